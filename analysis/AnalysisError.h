@@ -1,0 +1,20 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace corvane {
+
+// A failure the user is told about: a token that does not convert, a short mapping row,
+// a file that cannot be opened. The message is the user-visible text.
+class AnalysisError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The text an error box shows for a message: a full stop is appended when the last
+// character sorts above ".", so "bad value" becomes "bad value." while "bounds (3)" stays.
+std::string errorBoxText(const std::string& message);
+
+} // namespace corvane

@@ -1,0 +1,129 @@
+#include "CaptureReader.h"
+
+#include "AnalysisError.h"
+#include "Tokens.h"
+
+#include <limits>
+#include <string_view>
+
+namespace corvane {
+
+namespace {
+
+constexpr std::string_view headerMark = "waf#";
+constexpr std::string_view opticalMark = "Optical";
+
+// Index of the last line containing `mark`, or 0 when there is none.
+std::size_t findLast(const CaptureText& text, std::string_view mark)
+{
+    for (std::size_t i = text.lineCount(); i-- > 0;) {
+        if (contains(text.line(i), mark))
+            return i;
+    }
+    return 0;
+}
+
+std::string_view tokenAt(const std::vector<std::string_view>& tokens, std::size_t index)
+{
+    if (index >= tokens.size())
+        throw AnalysisError("List index out of bounds (" + std::to_string(index) + ")");
+    return tokens[index];
+}
+
+bool isMappingRow(std::string_view line)
+{
+    return !line.empty() && line.front() == ' ';
+}
+
+} // namespace
+
+bool CaptureReader::ReadOpticalOffset()
+{
+    const std::size_t count = m_text.lineCount();
+    std::size_t i = count;
+    while (i > 0 && !contains(m_text.line(i - 1), opticalMark))
+        --i;
+    if (i == 0)
+        return false;
+
+    std::vector<std::string_view> tokens;
+    splitTokens(m_text.line(i - 1), tokens);
+    std::size_t close = 0;
+    while (close < tokens.size() && tokens[close].back() != ')')
+        ++close;
+    if (close + 1 >= tokens.size())
+        throw AnalysisError("No value follows ')' in the line with \"Optical\" (line " +
+                            std::to_string(i) + ")");
+    const std::string_view value = tokens[close + 1];
+    m_state.opticalOffset = toInteger(value);
+    m_state.opticalToken = std::string(value);
+    m_state.opticalFound = true;
+    return true;
+}
+
+std::size_t CaptureReader::FindMappingHeader()
+{
+    const std::size_t header = findLast(m_text, headerMark);
+    ReadOpticalOffset();
+    return header;
+}
+
+LoadOutcome CaptureReader::LoadMappingRows()
+{
+    if (m_text.empty())
+        return LoadOutcome::NoLines;
+
+    m_state.opticalFound = false;
+    m_header = FindMappingHeader();
+    TSlotTable& table = m_data.tblData;
+    if (m_header == 0) {
+        table.emptyTable();
+        m_state.opticalOffset = 0;
+        m_data.updateResults();
+        return LoadOutcome::NoData;
+    }
+
+    std::vector<std::string_view> tokens;
+    std::size_t appended = 0;
+    for (std::size_t i = m_header + 1; i < m_text.lineCount(); ++i) {
+        const std::string_view line = m_text.line(i);
+        if (!isMappingRow(line))
+            break;
+        splitTokens(stripLeadingBlanks(line), tokens);
+        table.append();
+        try {
+            table.setSelect(false);
+            table.setSlot(toInteger(tokenAt(tokens, 1)));
+            table.setCalc(toInteger(tokenAt(tokens, 3)));
+            table.setMeas(toInteger(tokenAt(tokens, 6)));
+            table.setThick(toDecimal(tokenAt(tokens, 8)));
+        } catch (...) {
+            table.cancel(); // a half-filled row never reaches the table
+            throw;
+        }
+        table.post();
+        ++appended;
+    }
+
+    if (appended == 0) {
+        // A header without rows: nothing to select, but the results still show the offset.
+        m_data.updateResults();
+    } else {
+        table.first();
+        table.edit();
+        table.setSelect(true); // the change handler recomputes with the first row alone
+    }
+
+    constexpr std::size_t most = std::numeric_limits<std::int32_t>::max();
+    m_state.scrollLines = m_header >= most ? std::numeric_limits<std::int32_t>::max()
+                                           : static_cast<std::int32_t>(m_header) - 2;
+    return LoadOutcome::Loaded;
+}
+
+std::vector<std::string> noDataReport(const std::string& captureFile)
+{
+    return {std::string(38, '*'), "NO CASSETTE MAPPING DATA FOUND IN FILE", captureFile,
+            std::string(38, '=')};
+}
+
+} // namespace corvane

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "PageBuffer.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
+
+namespace corvane {
+
+// The bytes of one capture file, kept as they are (8-bit text), with an index of where each
+// line starts. A line ends at CR LF, a lone CR or a lone LF; a break at the very end adds no
+// empty line. NUL bytes are ordinary characters. The reader and the capture view share one
+// object of this class; neither keeps a copy of the lines.
+class CaptureText
+{
+public:
+    CaptureText() = default;
+
+    // Reads the whole file. Throws AnalysisError("Cannot open file <path>") when it cannot be
+    // opened or read (missing, a folder, no permission).
+    static CaptureText fromFile(const std::filesystem::path& path);
+    static CaptureText fromBytes(std::string_view bytes);
+
+    std::size_t lineCount() const { return m_lineCount; }
+    bool empty() const { return m_lineCount == 0; }
+
+    // The line without its break. Valid as long as this object lives.
+    std::string_view line(std::size_t index) const;
+
+    // Length in bytes of the longest line, for sizing a fixed-pitch view.
+    std::size_t longestLineLength() const { return m_longestLine; }
+
+    std::string_view bytes() const { return {static_cast<const char*>(m_bytes.data()), m_size}; }
+
+private:
+    void indexLines();
+
+    PageBuffer m_bytes;
+    std::size_t m_size = 0;
+    PageBuffer m_starts; // m_lineCount + 1 offsets; the last one is m_size
+    std::size_t m_lineCount = 0;
+    std::size_t m_longestLine = 0;
+};
+
+} // namespace corvane

@@ -1,0 +1,196 @@
+#include "SlotTable.h"
+
+#include <stdexcept>
+
+namespace corvane {
+
+void TSlotTable::open()
+{
+    if (active())
+        return;
+    m_state = TableState::Browse;
+    m_current = 0;
+    m_eof = m_records.empty();
+}
+
+void TSlotTable::close()
+{
+    if (!active())
+        return;
+    cancel();
+    if (m_listener)
+        m_listener->tableAboutToBeReset();
+    m_records.clear();
+    m_state = TableState::Inactive;
+    m_current = 0;
+    m_eof = true;
+    if (m_listener)
+        m_listener->tableReset();
+}
+
+void TSlotTable::append()
+{
+    if (!active())
+        throw std::logic_error("Cannot append to a closed table");
+    finishPending();
+    m_buffer = SlotRecord{};
+    calculate(m_buffer);
+    m_modified = false;
+    m_state = TableState::Insert;
+}
+
+void TSlotTable::edit()
+{
+    if (m_state == TableState::Edit || m_state == TableState::Insert)
+        return;
+    if (m_records.empty()) {
+        append();
+        return;
+    }
+    if (!active())
+        throw std::logic_error("Cannot edit a closed table");
+    m_buffer = m_records[m_current];
+    m_modified = false;
+    m_state = TableState::Edit;
+}
+
+void TSlotTable::post()
+{
+    if (m_state == TableState::Insert) {
+        const std::size_t row = m_records.size();
+        if (m_listener)
+            m_listener->rowAboutToBeAppended(row);
+        m_records.push_back(m_buffer);
+        m_current = row;
+        m_eof = false;
+        m_state = TableState::Browse;
+        m_modified = false;
+        if (m_listener)
+            m_listener->rowAppended(row);
+    } else if (m_state == TableState::Edit) {
+        m_records[m_current] = m_buffer;
+        m_state = TableState::Browse;
+        m_modified = false;
+        if (m_listener)
+            m_listener->rowChanged(m_current);
+    }
+}
+
+void TSlotTable::cancel()
+{
+    if (m_state == TableState::Edit || m_state == TableState::Insert)
+        m_state = TableState::Browse;
+    m_modified = false;
+}
+
+void TSlotTable::finishPending()
+{
+    if (m_state != TableState::Edit && m_state != TableState::Insert)
+        return;
+    if (m_modified)
+        post();
+    else
+        cancel();
+}
+
+void TSlotTable::first()
+{
+    finishPending();
+    m_current = 0;
+    m_eof = m_records.empty();
+}
+
+void TSlotTable::next()
+{
+    finishPending();
+    if (m_current + 1 < m_records.size())
+        ++m_current;
+    else
+        m_eof = true;
+}
+
+void TSlotTable::moveTo(std::size_t row)
+{
+    finishPending();
+    if (row >= m_records.size())
+        throw std::out_of_range("No such record");
+    m_current = row;
+    m_eof = false;
+}
+
+void TSlotTable::emptyTable()
+{
+    if (!active())
+        return;
+    finishPending();
+    if (m_records.empty())
+        return;
+    if (m_listener)
+        m_listener->tableAboutToBeReset();
+    m_records.clear();
+    m_current = 0;
+    m_eof = true;
+    if (m_listener)
+        m_listener->tableReset();
+}
+
+const SlotRecord& TSlotTable::current() const
+{
+    static const SlotRecord blank;
+    if (m_state == TableState::Edit || m_state == TableState::Insert)
+        return m_buffer;
+    return m_records.empty() ? blank : m_records[m_current];
+}
+
+SlotRecord& TSlotTable::buffer()
+{
+    if (m_state != TableState::Edit && m_state != TableState::Insert)
+        throw std::logic_error("Table not in edit or insert state");
+    return m_buffer;
+}
+
+void TSlotTable::fieldChanged()
+{
+    m_modified = true;
+    calculate(m_buffer);
+}
+
+void TSlotTable::calculate(SlotRecord& record)
+{
+    if (OnCalcFields)
+        OnCalcFields(record);
+}
+
+void TSlotTable::setSelect(bool value)
+{
+    buffer().select = value;
+    fieldChanged();
+    if (OnSelectChange)
+        OnSelectChange();
+}
+
+void TSlotTable::setSlot(std::int32_t value)
+{
+    buffer().slot = value;
+    fieldChanged();
+}
+
+void TSlotTable::setCalc(std::int32_t value)
+{
+    buffer().calc = value;
+    fieldChanged();
+}
+
+void TSlotTable::setMeas(std::int32_t value)
+{
+    buffer().meas = value;
+    fieldChanged();
+}
+
+void TSlotTable::setThick(double value)
+{
+    buffer().thick = value;
+    fieldChanged();
+}
+
+} // namespace corvane

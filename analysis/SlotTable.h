@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace corvane {
+
+// One line of the cassette mapping table.
+struct SlotRecord
+{
+    bool select = false;
+    std::int32_t slot = 0;
+    std::int32_t calc = 0;
+    std::int32_t meas = 0;
+    double thick = 0;
+    // Calculated fields, set by the table's calculated-fields event.
+    std::int32_t delta = 0;
+    std::int32_t hex = 0;
+};
+
+// Told when the table's records change, so a bound view can follow without a copy of them.
+class SlotTableListener
+{
+public:
+    virtual ~SlotTableListener() = default;
+    virtual void tableAboutToBeReset() {}
+    virtual void tableReset() {}
+    virtual void rowAboutToBeAppended(std::size_t row) { (void)row; }
+    virtual void rowAppended(std::size_t row) { (void)row; }
+    virtual void rowChanged(std::size_t row) { (void)row; }
+};
+
+enum class TableState { Inactive, Browse, Edit, Insert };
+
+// An in-memory record set with a cursor. Records keep the order in which they were appended.
+// Fields are set on the current record while it is being edited or inserted and reach the
+// table when the record is posted. An empty field reads as 0 or false.
+class TSlotTable
+{
+public:
+    std::function<void(SlotRecord&)> OnCalcFields;
+    std::function<void()> OnSelectChange;
+
+    void open();
+    void close();
+    bool active() const { return m_state != TableState::Inactive; }
+    TableState state() const { return m_state; }
+
+    // Starts a new blank record at the end (insert state).
+    void append();
+    // Edits the current record; on an empty table, starts inserting a new one instead.
+    void edit();
+    void post();
+    void cancel();
+
+    // Cursor moves finish a pending edit or insertion first: posted when modified, else
+    // cancelled.
+    void first();
+    void next();
+    void moveTo(std::size_t row);
+    bool eof() const { return m_eof; }
+    std::size_t recNo() const { return m_current; }
+    std::size_t recordCount() const { return m_records.size(); }
+
+    // Finishes a pending edit, removes every record and tells the listener. Does nothing when
+    // the table is closed.
+    void emptyTable();
+
+    // The current record: the edit buffer while editing or inserting, a blank record when the
+    // table is empty.
+    const SlotRecord& current() const;
+    const SlotRecord& record(std::size_t row) const { return m_records[row]; }
+
+    void setSelect(bool value);
+    void setSlot(std::int32_t value);
+    void setCalc(std::int32_t value);
+    void setMeas(std::int32_t value);
+    void setThick(double value);
+
+    void setListener(SlotTableListener* listener) { m_listener = listener; }
+
+private:
+    SlotRecord& buffer();
+    void fieldChanged();
+    void finishPending();
+    void calculate(SlotRecord& record);
+
+    std::vector<SlotRecord> m_records;
+    SlotRecord m_buffer;
+    bool m_modified = false;
+    std::size_t m_current = 0;
+    bool m_eof = true;
+    TableState m_state = TableState::Inactive;
+    SlotTableListener* m_listener = nullptr;
+};
+
+} // namespace corvane

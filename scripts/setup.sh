@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs, when any is missing. Sourced by run.sh and
+# test.sh; quiet and idempotent: a second run installs nothing.
+set -euo pipefail
+
+corvane_packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-qpa-plugins libgl-dev
+    libgtest-dev libbenchmark-dev
+    libcli11-dev nlohmann-json3-dev libsimpleini-dev
+    fonts-liberation2
+)
+
+corvane_missing_packages() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    echo "${missing[@]:-}"
+}
+
+# corvane_install PACKAGE...: installs those not yet installed.
+corvane_install() {
+    local missing
+    missing=$(corvane_missing_packages "$@")
+    [ -z "$missing" ] && return 0
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "Installing: $missing"
+    $sudo apt-get update -qq
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing >/dev/null
+}
+
+corvane_install "${corvane_packages[@]}"
