@@ -1,0 +1,198 @@
+// Writing the help document file next to the program.
+#include "HelpFile.h"
+#include "AnalysisError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(HelpResourceState)
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Records the plain messages instead of showing them.
+struct Messages
+{
+    QStringList shown;
+    PlainMessage sink()
+    {
+        return [this](const QString& text) { shown << text; };
+    }
+};
+
+} // namespace
+
+class HelpFileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void embeddedResourceIsTheWindows1252Document();
+    void pathIsNextToTheProgram();
+    void firstStartWritesResourceAndLineBreak();
+    void deletedFileIsWrittenAgain();
+    void existingFileIsNeverOverwritten();
+    void resourceProblemsShowTheirMessage_data();
+    void resourceProblemsShowTheirMessage();
+    void uncreatableFileRaisesError_data();
+    void uncreatableFileRaisesError();
+};
+
+void HelpFileTest::embeddedResourceIsTheWindows1252Document()
+{
+    const HelpResource resource = embeddedHelpResource();
+    QCOMPARE(resource.state, HelpResourceState::Ready);
+    QVERIFY2(resource.bytes.size() > 2000 && resource.bytes.size() < 2400,
+             QByteArray::number(resource.bytes.size()));
+    QVERIFY(resource.bytes.contains("charset=windows-1252"));
+    // The curly quotation marks of Windows-1252, in pairs.
+    QVERIFY(resource.bytes.count('\x93') >= 6);
+    QCOMPARE(resource.bytes.count('\x93'), resource.bytes.count('\x94'));
+    // As written in resources/: the program adds the final line break itself.
+    QFile source(QStringLiteral(CORVANE_RESOURCES_DIR "/Corvane.htm"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QCOMPARE(resource.bytes, source.readAll());
+}
+
+void HelpFileTest::pathIsNextToTheProgram()
+{
+    QCOMPARE(helpFilePath(QStringLiteral("/opt/corvane")),
+             QStringLiteral("/opt/corvane/Corvane.htm"));
+    QCOMPARE(helpFilePath(QStringLiteral("/")), QStringLiteral("/Corvane.htm"));
+}
+
+void HelpFileTest::firstStartWritesResourceAndLineBreak()
+{
+    QTemporaryDir dir;
+    const QString path = helpFilePath(dir.path());
+    Messages messages;
+    ensureHelpFile(path, embeddedHelpResource, messages.sink());
+    QCOMPARE(readAll(path), embeddedHelpResource().bytes + "\r\n");
+    QVERIFY(messages.shown.isEmpty());
+}
+
+void HelpFileTest::deletedFileIsWrittenAgain()
+{
+    QTemporaryDir dir;
+    const QString path = helpFilePath(dir.path());
+    const HelpResourceLookup lookup = [] {
+        return HelpResource{HelpResourceState::Ready, QByteArrayLiteral("<p>first</p>")};
+    };
+    ensureHelpFile(path, lookup, [](const QString&) {});
+    QVERIFY(QFile::remove(path));
+    ensureHelpFile(path, lookup, [](const QString&) {});
+    QCOMPARE(readAll(path), QByteArrayLiteral("<p>first</p>\r\n"));
+}
+
+void HelpFileTest::existingFileIsNeverOverwritten()
+{
+    QTemporaryDir dir;
+    const QString path = helpFilePath(dir.path());
+    const QByteArray edited = QByteArrayLiteral("<html><body>My own notes</body></html>");
+    writeFile(path, edited);
+
+    // Neither a good resource nor a broken one touches the file or says anything.
+    Messages messages;
+    bool looked = false;
+    ensureHelpFile(path, embeddedHelpResource, messages.sink());
+    ensureHelpFile(
+        path,
+        [&looked] {
+            looked = true;
+            return HelpResource{HelpResourceState::Missing, {}};
+        },
+        messages.sink());
+    QCOMPARE(readAll(path), edited);
+    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(!looked);
+}
+
+void HelpFileTest::resourceProblemsShowTheirMessage_data()
+{
+    QTest::addColumn<HelpResourceState>("state");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << HelpResourceState::Missing
+                             << QStringLiteral("Could not find the Help resource");
+    QTest::newRow("empty") << HelpResourceState::Empty
+                           << QStringLiteral("Nothing in Help resource");
+    QTest::newRow("not loadable") << HelpResourceState::LoadFailed
+                                  << QStringLiteral("Failed to load Help resource");
+    QTest::newRow("not lockable") << HelpResourceState::LockFailed
+                                  << QStringLiteral("Could not lock Help resource in memory");
+}
+
+void HelpFileTest::resourceProblemsShowTheirMessage()
+{
+    QFETCH(HelpResourceState, state);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = helpFilePath(dir.path());
+    Messages messages;
+    ensureHelpFile(
+        path,
+        [state] {
+            return HelpResource{state, {}};
+        },
+        messages.sink());
+    QCOMPARE(messages.shown, QStringList{message});
+    QVERIFY(!QFile::exists(path));
+}
+
+void HelpFileTest::uncreatableFileRaisesError_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::newRow("read-only folder") << QStringLiteral("read-only");
+    QTest::newRow("folder gone") << QStringLiteral("gone");
+    QTest::newRow("folder of that name") << QStringLiteral("folder");
+}
+
+void HelpFileTest::uncreatableFileRaisesError()
+{
+    QFETCH(QString, situation);
+    QTemporaryDir dir;
+    QString folder = dir.path();
+    if (situation == QLatin1String("read-only")) {
+        // Permissions do not stop root; /proc takes no new files from anyone.
+        if (geteuid() != 0)
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        else if (QFileInfo(QStringLiteral("/proc/self")).isDir())
+            folder = QStringLiteral("/proc/self");
+        else
+            QSKIP("running as root without /proc");
+    } else if (situation == QLatin1String("gone")) {
+        folder = dir.filePath(QStringLiteral("not-there"));
+    } else {
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("Corvane.htm")));
+    }
+    const QString path = helpFilePath(folder);
+
+    Messages messages;
+    try {
+        ensureHelpFile(path, embeddedHelpResource, messages.sink());
+        QFAIL("no error raised");
+    } catch (const corvane::AnalysisError& error) {
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Cannot create file ") + path);
+    }
+    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(!QFileInfo(path).isFile());
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QTEST_GUILESS_MAIN(HelpFileTest)
+#include "HelpFileTest.moc"
