@@ -157,7 +157,7 @@ void AboutTest::fonts()
     TfrmAbout box(kVersion);
     const QLabel* label = box.findChild<QLabel*>(name);
     QVERIFY(label);
-    QCOMPARE(label->font().families().value(0), family);
+    QCOMPARE(label->font().family(), family);
     QCOMPARE(label->font().pixelSize(), pixels);
     QCOMPARE(label->font().bold(), bold);
     QCOMPARE(label->palette().color(QPalette::WindowText), color);
