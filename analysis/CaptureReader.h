@@ -19,7 +19,8 @@ struct ReaderState
     std::string opticalToken;       // that line's value exactly as in the file
 };
 
-enum class LoadOutcome {
+enum class LoadOutcome
+{
     NoLines, // an empty capture: nothing changed
     NoData,  // no mapping header: the table emptied, the offset 0, results recomputed
     Loaded,  // rows read, the first one selected
