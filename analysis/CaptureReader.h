@@ -36,6 +36,9 @@ public:
     {
     }
 
+    // The reader keeps a reference: a temporary capture would be gone before it is read.
+    CaptureReader(CaptureText&&, TdtmData&, ReaderState&) = delete;
+
     // Index of the last line containing "waf#", or 0 when there is none (so a header on the
     // first line counts as none). Reads the optical offset first in every case.
     std::size_t FindMappingHeader();

@@ -129,7 +129,8 @@ TEST(CaptureReader, EmptyCaptureChangesNothing)
     Loader l;
     ASSERT_EQ(l.loadFile("basic.log"), LoadOutcome::Loaded);
     const int updates = l.updates;
-    CaptureReader reader(CaptureText::fromFile(CORVANE_FIXTURES "/empty.log"), l.data, l.state);
+    const CaptureText empty = CaptureText::fromFile(CORVANE_FIXTURES "/empty.log");
+    CaptureReader reader(empty, l.data, l.state);
     EXPECT_EQ(reader.LoadMappingRows(), LoadOutcome::NoLines);
     EXPECT_EQ(l.data.tblData.recordCount(), 3u);
     EXPECT_EQ(l.updates, updates);
