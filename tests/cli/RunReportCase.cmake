@@ -1,19 +1,14 @@
 # Runs one report case (see CMakeLists.txt) and compares exit code, stdout and stderr exactly.
-# cmake -DREPORT=exe [-DLAUNCHER=wine -DWINE_PREFIX=dir -DWINE_STATUS=file] -DCASE=case.cmake
-#       -DEXPECTED=dir -DFIXTURES=dir -P RunReportCase.cmake
+# cmake -DREPORT=exe -DCASE=case.cmake -DEXPECTED=dir -DFIXTURES=dir
+#       [-DLAUNCHER=wine -DWINE_PREFIX=dir -DWINE_STATUS=file -DWINE_SCRIPTS=dir]
+#       -P RunReportCase.cmake
 include(${CASE})
 
-if(LAUNCHER OR REPORT MATCHES "\\.exe$")
-    if(NOT EXISTS "${WINE_STATUS}")
-        message("SKIPPED: the Wine prefix was not prepared (run the report_wine_prefix test)")
+if(CMAKE_HOST_UNIX AND REPORT MATCHES "\\.exe$")
+    include(${WINE_SCRIPTS}/WineStatus.cmake)
+    if(NOT wine_ready)
         return()
     endif()
-    file(READ "${WINE_STATUS}" status)
-    if(NOT status STREQUAL "ok")
-        message("SKIPPED: ${status}")
-        return()
-    endif()
-    include(${CMAKE_CURRENT_LIST_DIR}/WineEnvironment.cmake)
 endif()
 
 # {0xNN} stands for the byte NN, so that a case can name a file whose name is not UTF-8.

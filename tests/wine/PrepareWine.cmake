@@ -1,6 +1,6 @@
-# Creates (or updates) the private Wine prefix once, before the report cases run under Wine,
+# Creates (or updates) the private Wine prefix once, before the tests that run under Wine,
 # and records in WINE_STATUS whether Wine can start: "ok", or the reason it cannot, which every
-# case then reports as its reason for being skipped.
+# test then reports as its reason for being skipped.
 # cmake -DLAUNCHER=wine -DWINE_PREFIX=dir -DWINE_STATUS=file -P PrepareWine.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/WineEnvironment.cmake)
 
