@@ -9,6 +9,7 @@ corvane_packages=(
     libgtest-dev libbenchmark-dev
     libcli11-dev nlohmann-json3-dev libsimpleini-dev
     fonts-liberation2
+    g++-mingw-w64-x86-64-posix googletest wine wine64
 )
 
 corvane_missing_packages() {
