@@ -1,6 +1,7 @@
 #include "CaptureText.h"
 
 #include "AnalysisError.h"
+#include "LineBreaks.h"
 #include "PathText.h"
 
 #include <cstdint>
@@ -31,44 +32,6 @@ FileHandle openForReading(const std::filesystem::path& path)
 [[noreturn]] void cannotOpen(const std::filesystem::path& path)
 {
     throw AnalysisError("Cannot open file " + pathText(path));
-}
-
-// True when any of the eight bytes is below 14, i.e. may be a CR or LF.
-inline bool mayHoldBreak(std::uint64_t word)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highs = 0x8080808080808080u;
-    return ((word - ones * 14) & ~word & highs) != 0;
-}
-
-inline std::uint64_t load64(const unsigned char* p)
-{
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-// Skips from i over bytes that cannot be a line break, eight at a time.
-inline std::size_t skipPlain(const unsigned char* p, std::size_t i, std::size_t size)
-{
-    while (i + 8 <= size && !mayHoldBreak(load64(p + i)))
-        i += 8;
-    return i;
-}
-
-// An upper bound of the number of line breaks: every CR and LF byte.
-std::size_t countBreakBytes(const unsigned char* p, std::size_t size)
-{
-    std::size_t count = 0;
-    std::size_t i = 0;
-    while (true) {
-        i = skipPlain(p, i, size);
-        if (i >= size)
-            return count;
-        const std::size_t stop = i + 8 < size ? i + 8 : size;
-        for (; i < stop; ++i)
-            count += (p[i] == '\n') | (p[i] == '\r');
-    }
 }
 
 } // namespace
@@ -125,7 +88,7 @@ void CaptureText::indexLines()
     m_lineCount = 0;
     m_longestLine = 0;
 
-    m_starts = PageBuffer((countBreakBytes(p, size) + 2) * sizeof(std::size_t));
+    m_starts = PageBuffer((linebreaks::countLineBreaks(p, size) + 2) * sizeof(std::size_t));
     auto* starts = static_cast<std::size_t*>(m_starts.data());
     starts[0] = 0;
     if (size == 0)
@@ -134,22 +97,17 @@ void CaptureText::indexLines()
     std::size_t lines = 1;
     std::size_t lineStart = 0;
     std::size_t longest = 0;
-    std::size_t i = 0;
-    while (true) {
-        i = skipPlain(p, i, size);
-        if (i >= size)
-            break;
-        const unsigned char c = p[i];
-        if (c != '\n' && c != '\r') {
-            ++i;
-            continue;
-        }
+    linebreaks::forEachBreak(p, size, [&](std::size_t i) {
+        if (i < lineStart)
+            return; // the LF of a CR LF
         if (i - lineStart > longest)
             longest = i - lineStart;
-        i += (c == '\r' && i + 1 < size && p[i + 1] == '\n') ? 2 : 1;
-        starts[lines++] = i;
-        lineStart = i;
-    }
+        std::size_t next = i + 1;
+        if (p[i] == '\r' && next < size && p[next] == '\n')
+            ++next;
+        starts[lines++] = next;
+        lineStart = next;
+    });
     if (lineStart < size) {
         if (size - lineStart > longest)
             longest = size - lineStart;
