@@ -4,6 +4,7 @@
 #include "LineBreaks.h"
 #include "PathText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -130,6 +131,41 @@ std::string_view CaptureText::line(std::size_t index) const
     if (end > start && p[end - 1] == '\r')
         --end;
     return {p + start, end - start};
+}
+
+std::size_t CaptureText::lineAt(std::size_t offset) const
+{
+    const auto* starts = static_cast<const std::size_t*>(m_starts.data());
+    const auto* after = std::upper_bound(starts, starts + m_lineCount, offset);
+    return after == starts ? 0 : static_cast<std::size_t>(after - starts) - 1;
+}
+
+std::optional<std::size_t> CaptureText::lastLineContaining(std::string_view text) const
+{
+    if (m_lineCount == 0 || text.find_first_of("\r\n") != std::string_view::npos)
+        return std::nullopt; // no line holds a break
+    if (text.empty())
+        return m_lineCount - 1;
+
+    // Without a break in `text`, every occurrence in the bytes lies within one line. Windows
+    // overlap by one byte less than the text, so none is missed at a window's edge.
+    constexpr std::size_t window = std::size_t{1} << 20;
+    const std::string_view all = bytes();
+    std::size_t end = all.size();
+    while (end >= text.size()) {
+        const std::size_t begin = end > window ? end - window : 0;
+        const std::string_view part = all.substr(begin, end - begin);
+        std::size_t last = std::string_view::npos;
+        for (std::size_t at = part.find(text); at != std::string_view::npos;
+             at = part.find(text, at + 1))
+            last = at;
+        if (last != std::string_view::npos)
+            return lineAt(begin + last);
+        if (begin == 0)
+            break;
+        end = begin + text.size() - 1;
+    }
+    return std::nullopt;
 }
 
 } // namespace corvane
