@@ -13,10 +13,8 @@ build=${1:-build}
 runs=${RUNS:-15}
 sizes=${SIZES:-10 100}
 
-if [ ! -x /usr/bin/time ]; then
-    echo "needs /usr/bin/time (Debian package \"time\")" >&2
-    exit 2
-fi
+source scripts/setup.sh
+corvane_install "${corvane_bench_packages[@]}"
 cmake --build "$build" --target corvane-report corvane-make-capture >/dev/null
 report="$build/corvane-report"
 captures="$build/bench-captures"

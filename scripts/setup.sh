@@ -10,6 +10,10 @@ corvane_packages=(
     libcli11-dev nlohmann-json3-dev libsimpleini-dev
     fonts-liberation2
 )
+# Installed only by the scripts that need them: bench/measure.sh and fuzz/run.sh (which adds
+# the clang runtime of the installed clang version, libclang-rt-N-dev).
+corvane_bench_packages=(time)
+corvane_fuzz_packages=(clang)
 
 corvane_missing_packages() {
     local missing=()
