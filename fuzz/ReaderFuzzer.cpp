@@ -43,7 +43,8 @@ void checkLines(const CaptureText& text, std::string_view bytes)
     std::size_t longest = 0;
     for (std::size_t i = 0; i < text.lineCount(); ++i) {
         const std::string_view line = text.line(i);
-        require(line.data() == text.bytes().data() + at, "a line starts where the one before ended");
+        require(line.data() == text.bytes().data() + at,
+                "a line starts where the one before ended");
         for (const char c : line)
             require(!isBreak(c), "a line holds no break");
         at += line.size();
