@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <system_error>
 
 namespace corvane {
@@ -89,7 +90,8 @@ void CaptureText::indexLines()
     m_lineCount = 0;
     m_longestLine = 0;
 
-    m_starts = PageBuffer((linebreaks::countLineBreaks(p, size) + 2) * sizeof(std::size_t));
+    const std::size_t capacity = linebreaks::countLineBreaks(p, size) + 2;
+    m_starts = PageBuffer(capacity * sizeof(std::size_t));
     auto* starts = static_cast<std::size_t*>(m_starts.data());
     starts[0] = 0;
     if (size == 0)
@@ -106,6 +108,8 @@ void CaptureText::indexLines()
         std::size_t next = i + 1;
         if (p[i] == '\r' && next < size && p[next] == '\n')
             ++next;
+        if (lines + 1 >= capacity) // the count and the scan disagree: never write past the index
+            throw std::logic_error("Line index overflow");
         starts[lines++] = next;
         lineStart = next;
     });
