@@ -11,6 +11,9 @@ corvane_packages=(
     fonts-liberation2
 )
 
+# Only for looking at the window on a virtual screen (scripts/look.sh installs them).
+corvane_look_packages=(xvfb xdotool imagemagick openbox)
+
 corvane_missing_packages() {
     local missing=()
     for p in "$@"; do

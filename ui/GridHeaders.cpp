@@ -58,8 +58,8 @@ void RowIndicatorView::setCurrentRow(int row)
 
 void RowIndicatorView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
-    if (!rect.isValid())
-        return;
+    if (!rect.isValid() || rect.bottom() >= viewport()->height())
+        return; // whole rows only, as the grid
     painter->save();
     drawRaisedCell(painter, rect, palette(), palette().color(QPalette::Button));
     if (logicalIndex == m_currentRow) {

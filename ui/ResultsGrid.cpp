@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QPainter>
 
 #include <array>
 #include <set>
@@ -145,6 +146,18 @@ void ResultsGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void ResultsGrid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    const int height = viewport()->height();
+    const int cut = rowAt(height - 1);
+    if (cut < 0 || rowViewportPosition(cut) + rowHeight(cut) <= height)
+        return;
+    QPainter painter(viewport());
+    painter.fillRect(QRect(0, rowViewportPosition(cut), viewport()->width(), height),
+                     palette().color(QPalette::Base));
 }
 
 void ResultsGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)

@@ -39,5 +39,7 @@ public:
 protected:
     void fitColumnsToRows(int first, int last);
     void keyPressEvent(QKeyEvent* event) override;
+    // Whole rows only: a row cut by the bottom edge is left blank until scrolled into view.
+    void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 };
