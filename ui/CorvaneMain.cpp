@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStackedLayout>
 #include <QTabWidget>
@@ -136,6 +137,7 @@ void TfrmCorvaneMain::ReadSettings()
 {
     corvane::IniFile ini(FIniPath);
     FIni = &ini;
+    const auto clearIni = qScopeGuard([this] { FIni = nullptr; });
     const int left = ini.readInteger(settingsSection, "Left", defaultLeft);
     const int top = ini.readInteger(settingsSection, "Top", defaultTop);
     move(left, top);
@@ -146,7 +148,6 @@ void TfrmCorvaneMain::ReadSettings()
     FRequestedOuterSize = QSize(width, height);
     resize(corvane::ui::innerSize(FRequestedOuterSize, CurrentFrameMargins()));
     FLastDir = ini.readString(settingsSection, "Dir", QStringLiteral("."));
-    FIni = nullptr;
 
     // A window saved on a screen that is gone (a monitor removed) comes back where it is seen.
     const QRect outer(QPoint(left, top), FRequestedOuterSize.expandedTo(minimumOuterSize));
@@ -163,13 +164,13 @@ void TfrmCorvaneMain::WriteSettings()
 {
     corvane::IniFile ini(FIniPath);
     FIni = &ini;
+    const auto clearIni = qScopeGuard([this] { FIni = nullptr; });
     const QRect outer = OuterNormalRect();
     ini.writeInteger(settingsSection, "Left", outer.left());
     ini.writeInteger(settingsSection, "Top", outer.top());
     ini.writeInteger(settingsSection, "Height", outer.height());
     ini.writeInteger(settingsSection, "Width", outer.width());
     ini.writeString(settingsSection, "Dir", FLastDir);
-    FIni = nullptr;
     ini.save();
 }
 

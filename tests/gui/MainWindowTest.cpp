@@ -13,11 +13,13 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QStackedLayout>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -79,6 +81,7 @@ private slots:
     void minimumOuterSizeAndCloseButton();
     void activationRestoresMinimisedWindow();
     void openLogDialogShowsInstruction();
+    void errorBoxShowsMessageUnderApplicationTitle();
 };
 
 void MainWindowTest::startsWithHelpViewAndEmptyResults()
@@ -514,6 +517,31 @@ void MainWindowTest::openLogDialogShowsInstruction()
     // The dialog lists the files of the folder.
     QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) > 0);
     dialog->reject();
+}
+
+void MainWindowTest::errorBoxShowsMessageUnderApplicationTitle()
+{
+    WindowHarness h;
+    h.start();
+    corvane::ui::setErrorBoxHandler({}); // the real message box
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        box->button(QMessageBox::Ok)->click();
+    });
+    h.openLog(h.folder.filePath(QStringLiteral("missing.log")));
+    QCOMPARE(title, QStringLiteral("Corvane Calculator"));
+    QCOMPARE(text, QStringLiteral("Cannot open file ") +
+                       nativePath(h.folder.filePath(QStringLiteral("missing.log"))) + u'.');
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
 QTEST_MAIN(MainWindowTest)
