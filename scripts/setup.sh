@@ -9,6 +9,7 @@ corvane_packages=(
     libgtest-dev libbenchmark-dev
     libcli11-dev nlohmann-json3-dev libsimpleini-dev
     fonts-liberation2
+    g++-mingw-w64-x86-64-posix googletest wine wine64
 )
 
 # Only for looking at the window on a virtual screen (scripts/look.sh installs them).
