@@ -1,5 +1,7 @@
 #include "GridDelegates.h"
 
+#include "ErrorBox.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
@@ -133,8 +135,10 @@ void CheckCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                      const QModelIndex& index) const
 {
     const bool checked = static_cast<SelectEditor*>(editor)->isChecked();
-    if (checked != index.data(Qt::EditRole).toBool())
-        model->setData(index, checked, Qt::EditRole);
+    if (checked == index.data(Qt::EditRole).toBool())
+        return;
+    // The tick reaches the table here and the results are recomputed: a handler's edge.
+    runHandler(editor->window(), [&] { model->setData(index, checked, Qt::EditRole); });
 }
 
 void CheckCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
