@@ -12,6 +12,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#if defined(_WIN32)
+#include <share.h>
+#endif
+
 namespace corvane {
 
 namespace {
@@ -25,7 +29,9 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 FileHandle openForReading(const std::filesystem::path& path)
 {
 #if defined(_WIN32)
-    return FileHandle(_wfopen(path.c_str(), L"rb"));
+    // Writing by others is denied while the capture is read: a capture the terminal program
+    // is still writing cannot be opened.
+    return FileHandle(_wfsopen(path.c_str(), L"rb", _SH_DENYWR));
 #else
     return FileHandle(std::fopen(path.c_str(), "rb"));
 #endif

@@ -16,6 +16,9 @@ corvane_packages=(
 corvane_bench_packages=(time)
 corvane_fuzz_packages=(clang)
 
+# Only for looking at the window on a virtual screen (scripts/look.sh installs them).
+corvane_look_packages=(xvfb xdotool imagemagick openbox)
+
 corvane_missing_packages() {
     local missing=()
     for p in "$@"; do

@@ -14,6 +14,8 @@
 #include <QStyle>
 #include <QTimer>
 
+using corvane::ui::designFont;
+
 namespace {
 
 const QColor kTeal(0x00, 0x80, 0x80);
@@ -66,12 +68,13 @@ void placeMakerLabel(QLabel* label, int top)
 TfrmAbout::TfrmAbout(const QString& version, QWidget* parent) : QDialog(parent)
 {
     CorvaneResources::init();
+    corvane::ui::installFontSubstitutes();
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Corvane Calculator"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(272, 368);
-    setFont(classicFont(QStringLiteral("MS Sans Serif"), 11));
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
 
     const QString sansSerif = QStringLiteral("MS Sans Serif");
     const QString arial = QStringLiteral("Arial");
@@ -83,17 +86,17 @@ TfrmAbout::TfrmAbout(const QString& version, QWidget* parent) : QDialog(parent)
     bvlBottom->setGeometry(21, 147, 230, 83);
 
     lblCopyright = makeLabel(this, "lblCopyright", QString::fromUtf8(MakerInfo::copyright),
-                             classicFont(arial, 12, true), kMaroon);
+                             designFont(arial, 12, true), kMaroon);
     placeMakerLabel(lblCopyright, 149);
     lblCompany = makeLabel(this, "lblCompany", QString::fromUtf8(MakerInfo::name),
-                           classicFont(sansSerif, 16, true), Qt::black);
+                           designFont(sansSerif, 16, true), Qt::black);
     placeMakerLabel(lblCompany, 169);
     lblEMail = makeLabel(this, "lblEMail",
                          QStringLiteral("email:  ") + QString::fromUtf8(MakerInfo::email),
-                         classicFont(sansSerif, 13, true), Qt::black);
+                         designFont(sansSerif, 13, true), Qt::black);
     placeMakerLabel(lblEMail, 211);
     lblWebAddress = makeLabel(this, "lblWebAddress", QString::fromUtf8(MakerInfo::webAddress),
-                              classicFont(sansSerif, 11), Qt::black);
+                              designFont(sansSerif, 11), Qt::black);
     placeMakerLabel(lblWebAddress, 189);
 
     imgPoweredBy = new QLabel(this);
@@ -127,7 +130,7 @@ TfrmAbout::TfrmAbout(const QString& version, QWidget* parent) : QDialog(parent)
         QPixmap(CorvaneResources::sensorPicture)
             .scaled(imgAuction->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
-    const QFont titleFont = classicFont(QStringLiteral("Times New Roman"), 53);
+    const QFont titleFont = designFont(QStringLiteral("Times New Roman"), 53);
     lblCorvane = new TitleLabel(QStringLiteral("Corvane"), pnlImage);
     lblCalculator = new TitleLabel(QStringLiteral("Calculator"), pnlImage);
     int titleTop = -5;
@@ -152,7 +155,7 @@ TfrmAbout::TfrmAbout(const QString& version, QWidget* parent) : QDialog(parent)
     pnlVersion->setGeometry(23, 111, 225, 30);
 
     lblVersion =
-        makeLabel(pnlVersion, "lblVersion", version, classicFont(arial, 15, true), Qt::black);
+        makeLabel(pnlVersion, "lblVersion", version, designFont(arial, 15, true), Qt::black);
     lblVersion->setAlignment(Qt::AlignCenter);
     lblVersion->setGeometry(12, 6, 201, 18);
 
@@ -162,7 +165,7 @@ TfrmAbout::TfrmAbout(const QString& version, QWidget* parent) : QDialog(parent)
     pnlNotes->setFillColor(infoBackground);
     pnlNotes->setGeometry(15, 237, 243, 89);
 
-    const QFont noteFont = classicFont(sansSerif, 13);
+    const QFont noteFont = designFont(sansSerif, 13);
     const char* const noteNames[] = {"lblNote1", "lblNote2", "lblNote3", "lblNote4"};
     const QString noteTexts[] = {
         QStringLiteral("Analyzes data capture from prober"),

@@ -2,33 +2,30 @@
 
 #include <QStringList>
 
-namespace {
+namespace corvane::ui {
 
-QStringList substitutes(const QString& family)
+void installFontSubstitutes()
 {
-    if (family == QLatin1String("Times New Roman"))
-        return {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"),
-                QStringLiteral("serif")};
-    if (family == QLatin1String("Courier New"))
-        return {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"),
-                QStringLiteral("monospace")};
-    return {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-            QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-            QStringLiteral("sans-serif")};
+#ifdef Q_OS_WIN
+    // Qt cannot draw the raster "MS Sans Serif"; Windows itself maps it to this face.
+    const QString sansFace = QStringLiteral("Microsoft Sans Serif");
+    const QStringList faces = {QStringLiteral("MS Sans Serif")};
+#else
+    const QString sansFace = QStringLiteral("Liberation Sans");
+    const QStringList faces = {QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma")};
+#endif
+    for (const QString& face : faces) {
+        if (!QFont::substitutes(face).contains(sansFace))
+            QFont::insertSubstitution(face, sansFace);
+    }
 }
 
-} // namespace
-
-QFont classicFont(const QString& family, int pixelHeight, bool bold)
+QFont designFont(const QString& family, int pixelSize, bool bold)
 {
-    QFont font;
-    QStringList families{family};
-    for (const QString& other : substitutes(family)) {
-        if (!families.contains(other))
-            families << other;
-    }
-    font.setFamilies(families);
-    font.setPixelSize(pixelHeight);
+    QFont font(family);
+    font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
 }
+
+} // namespace corvane::ui

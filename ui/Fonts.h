@@ -3,7 +3,14 @@
 #include <QFont>
 #include <QString>
 
-// A font of one of the classic Windows families ("MS Sans Serif", "Arial", "Times New Roman",
-// "Tahoma", "Courier New"), sized by its character height in pixels. Where the family is not
-// installed, a metric-compatible one takes its place (Liberation Sans, Serif or Mono).
-QFont classicFont(const QString& family, int pixelHeight, bool bold = false);
+namespace corvane::ui {
+
+// The window is designed with Windows faces. "Arial", "Courier New" and "Times New Roman"
+// resolve through fontconfig to metric-compatible faces (Liberation); "MS Sans Serif" and
+// "Tahoma" have none and are mapped here to the closest installed face. Safe to call again.
+void installFontSubstitutes();
+
+// A face at a character height in pixels, as the design gives it.
+QFont designFont(const QString& family, int pixelSize, bool bold = false);
+
+} // namespace corvane::ui

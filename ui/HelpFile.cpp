@@ -2,11 +2,11 @@
 
 #include "AnalysisError.h"
 #include "Resources.h"
+#include "UiTexts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QResource>
 
@@ -60,8 +60,7 @@ QString helpFilePath(const QString& programDir)
 
 void showPlainMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, corvane::ui::applicationTitle(), text, QMessageBox::Ok);
     box.exec();
 }
 

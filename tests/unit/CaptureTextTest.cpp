@@ -1,8 +1,14 @@
 #include "CaptureText.h"
 #include "AnalysisError.h"
 
+#if defined(_WIN32)
+#include <share.h>
+#endif
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,6 +93,30 @@ TEST(CaptureText, UnopenableFileSaysSo)
             EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
         }
     }
+}
+
+// A capture the terminal program still writes: Windows denies writing by others while the
+// capture is read, so it cannot be opened; Linux has no such lock and reads what is there.
+TEST(CaptureText, CaptureStillBeingWritten)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "corvane-capture-being-written.log";
+#if defined(_WIN32)
+    std::FILE* writer = _wfsopen(path.c_str(), L"wb", _SH_DENYNO);
+#else
+    std::FILE* writer = std::fopen(path.c_str(), "wb");
+#endif
+    ASSERT_NE(writer, nullptr);
+    std::fputs("waf#\r\n 1 1\r\n", writer);
+    std::fflush(writer);
+#if defined(_WIN32)
+    EXPECT_THROW(CaptureText::fromFile(path), corvane::AnalysisError);
+#else
+    EXPECT_EQ(CaptureText::fromFile(path).lineCount(), 2u);
+#endif
+    std::fclose(writer);
+    EXPECT_EQ(CaptureText::fromFile(path).lineCount(), 2u);
+    std::filesystem::remove(path);
 }
 
 namespace {

@@ -1,0 +1,230 @@
+// The help page and the About box as the main window uses them: the help file written at the
+// first start and kept afterwards, a folder that takes no file, the Help command, the About
+// command, the window's pictures.
+#include "WindowHarness.h"
+
+#include "About.h"
+#include "CaptureView.h"
+#include "HelpFile.h"
+#include "Resources.h"
+#include "SlotTableModel.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString kHeadingLine = QStringLiteral(
+    "Use this utility to calculate the value of the \u201cThruBeamSensorOffset\u201d");
+
+} // namespace
+
+class HelpAboutWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstStartWritesHelpFileAndShowsIt();
+    void editedHelpFileIsKeptAndShown();
+    void folderThatTakesNoFile();
+    void helpTwice();
+    void helpAfterOpenLog();
+    void freshAboutBoxAfterEachClose();
+    void windowPictures();
+};
+
+void HelpAboutWindowTest::firstStartWritesHelpFileAndShowsIt()
+{
+    WindowHarness h;
+    const QString path = h.folder.filePath(QStringLiteral("Corvane.htm"));
+    QVERIFY(!QFile::exists(path));
+    TfrmCorvaneMain& w = h.start();
+    QCOMPARE(w.helpPath(), path);
+    QCOMPARE(readAll(path), embeddedHelpResource().bytes + "\r\n");
+    QVERIFY(w.webHelp->toPlainText().contains(kHeadingLine));
+    QCOMPARE(w.stkInput->currentWidget(), w.webHelp);
+    QVERIFY(h.errors.isEmpty());
+
+    // Deleted, it is written again at the next start.
+    h.exit();
+    QVERIFY(QFile::remove(path));
+    h.start();
+    QCOMPARE(readAll(path), embeddedHelpResource().bytes + "\r\n");
+}
+
+void HelpAboutWindowTest::editedHelpFileIsKeptAndShown()
+{
+    WindowHarness h;
+    h.start();
+    h.exit();
+    const QString path = h.folder.filePath(QStringLiteral("Corvane.htm"));
+    const QByteArray edited =
+        "<html><head><meta charset=\"windows-1252\"></head><body><p>Our own \x93notes\x94</p>"
+        "</body></html>";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(edited);
+    }
+    for (int start = 0; start < 2; ++start) {
+        TfrmCorvaneMain& w = h.start();
+        QCOMPARE(w.webHelp->toPlainText(), QStringLiteral("Our own \u201cnotes\u201d"));
+        h.exit();
+        QCOMPARE(readAll(path), edited);
+    }
+}
+
+void HelpAboutWindowTest::folderThatTakesNoFile()
+{
+    // A read-only program folder (a system-wide install). Permissions do not stop root, so
+    // root takes /proc, where nobody creates files.
+    QTemporaryDir temporary;
+    QString folder = temporary.path();
+    if (geteuid() != 0)
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    else if (QFileInfo(QStringLiteral("/proc/self")).isDir())
+        folder = QStringLiteral("/proc/self");
+    else
+        QSKIP("running as root without /proc");
+    const auto restore = qScopeGuard([&temporary] {
+        QFile::setPermissions(temporary.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+
+    QStringList errors;
+    corvane::ui::setErrorBoxHandler([&errors](QWidget*, const QString& text) { errors << text; });
+    const auto resetHandler = qScopeGuard([] { corvane::ui::setErrorBoxHandler({}); });
+    corvane::TdtmData data;
+    auto w = std::make_unique<TfrmCorvaneMain>(data, folder);
+
+    const QString path = QDir(folder).filePath(QStringLiteral("Corvane.htm"));
+    QCOMPARE(
+        errors,
+        QStringList{QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(path))});
+    QVERIFY(!QFileInfo(path).isFile());
+    // The window opens with an empty help view and works.
+    QVERIFY(w->webHelp->toPlainText().isEmpty());
+    QCOMPARE(w->stkInput->currentWidget(), w->webHelp);
+    w->setFileChooser([](QWidget*, const QString&) { return WindowHarness::fixture("basic.log"); });
+    QTest::mouseClick(w->btnOpen, Qt::LeftButton);
+    QCOMPARE(w->dtsData->rowCount(), 3);
+    QCOMPARE(w->lblThru->text(), QStringLiteral("123"));
+    QCOMPARE(errors.size(), 1);
+}
+
+void HelpAboutWindowTest::helpTwice()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    h.openLog(WindowHarness::fixture("basic.log"));
+    w.pgeMain->setCurrentWidget(w.tabOutput);
+
+    w.mniHelp->trigger();
+    QCOMPARE(w.pgeMain->currentWidget(), w.tabInput);
+    QCOMPARE(w.stkInput->currentWidget(), w.webHelp);
+    QVERIFY(w.helpShown());
+    const QUrl source = w.webHelp->source();
+    const int scrolled = w.webHelp->verticalScrollBar()->value();
+
+    // The second time changes nothing: same page, same document, same place.
+    w.mniHelp->trigger();
+    QCOMPARE(w.pgeMain->currentWidget(), w.tabInput);
+    QCOMPARE(w.stkInput->currentWidget(), w.webHelp);
+    QVERIFY(w.helpShown());
+    QCOMPARE(w.webHelp->source(), source);
+    QCOMPARE(w.webHelp->verticalScrollBar()->value(), scrolled);
+    QVERIFY(h.errors.isEmpty());
+}
+
+void HelpAboutWindowTest::helpAfterOpenLog()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    const QUrl source = w.webHelp->source();
+    h.openLog(WindowHarness::fixture("basic.log"));
+    QCOMPARE(w.stkInput->currentWidget(), w.mmoOrig);
+    QVERIFY(!w.helpShown());
+
+    // From the Output page's context menu: back to the Input page, the help over the capture,
+    // still the document read at start.
+    w.pgeMain->setCurrentWidget(w.tabOutput);
+    w.mniHelp->trigger();
+    QCOMPARE(w.pgeMain->currentWidget(), w.tabInput);
+    QCOMPARE(w.stkInput->currentWidget(), w.webHelp);
+    QVERIFY(w.helpShown());
+    QCOMPARE(w.webHelp->source(), source);
+    QVERIFY(w.webHelp->toPlainText().contains(kHeadingLine));
+    // The capture and its results stay behind it.
+    QCOMPARE(w.dtsData->rowCount(), 3);
+    QVERIFY(w.mmoOrig->lineCount() > 0);
+
+    // The next Open Log hides it again.
+    h.openLog(WindowHarness::fixture("two_tables.log"));
+    QCOMPARE(w.stkInput->currentWidget(), w.mmoOrig);
+    QVERIFY(!w.helpShown());
+}
+
+void HelpAboutWindowTest::freshAboutBoxAfterEachClose()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QList<QPointer<TfrmAbout>> boxes;
+    for (const bool byOk : {true, false, true}) {
+        bool fresh = false;
+        QString version;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<TfrmAbout*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            boxes << box;
+            version = box->findChild<QLabel*>(QStringLiteral("lblVersion"))->text();
+            fresh = box->findChild<QWidget*>(QStringLiteral("imgPoweredBy"))->isVisible();
+            // Leave it showing the maker's texts; the next box must not.
+            QVERIFY(QMetaObject::invokeMethod(box->findChild<QTimer*>(QStringLiteral("tmrFlash")),
+                                              "timeout"));
+            if (byOk)
+                QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("btnOK")),
+                                  Qt::LeftButton);
+            else
+                box->close();
+        });
+        w.mniAbout->trigger();
+        QVERIFY(fresh);
+        QCOMPARE(version, w.version());
+        QCOMPARE(version, QStringLiteral("version 1.00"));
+        QVERIFY(w.findChildren<TfrmAbout*>().isEmpty());
+    }
+    QCOMPARE(boxes.size(), 3);
+    for (const QPointer<TfrmAbout>& box : boxes)
+        QVERIFY(box.isNull());
+    QVERIFY(h.errors.isEmpty());
+}
+
+void HelpAboutWindowTest::windowPictures()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    const QImage openLog = CorvaneResources::openLogIcon().pixmap(QSize(16, 16)).toImage();
+    QCOMPARE(w.btnOpen->icon().pixmap(QSize(16, 16)).toImage(), openLog);
+    const QImage icon = CorvaneResources::applicationIcon().pixmap(QSize(32, 32)).toImage();
+    QCOMPARE(w.windowIcon().pixmap(QSize(32, 32)).toImage(), icon);
+}
+
+QTEST_MAIN(HelpAboutWindowTest)
+#include "HelpAboutWindowTest.moc"
