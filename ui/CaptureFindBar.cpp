@@ -1,5 +1,6 @@
 #include "CaptureFindBar.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -13,6 +14,8 @@ CaptureFindBar::CaptureFindBar(QWidget* parent)
       m_status(new QLabel(this))
 {
     setObjectName("pnlFind");
+    // The view's fixed-pitch font is for the capture, not for the bar's controls.
+    setFont(QApplication::font());
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
 

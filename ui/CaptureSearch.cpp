@@ -20,19 +20,17 @@ CaptureSearch::CaptureSearch(std::string_view needle, const Fold* fold) : m_need
     }
 }
 
-unsigned char CaptureSearch::folded(char c) const
-{
-    return m_fold[static_cast<unsigned char>(c)];
-}
-
-std::size_t CaptureSearch::forward(std::string_view haystack, std::size_t from) const
+std::size_t CaptureSearch::forward(std::string_view haystack, std::size_t from,
+                                   std::size_t until) const
 {
     const std::size_t n = m_needle.size();
     if (n == 0 || from > haystack.size() || haystack.size() - from < n)
         return npos;
+    // Candidate starts run from `from` up to min(until, size - n + 1).
+    const std::size_t end = std::min(until, haystack.size() - n + 1);
     const char* h = haystack.data();
     const unsigned char last = folded(m_needle[n - 1]);
-    for (std::size_t pos = from; pos + n <= haystack.size();) {
+    for (std::size_t pos = from; pos < end;) {
         const unsigned char c = folded(h[pos + n - 1]);
         if (c == last) {
             std::size_t i = 0;
@@ -46,17 +44,18 @@ std::size_t CaptureSearch::forward(std::string_view haystack, std::size_t from) 
     return npos;
 }
 
-std::size_t CaptureSearch::backward(std::string_view haystack, std::size_t before) const
+std::size_t CaptureSearch::backward(std::string_view haystack, std::size_t before,
+                                    std::size_t after) const
 {
     const std::size_t n = m_needle.size();
     before = std::min(before, haystack.size());
-    if (n == 0 || before == 0 || haystack.size() < n)
+    if (n == 0 || before <= after || haystack.size() < n)
         return npos;
     const char* h = haystack.data();
     const unsigned char first = folded(m_needle[0]);
-    // Candidate starts run from min(before - 1, size - n) down to 0.
+    // Candidate starts run from min(before - 1, size - n) down to `after`.
     std::size_t pos = std::min(before - 1, haystack.size() - n);
-    while (true) {
+    while (pos >= after) {
         const unsigned char c = folded(h[pos]);
         if (c == first) {
             std::size_t i = 1;
@@ -70,18 +69,19 @@ std::size_t CaptureSearch::backward(std::string_view haystack, std::size_t befor
             return npos;
         pos -= skip;
     }
+    return npos;
 }
 
 std::size_t CaptureSearch::nextWrapped(std::string_view haystack, std::size_t from) const
 {
     const std::size_t found = forward(haystack, from);
-    return found != npos ? found : forward(haystack, 0);
+    return found != npos ? found : forward(haystack, 0, from);
 }
 
 std::size_t CaptureSearch::previousWrapped(std::string_view haystack, std::size_t before) const
 {
     const std::size_t found = backward(haystack, before);
-    return found != npos ? found : backward(haystack, haystack.size());
+    return found != npos ? found : backward(haystack, haystack.size(), before);
 }
 
 std::size_t lineStart(const CaptureText& text, std::size_t line)

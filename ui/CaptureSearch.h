@@ -19,18 +19,20 @@ public:
 
     CaptureSearch(std::string_view needle, const Fold* fold);
 
-    // Start of the first match starting at or after `from`, or npos.
-    std::size_t forward(std::string_view haystack, std::size_t from) const;
-    // Start of the last match starting before `before`, or npos.
-    std::size_t backward(std::string_view haystack, std::size_t before) const;
+    // Start of the first match starting in [from, until), or npos.
+    std::size_t forward(std::string_view haystack, std::size_t from,
+                        std::size_t until = npos) const;
+    // Start of the last match starting in [after, before), or npos.
+    std::size_t backward(std::string_view haystack, std::size_t before,
+                         std::size_t after = 0) const;
 
-    // Searches forward from `from`, then from the start again; backward from `before`, then
-    // from the end again.
+    // Searches forward from `from`, then from the start up to `from`; backward from `before`,
+    // then from the end down to `before`: each byte is looked at once.
     std::size_t nextWrapped(std::string_view haystack, std::size_t from) const;
     std::size_t previousWrapped(std::string_view haystack, std::size_t before) const;
 
 private:
-    unsigned char folded(char c) const;
+    unsigned char folded(char c) const { return m_fold[static_cast<unsigned char>(c)]; }
 
     std::string_view m_needle;
     Fold m_fold;

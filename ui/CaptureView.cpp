@@ -177,6 +177,13 @@ QString CaptureView::displayText(qint64 line, qint64 from, qint64 to) const
     return out;
 }
 
+// Offset in the capture's bytes of a place in a capture (not in plain lines).
+std::size_t CaptureView::byteOffset(CapturePos pos) const
+{
+    return corvane::lineStart(*m_text, static_cast<std::size_t>(pos.line)) +
+           static_cast<std::size_t>(pos.column);
+}
+
 QChar CaptureView::textCharAt(qint64 line, qint64 column) const
 {
     if (column < 0 || column >= lineLength(line))
@@ -472,11 +479,8 @@ QString CaptureView::selectedText() const
     if (start == end)
         return {};
     if (m_text) {
-        using corvane::lineStart;
-        const std::size_t a =
-            lineStart(*m_text, static_cast<std::size_t>(start.line)) + start.column;
-        const std::size_t b = lineStart(*m_text, static_cast<std::size_t>(end.line)) + end.column;
-        return windows1252::decodeText(m_text->bytes().substr(a, b - a));
+        const std::size_t a = byteOffset(start);
+        return windows1252::decodeText(m_text->bytes().substr(a, byteOffset(end) - a));
     }
     QStringList parts;
     for (qint64 line = start.line; line <= end.line; ++line) {
@@ -491,8 +495,9 @@ void CaptureView::copy() const
 {
     if (!hasSelection())
         return;
-    const bool large = m_text && selectionEnd().line - selectionStart().line > 0 &&
-                       m_text->bytes().size() > largeCopyBytes;
+    // A selection of many megabytes takes a moment to decode: show that it is under way.
+    const bool large =
+        m_text && byteOffset(selectionEnd()) - byteOffset(selectionStart()) > largeCopyBytes;
     if (large)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::clipboard()->setText(selectedText());
@@ -775,15 +780,11 @@ std::optional<CaptureView::Match> CaptureView::findInCapture(const QString& text
     const corvane::CaptureSearch search(*needle,
                                         matchCase ? nullptr : &windows1252::lowerCaseBytes());
     const std::string_view bytes = m_text->bytes();
-    auto offsetOf = [&](CapturePos pos) {
-        return corvane::lineStart(*m_text, static_cast<std::size_t>(pos.line)) +
-               static_cast<std::size_t>(pos.column);
-    };
     auto posOf = [&](std::size_t offset) {
         const corvane::LinePosition p = corvane::linePosition(*m_text, offset);
         return CapturePos{static_cast<qint64>(p.line), static_cast<qint64>(p.column)};
     };
-    const std::size_t from = backward ? offsetOf(selectionStart()) : offsetOf(selectionEnd());
+    const std::size_t from = byteOffset(backward ? selectionStart() : selectionEnd());
     const std::size_t found =
         backward ? search.previousWrapped(bytes, from) : search.nextWrapped(bytes, from);
     if (found == corvane::CaptureSearch::npos)

@@ -108,6 +108,7 @@ private:
     qint64 longestLine() const;
     QString displayText(qint64 line, qint64 from, qint64 to) const;
     QChar textCharAt(qint64 line, qint64 column) const;
+    std::size_t byteOffset(CapturePos pos) const;
 
     void updateMetrics();
     QSize clientSize(bool horizontalBar, bool verticalBar) const;
