@@ -33,17 +33,45 @@ const QString widthReference = QStringLiteral(
 // Copies of larger selections show a wait cursor while the text is decoded.
 constexpr std::size_t largeCopyBytes = std::size_t{16} << 20;
 
+// The font as given when it resolves to a fixed-pitch face, else the system's fixed-pitch
+// font (or, where the platform names none, fontconfig's "monospace") at the same size: the
+// view lays out one column per byte.
+// Some monospaced faces (Noto Sans Mono) carry a few wide glyphs and are not reported as
+// fixed-pitch: equal advances of narrow and wide letters count too.
+bool isFixedPitch(const QFont& font)
+{
+    if (QFontInfo(font).fixedPitch())
+        return true;
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(u'W');
+    return metrics.horizontalAdvance(u'i') == width && metrics.horizontalAdvance(u' ') == width &&
+           metrics.horizontalAdvance(u'm') == width && metrics.horizontalAdvance(u'.') == width;
+}
+
+QFont fixedPitch(QFont font)
+{
+    if (!isFixedPitch(font)) {
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        if (!isFixedPitch(fixed)) {
+            fixed = QFont(QStringLiteral("monospace"));
+            fixed.setStyleHint(QFont::TypeWriter);
+        }
+        if (font.pixelSize() > 0)
+            fixed.setPixelSize(font.pixelSize());
+        else if (font.pointSizeF() > 0)
+            fixed.setPointSizeF(font.pointSizeF());
+        font = fixed;
+    }
+    font.setKerning(false);
+    return font;
+}
+
 QFont captureFont()
 {
     QFont font(QStringLiteral("Courier New"));
     font.setPixelSize(11);
     font.setStyleHint(QFont::TypeWriter);
-    if (!QFontInfo(font).fixedPitch()) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPixelSize(11);
-    }
-    font.setKerning(false);
-    return font;
+    return fixedPitch(font);
 }
 
 int toScrollValue(qint64 value)
@@ -333,6 +361,10 @@ bool CaptureView::viewportEvent(QEvent* event)
 void CaptureView::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange && font() != fixedPitch(font())) {
+        setFont(fixedPitch(font())); // comes back here with a fixed-pitch font
+        return;
+    }
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         updateMetrics();
         fitScrollBars();

@@ -108,6 +108,19 @@ void CaptureViewTest::fontIsFixedPitch()
     const QFontMetricsF metrics(view.font());
     QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")),
              metrics.horizontalAdvance(QStringLiteral("WWWWWWWWWW")));
+
+    const int elevenPixelLines = view.lineHeight();
+    // A proportional face given later gives way to a fixed-pitch one of the same size.
+    QFont proportional(QStringLiteral("Liberation Sans"));
+    proportional.setPixelSize(15);
+    if (QFontInfo(proportional).fixedPitch())
+        QSKIP("no proportional face installed");
+    view.setFont(proportional);
+    const QFontMetricsF fixed(view.font());
+    QCOMPARE(fixed.horizontalAdvance(QStringLiteral("iiiiiiiiii")),
+             fixed.horizontalAdvance(QStringLiteral("WWWWWWWWWW")));
+    QCOMPARE(view.font().pixelSize(), 15);
+    QVERIFY(view.lineHeight() > elevenPixelLines); // the metrics follow the font
 }
 
 void CaptureViewTest::scrollBars_data()
