@@ -19,7 +19,8 @@ struct ReaderState
     std::string opticalToken;       // that line's value exactly as in the file
 };
 
-enum class LoadOutcome {
+enum class LoadOutcome
+{
     NoLines, // an empty capture: nothing changed
     NoData,  // no mapping header: the table emptied, the offset 0, results recomputed
     Loaded,  // rows read, the first one selected
@@ -34,6 +35,9 @@ public:
         : m_text(text), m_data(data), m_state(state)
     {
     }
+
+    // The reader keeps a reference: a temporary capture would be gone before it is read.
+    CaptureReader(CaptureText&&, TdtmData&, ReaderState&) = delete;
 
     // Index of the last line containing "waf#", or 0 when there is none (so a header on the
     // first line counts as none). Reads the optical offset first in every case.

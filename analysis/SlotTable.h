@@ -32,7 +32,13 @@ public:
     virtual void rowChanged(std::size_t row) { (void)row; }
 };
 
-enum class TableState { Inactive, Browse, Edit, Insert };
+enum class TableState
+{
+    Inactive,
+    Browse,
+    Edit,
+    Insert
+};
 
 // An in-memory record set with a cursor. Records keep the order in which they were appended.
 // Fields are set on the current record while it is being edited or inserted and reach the

@@ -20,7 +20,12 @@ namespace corvane {
 
 namespace {
 
-enum ExitCode { Success = 0, CaptureFailed = 1, UsageError = 2 };
+enum ExitCode
+{
+    Success = 0,
+    CaptureFailed = 1,
+    UsageError = 2
+};
 
 std::filesystem::path pathFromArgument(const std::string& argument)
 {
@@ -77,9 +82,12 @@ struct Column
 
 void printTable(const TSlotTable& table, std::ostream& out)
 {
-    std::vector<Column> columns = {{"Select", {}},           {"Slot #", {}},
-                                   {"Calc. Slot (mid)", {}}, {"Meas. Slot (mid)", {}},
-                                   {"Thickness (mils)", {}}, {"Delta (M-C)", {}},
+    std::vector<Column> columns = {{"Select", {}},
+                                   {"Slot #", {}},
+                                   {"Calc. Slot (mid)", {}},
+                                   {"Meas. Slot (mid)", {}},
+                                   {"Thickness (mils)", {}},
+                                   {"Delta (M-C)", {}},
                                    {"Hex", {}}};
     for (std::size_t row = 0; row < table.recordCount(); ++row) {
         const SlotRecord& r = table.record(row);
@@ -117,8 +125,7 @@ void printText(const TSlotTable& table, const OffsetResults& results, std::ostre
     printTable(table, out);
     out << '\n'
         << "Optical Offset (to slot 1): " << results.opticalOffsetText << '\n'
-        << "Average Delta: " << results.averageDeltaText << " (" << results.averageDeltaHex
-        << ")\n"
+        << "Average Delta: " << results.averageDeltaText << " (" << results.averageDeltaHex << ")\n"
         << "New Value for \"ThruBeamOffset\": " << results.newOffsetText << " ("
         << results.newOffsetHex << ")\n";
 }
