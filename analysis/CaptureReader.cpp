@@ -16,11 +16,7 @@ constexpr std::string_view opticalMark = "Optical";
 // Index of the last line containing `mark`, or 0 when there is none.
 std::size_t findLast(const CaptureText& text, std::string_view mark)
 {
-    for (std::size_t i = text.lineCount(); i-- > 0;) {
-        if (contains(text.line(i), mark))
-            return i;
-    }
-    return 0;
+    return text.lastLineContaining(mark).value_or(0);
 }
 
 std::string_view tokenAt(const std::vector<std::string_view>& tokens, std::size_t index)
@@ -39,21 +35,18 @@ bool isMappingRow(std::string_view line)
 
 bool CaptureReader::ReadOpticalOffset()
 {
-    const std::size_t count = m_text.lineCount();
-    std::size_t i = count;
-    while (i > 0 && !contains(m_text.line(i - 1), opticalMark))
-        --i;
-    if (i == 0)
+    const std::optional<std::size_t> found = m_text.lastLineContaining(opticalMark);
+    if (!found)
         return false;
 
     std::vector<std::string_view> tokens;
-    splitTokens(m_text.line(i - 1), tokens);
+    splitTokens(m_text.line(*found), tokens);
     std::size_t close = 0;
     while (close < tokens.size() && tokens[close].back() != ')')
         ++close;
     if (close + 1 >= tokens.size())
         throw AnalysisError("No value follows ')' in the line with \"Optical\" (line " +
-                            std::to_string(i) + ")");
+                            std::to_string(*found + 1) + ")");
     const std::string_view value = tokens[close + 1];
     m_state.opticalOffset = toInteger(value);
     m_state.opticalToken = std::string(value);

@@ -1,13 +1,20 @@
 #include "CaptureText.h"
 
 #include "AnalysisError.h"
+#include "LineBreaks.h"
 #include "PathText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <system_error>
+
+#if defined(_WIN32)
+#include <share.h>
+#endif
 
 namespace corvane {
 
@@ -22,7 +29,9 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 FileHandle openForReading(const std::filesystem::path& path)
 {
 #if defined(_WIN32)
-    return FileHandle(_wfopen(path.c_str(), L"rb"));
+    // Writing by others is denied while the capture is read: a capture the terminal program
+    // is still writing cannot be opened.
+    return FileHandle(_wfsopen(path.c_str(), L"rb", _SH_DENYWR));
 #else
     return FileHandle(std::fopen(path.c_str(), "rb"));
 #endif
@@ -31,44 +40,6 @@ FileHandle openForReading(const std::filesystem::path& path)
 [[noreturn]] void cannotOpen(const std::filesystem::path& path)
 {
     throw AnalysisError("Cannot open file " + pathText(path));
-}
-
-// True when any of the eight bytes is below 14, i.e. may be a CR or LF.
-inline bool mayHoldBreak(std::uint64_t word)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highs = 0x8080808080808080u;
-    return ((word - ones * 14) & ~word & highs) != 0;
-}
-
-inline std::uint64_t load64(const unsigned char* p)
-{
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-// Skips from i over bytes that cannot be a line break, eight at a time.
-inline std::size_t skipPlain(const unsigned char* p, std::size_t i, std::size_t size)
-{
-    while (i + 8 <= size && !mayHoldBreak(load64(p + i)))
-        i += 8;
-    return i;
-}
-
-// An upper bound of the number of line breaks: every CR and LF byte.
-std::size_t countBreakBytes(const unsigned char* p, std::size_t size)
-{
-    std::size_t count = 0;
-    std::size_t i = 0;
-    while (true) {
-        i = skipPlain(p, i, size);
-        if (i >= size)
-            return count;
-        const std::size_t stop = i + 8 < size ? i + 8 : size;
-        for (; i < stop; ++i)
-            count += (p[i] == '\n') | (p[i] == '\r');
-    }
 }
 
 } // namespace
@@ -125,7 +96,8 @@ void CaptureText::indexLines()
     m_lineCount = 0;
     m_longestLine = 0;
 
-    m_starts = PageBuffer((countBreakBytes(p, size) + 2) * sizeof(std::size_t));
+    const std::size_t capacity = linebreaks::countLineBreaks(p, size) + 2;
+    m_starts = PageBuffer(capacity * sizeof(std::size_t));
     auto* starts = static_cast<std::size_t*>(m_starts.data());
     starts[0] = 0;
     if (size == 0)
@@ -134,22 +106,19 @@ void CaptureText::indexLines()
     std::size_t lines = 1;
     std::size_t lineStart = 0;
     std::size_t longest = 0;
-    std::size_t i = 0;
-    while (true) {
-        i = skipPlain(p, i, size);
-        if (i >= size)
-            break;
-        const unsigned char c = p[i];
-        if (c != '\n' && c != '\r') {
-            ++i;
-            continue;
-        }
+    linebreaks::forEachBreak(p, size, [&](std::size_t i) {
+        if (i < lineStart)
+            return; // the LF of a CR LF
         if (i - lineStart > longest)
             longest = i - lineStart;
-        i += (c == '\r' && i + 1 < size && p[i + 1] == '\n') ? 2 : 1;
-        starts[lines++] = i;
-        lineStart = i;
-    }
+        std::size_t next = i + 1;
+        if (p[i] == '\r' && next < size && p[next] == '\n')
+            ++next;
+        if (lines + 1 >= capacity) // the count and the scan disagree: never write past the index
+            throw std::logic_error("Line index overflow");
+        starts[lines++] = next;
+        lineStart = next;
+    });
     if (lineStart < size) {
         if (size - lineStart > longest)
             longest = size - lineStart;
@@ -172,6 +141,41 @@ std::string_view CaptureText::line(std::size_t index) const
     if (end > start && p[end - 1] == '\r')
         --end;
     return {p + start, end - start};
+}
+
+std::size_t CaptureText::lineAt(std::size_t offset) const
+{
+    const auto* starts = static_cast<const std::size_t*>(m_starts.data());
+    const auto* after = std::upper_bound(starts, starts + m_lineCount, offset);
+    return after == starts ? 0 : static_cast<std::size_t>(after - starts) - 1;
+}
+
+std::optional<std::size_t> CaptureText::lastLineContaining(std::string_view text) const
+{
+    if (m_lineCount == 0 || text.find_first_of("\r\n") != std::string_view::npos)
+        return std::nullopt; // no line holds a break
+    if (text.empty())
+        return m_lineCount - 1;
+
+    // Without a break in `text`, every occurrence in the bytes lies within one line. Windows
+    // overlap by one byte less than the text, so none is missed at a window's edge.
+    constexpr std::size_t window = std::size_t{1} << 20;
+    const std::string_view all = bytes();
+    std::size_t end = all.size();
+    while (end >= text.size()) {
+        const std::size_t begin = end > window ? end - window : 0;
+        const std::string_view part = all.substr(begin, end - begin);
+        std::size_t last = std::string_view::npos;
+        for (std::size_t at = part.find(text); at != std::string_view::npos;
+             at = part.find(text, at + 1))
+            last = at;
+        if (last != std::string_view::npos)
+            return lineAt(begin + last);
+        if (begin == 0)
+            break;
+        end = begin + text.size() - 1;
+    }
+    return std::nullopt;
 }
 
 } // namespace corvane

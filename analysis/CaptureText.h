@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace corvane {
@@ -27,6 +28,14 @@ public:
 
     // The line without its break. Valid as long as this object lives.
     std::string_view line(std::size_t index) const;
+
+    // The index of the last line that contains `text` (case-sensitive), or nothing when no
+    // line does. Searches the bytes backward from the end, a window at a time, rather than
+    // line by line: a capture holds millions of lines and the wanted one is usually near the end.
+    std::optional<std::size_t> lastLineContaining(std::string_view text) const;
+
+    // The index of the line holding byte `offset` (a line break belongs to the line it ends).
+    std::size_t lineAt(std::size_t offset) const;
 
     // Length in bytes of the longest line, for sizing a fixed-pitch view.
     std::size_t longestLineLength() const { return m_longestLine; }

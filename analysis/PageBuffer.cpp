@@ -14,6 +14,10 @@ namespace {
 
 #if defined(__linux__)
 constexpr std::size_t hugePage = std::size_t{2} << 20;
+// From this size up a block goes on huge pages, rounded up to whole ones: one fault and at most
+// 2 MiB more memory instead of a fault for every 4 KiB (64 of them cost more than one huge
+// page here).
+constexpr std::size_t hugeFrom = 256 << 10;
 #endif
 
 void* allocate(std::size_t bytes)
@@ -21,7 +25,7 @@ void* allocate(std::size_t bytes)
     if (bytes == 0)
         return nullptr;
 #if defined(__linux__)
-    if (bytes >= hugePage) {
+    if (bytes >= hugeFrom) {
         const std::size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
         void* p = std::aligned_alloc(hugePage, rounded);
         if (!p)

@@ -5,6 +5,7 @@
 #include "CaptureText.h"
 #include "Data.h"
 #include "OffsetCalculation.h"
+#include "PathText.h"
 #include "ResultText.h"
 #include "Tokens.h"
 
@@ -33,6 +34,17 @@ std::filesystem::path pathFromArgument(const std::string& argument)
     return std::filesystem::path(std::u8string(argument.begin(), argument.end()));
 #else
     return std::filesystem::path(argument);
+#endif
+}
+
+// The name the usage text shows: the program's file name, without ".exe" on Windows, so the
+// help reads the same on both systems.
+std::string programName(const std::string& program)
+{
+#if defined(_WIN32)
+    return pathText(pathFromArgument(program).stem());
+#else
+    return pathText(pathFromArgument(program).filename());
 #endif
 }
 
@@ -162,13 +174,14 @@ int runReport(const std::string& program, const std::vector<std::string>& args, 
               std::ostream& err)
 {
     CLI::App app("Reads an A14 capture log and prints the new \"ThruBeamOffset\" value.",
-                 std::filesystem::path(program).filename().string());
+                 programName(program));
     std::string file;
     std::string select;
     bool json = false;
-    app.add_option("--select", select,
-                   "Slots to tick: \"all\" or slot numbers such as 1,13,25 (default: the first "
-                   "row)");
+    const CLI::Option* selectOption =
+        app.add_option("--select", select,
+                       "Slots to tick: \"all\" or slot numbers such as 1,13,25 (default: the first "
+                       "row)");
     app.add_flag("--json", json, "Print one JSON object instead of text");
     app.add_option("FILE", file, "The capture log")->required();
 
@@ -185,8 +198,10 @@ int runReport(const std::string& program, const std::vector<std::string>& args, 
         return UsageError;
     }
 
+    // An empty list (--select "") is an error too, not the default selection.
+    const bool selectGiven = selectOption->count() > 0;
     std::optional<std::set<std::int32_t>> slots;
-    if (!select.empty()) {
+    if (selectGiven) {
         try {
             slots = parseSelection(select);
         } catch (const AnalysisError& e) {
@@ -223,7 +238,7 @@ int runReport(const std::string& program, const std::vector<std::string>& args, 
         err << "warning: the capture has no \"Optical\" line; the optical offset is taken as 0\n";
 
     try {
-        if (!select.empty())
+        if (selectGiven)
             applySelection(data.tblData, slots);
     } catch (const AnalysisError& e) {
         err << errorBoxText(e.what()) << '\n';
@@ -234,6 +249,11 @@ int runReport(const std::string& program, const std::vector<std::string>& args, 
         printJson(file, reader.headerIndex(), data.tblData, results, out);
     else
         printText(data.tblData, results, out);
+    // A report cut short (a full disk, a closed pipe) must not pass for a complete one.
+    if (!out.flush()) {
+        err << errorBoxText("Cannot write the report to standard output") << '\n';
+        return UsageError;
+    }
     return Success;
 }
 

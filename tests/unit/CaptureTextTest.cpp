@@ -1,9 +1,17 @@
 #include "CaptureText.h"
 #include "AnalysisError.h"
 
+#if defined(_WIN32)
+#include <share.h>
+#endif
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using corvane::CaptureText;
@@ -85,4 +93,109 @@ TEST(CaptureText, UnopenableFileSaysSo)
             EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
         }
     }
+}
+
+// A capture the terminal program still writes: Windows denies writing by others while the
+// capture is read, so it cannot be opened; Linux has no such lock and reads what is there.
+TEST(CaptureText, CaptureStillBeingWritten)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "corvane-capture-being-written.log";
+#if defined(_WIN32)
+    std::FILE* writer = _wfsopen(path.c_str(), L"wb", _SH_DENYNO);
+#else
+    std::FILE* writer = std::fopen(path.c_str(), "wb");
+#endif
+    ASSERT_NE(writer, nullptr);
+    std::fputs("waf#\r\n 1 1\r\n", writer);
+    std::fflush(writer);
+#if defined(_WIN32)
+    EXPECT_THROW(CaptureText::fromFile(path), corvane::AnalysisError);
+#else
+    EXPECT_EQ(CaptureText::fromFile(path).lineCount(), 2u);
+#endif
+    std::fclose(writer);
+    EXPECT_EQ(CaptureText::fromFile(path).lineCount(), 2u);
+    std::filesystem::remove(path);
+}
+
+namespace {
+
+struct SearchCase
+{
+    const char* name;
+    std::string bytes;
+    std::string text;
+    std::optional<std::size_t> line;
+};
+
+class LastLineContaining : public testing::TestWithParam<SearchCase>
+{
+};
+
+// The index of the last line containing `text`, one line at a time.
+std::optional<std::size_t> lastLineByLines(const CaptureText& capture, std::string_view text)
+{
+    for (std::size_t i = capture.lineCount(); i-- > 0;) {
+        if (capture.line(i).find(text) != std::string_view::npos)
+            return i;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST_P(LastLineContaining, FindsTheLastLine)
+{
+    const SearchCase& c = GetParam();
+    const CaptureText text = CaptureText::fromBytes(c.bytes);
+    EXPECT_EQ(text.lastLineContaining(c.text), c.line);
+    EXPECT_EQ(lastLineByLines(text, c.text), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, LastLineContaining,
+    testing::Values(SearchCase{"none", "a\r\nb\r\n", "waf#", std::nullopt},
+                    SearchCase{"empty_capture", "", "waf#", std::nullopt},
+                    SearchCase{"first_line", "waf#\r\nb\r\nc", "waf#", 0},
+                    SearchCase{"last_of_several", "waf#\r\nwaf# x\r\nc\r\n", "waf#", 1},
+                    SearchCase{"last_line_without_break", "a\r\nx waf#", "waf#", 1},
+                    SearchCase{"right_before_a_break", "a\rbwaf#\r\n\r\n", "waf#", 1},
+                    SearchCase{"case_sensitive", "Optical\noptical\n", "Optical", 0},
+                    SearchCase{"not_across_a_break", "wa\r\nf#\r\n", "waf#", std::nullopt},
+                    SearchCase{"after_nul", std::string("a\0waf#\nb", 8), "waf#", 0},
+                    SearchCase{"after_empty_lines", "\n\n\nOptical\n\n", "Optical", 3},
+                    SearchCase{"text_with_a_break_is_in_no_line", "a\r\nb", "a\r\nb",
+                               std::nullopt}),
+    [](const testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
+
+// The search runs backward through the bytes a window (1 MiB) at a time: a mark lying across
+// a window's edge, or anywhere in a large capture, is found all the same.
+TEST(CaptureText, LastLineContainingAcrossSearchWindows)
+{
+    constexpr std::size_t mib = std::size_t{1} << 20;
+    std::string base;
+    while (base.size() < 3 * mib)
+        base += "[00000001.000] MOT X axis: target 1 actual 2 err 0\r\n";
+    for (const std::size_t edge : {base.size() - mib, base.size() - 2 * mib + 3}) {
+        for (std::size_t shift = 0; shift < 12; ++shift) {
+            std::string bytes = base;
+            bytes.replace(edge - 6 + shift, 4, "waf#");
+            const CaptureText text = CaptureText::fromBytes(bytes);
+            const auto expected = lastLineByLines(text, "waf#");
+            ASSERT_TRUE(expected.has_value());
+            EXPECT_EQ(text.lastLineContaining("waf#"), expected) << edge << " " << shift;
+        }
+    }
+    EXPECT_EQ(CaptureText::fromBytes(base).lastLineContaining("waf#"), std::nullopt);
+}
+
+TEST(CaptureText, LineAtMapsEveryByteToItsLine)
+{
+    const std::string bytes = "ab\r\n\r\ncd\re\n\nf";
+    const CaptureText text = CaptureText::fromBytes(bytes);
+    const std::vector<std::size_t> expected = {0, 0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 5};
+    ASSERT_EQ(expected.size(), bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        EXPECT_EQ(text.lineAt(i), expected[i]) << "byte " << i;
 }

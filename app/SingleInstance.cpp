@@ -1,0 +1,144 @@
+#include "SingleInstance.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QThread>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace corvane {
+
+namespace {
+
+const QByteArray activateRequest = "activate\n";
+const QByteArray activateReply = "ok\n";
+
+// The name of the user running this process, from the system rather than the environment.
+QString userName()
+{
+#ifdef Q_OS_WIN
+    wchar_t name[257];
+    DWORD size = 257;
+    if (GetUserNameW(name, &size) && size > 0)
+        return QString::fromWCharArray(name, static_cast<int>(size - 1));
+    return QStringLiteral("user");
+#else
+    const uid_t uid = geteuid();
+    if (const passwd* entry = getpwuid(uid); entry && entry->pw_name && *entry->pw_name)
+        return QString::fromLocal8Bit(entry->pw_name);
+    return QString::number(uid);
+#endif
+}
+
+// Letters, digits, "-", "_" and "." stay; anything else (":" is not allowed in Windows file
+// names, "/" and "\" separate folders) becomes "_".
+QString fileNameSafe(const QString& name)
+{
+    QString safe = name;
+    for (QChar& c : safe) {
+        if (!(c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'.'))
+            c = u'_';
+    }
+    return safe;
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString& lockName, QObject* parent)
+    : QObject(parent), m_lockName(lockName), m_lock(lockFilePath(lockName))
+{
+    // Only a lock whose process has gone is stale, however long the first instance runs.
+    m_lock.setStaleLockTime(0);
+    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::readRequests);
+}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::lockNameFor(const QString& executablePath)
+{
+    QString name = QFileInfo(executablePath).fileName();
+    name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
+    return QStringLiteral("PREVINST:") + name.left(1) + name.mid(1).toLower();
+}
+
+QString SingleInstance::lockFilePath(const QString& lockName)
+{
+    return QDir::tempPath() + u'/' + fileNameSafe(lockName + u'-' + userName()) +
+           QStringLiteral(".lock");
+}
+
+QString SingleInstance::serverName(const QString& lockName)
+{
+    return fileNameSafe(lockName + u'-' + userName());
+}
+
+bool SingleInstance::claim()
+{
+    if (!m_lock.tryLock(0))
+        return false;
+    // A socket file left by a killed first instance would make listen() fail.
+    QLocalServer::removeServer(serverName(m_lockName));
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    m_server.listen(serverName(m_lockName));
+    return true;
+}
+
+bool SingleInstance::activateFirst(int timeoutMs)
+{
+#ifdef Q_OS_WIN
+    // Windows lets a process take the foreground only when the foreground process allows it.
+    qint64 pid = 0;
+    if (m_lock.getLockInfo(&pid, nullptr, nullptr) && pid > 0)
+        AllowSetForegroundWindow(static_cast<DWORD>(pid));
+#endif
+    const QDeadlineTimer deadline(timeoutMs);
+    QLocalSocket socket;
+    while (!deadline.hasExpired()) {
+        socket.connectToServer(serverName(m_lockName));
+        if (socket.waitForConnected(qMax(1, static_cast<int>(deadline.remainingTime())))) {
+            socket.write(activateRequest);
+            socket.waitForBytesWritten(qMax(1, static_cast<int>(deadline.remainingTime())));
+            QByteArray reply;
+            while (!reply.endsWith('\n') &&
+                   socket.waitForReadyRead(qMax(1, static_cast<int>(deadline.remainingTime()))))
+                reply += socket.readAll();
+            return reply == activateReply;
+        }
+        // The first instance holds the lock but may not listen yet.
+        socket.abort();
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+void SingleInstance::readRequests()
+{
+    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        const auto answer = [this, socket] {
+            if (!socket->canReadLine()) {
+                if (socket->bytesAvailable() > activateRequest.size())
+                    socket->abort(); // not one of ours
+                return;
+            }
+            if (socket->readLine() != activateRequest) {
+                socket->abort();
+                return;
+            }
+            socket->write(activateReply);
+            socket->flush();
+            emit activationRequested();
+        };
+        connect(socket, &QLocalSocket::readyRead, this, answer);
+        answer(); // the request may have arrived with the connection
+    }
+}
+
+} // namespace corvane

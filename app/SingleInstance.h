@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+namespace corvane {
+
+// One copy of the program per user session. The first start takes a lock file and listens on
+// a local socket; a later start finds the lock taken, asks the first one through the socket to
+// come to the front, and ends. Both names carry the user's name: the temporary folder and the
+// socket names are shared by every user of the machine.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `lockName` is "PREVINST:" and the program's name (see lockNameFor).
+    explicit SingleInstance(const QString& lockName, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // "PREVINST:" and the executable's file name up to its first full stop, every letter after
+    // the first in lower case: "/opt/corvane/Corvane.exe" gives "PREVINST:Corvane".
+    static QString lockNameFor(const QString& executablePath);
+
+    // The names on this machine for this user: the lock file path and the local socket name.
+    static QString lockFilePath(const QString& lockName);
+    static QString serverName(const QString& lockName);
+
+    // Takes the lock (a lock left by a process that no longer runs is taken over) and, when it
+    // is ours, listens for later starts. True for the first instance.
+    bool claim();
+
+    // Asks the first instance to show itself, retrying while it is still starting up. True
+    // when it confirmed the request within `timeoutMs`.
+    bool activateFirst(int timeoutMs = 5000);
+
+signals:
+    // A later start asked this (first) instance to come to the front.
+    void activationRequested();
+
+private:
+    void readRequests();
+
+    QString m_lockName;
+    QLockFile m_lock;
+    QLocalServer m_server;
+};
+
+} // namespace corvane

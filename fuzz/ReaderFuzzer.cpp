@@ -1,0 +1,159 @@
+// libFuzzer target over the whole capture reader: bytes in, a capture text, the last mapping
+// table read into the slot table with the results recomputed as the window does, and either
+// rows or a clear error out. Besides the sanitizers, it checks what must hold for any input
+// and stops on the first violation.
+#include "AnalysisError.h"
+#include "CaptureReader.h"
+#include "CaptureText.h"
+#include "Data.h"
+#include "OffsetCalculation.h"
+#include "ResultText.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+using namespace corvane;
+
+namespace {
+
+void require(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "violated: %s\n", what);
+        std::abort();
+    }
+}
+
+bool isBreak(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// The lines cover the bytes exactly: each one followed by CR LF, CR or LF, the last one
+// perhaps by nothing; no line holds a break.
+void checkLines(const CaptureText& text, std::string_view bytes)
+{
+    require(text.bytes() == bytes, "the bytes are kept as they are");
+    std::size_t at = 0;
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < text.lineCount(); ++i) {
+        const std::string_view line = text.line(i);
+        require(line.data() == text.bytes().data() + at,
+                "a line starts where the one before ended");
+        for (const char c : line)
+            require(!isBreak(c), "a line holds no break");
+        at += line.size();
+        longest = std::max(longest, line.size());
+        require(at < bytes.size() || i + 1 == text.lineCount(), "only the last line may end bare");
+        if (at < bytes.size())
+            at += bytes.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+        require(text.lineAt(at - 1) == i, "lineAt finds the line of its last byte");
+    }
+    require(at == bytes.size(), "the lines cover every byte");
+    require(text.longestLineLength() == longest, "the longest line is the longest");
+}
+
+std::optional<std::size_t> lastLineByLines(const CaptureText& text, std::string_view mark)
+{
+    for (std::size_t i = text.lineCount(); i-- > 0;) {
+        if (text.line(i).find(mark) != std::string_view::npos)
+            return i;
+    }
+    return std::nullopt;
+}
+
+void checkText(const std::string& shown)
+{
+    std::int32_t value = 0;
+    const auto [end, ec] = std::from_chars(shown.data(), shown.data() + shown.size(), value);
+    require(ec == std::errc() && end == shown.data() + shown.size(), "a decimal text reads back");
+}
+
+void checkResults(const OffsetResults& results)
+{
+    require(results.newOffset == wrapAdd(results.opticalOffset, results.averageDelta),
+            "new offset = optical offset + average delta");
+    require(results.newOffsetText == decimalText(results.newOffset), "new offset text");
+    require(results.newOffsetHex == hexWordText(results.newOffset), "new offset hex");
+    require(results.averageDeltaHex == hexWordText(results.averageDelta), "average delta hex");
+    checkText(results.opticalOffsetText);
+    checkText(results.averageDeltaText);
+    require(results.newOffsetHex.size() == 6 && results.newOffsetHex.rfind("0x", 0) == 0,
+            "a hex word is 0x and four digits");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const CaptureText text = CaptureText::fromBytes(bytes);
+    checkLines(text, bytes);
+    const auto header = lastLineByLines(text, "waf#");
+    const auto optical = lastLineByLines(text, "Optical");
+    require(text.lastLineContaining("waf#") == header, "the last header line");
+    require(text.lastLineContaining("Optical") == optical, "the last Optical line");
+
+    TdtmData module;
+    ReaderState state;
+    state.opticalOffset = 77; // as left by a previous capture
+    std::optional<OffsetResults> shown;
+    module.setResultsUpdate([&] { shown = calculateOffset(module.tblData, state.opticalOffset); });
+    CaptureReader reader(text, module, state);
+    const TSlotTable& table = module.tblData;
+
+    try {
+        const LoadOutcome outcome = reader.LoadMappingRows();
+        if (outcome == LoadOutcome::NoLines) {
+            require(size == 0 && !shown && state.opticalOffset == 77, "an empty capture");
+            return 0;
+        }
+        require(shown.has_value(), "every load shows results");
+        checkResults(*shown);
+        if (outcome == LoadOutcome::NoData) {
+            require(header.value_or(0) == 0, "no data only without a header after line 0");
+            require(table.recordCount() == 0 && state.opticalOffset == 0, "no data clears");
+            return 0;
+        }
+        require(header.value_or(0) == reader.headerIndex() && reader.headerIndex() > 0,
+                "the last header is read");
+        require(state.opticalFound == optical.has_value(), "Optical found when present");
+        if (!optical)
+            require(state.opticalOffset == 77, "no Optical line keeps the previous offset");
+        require(state.scrollLines == static_cast<std::int32_t>(reader.headerIndex()) - 2,
+                "scroll to the header");
+        const std::size_t rows = table.recordCount();
+        for (std::size_t row = 0; row < rows; ++row) {
+            const std::string_view line = text.line(reader.headerIndex() + 1 + row);
+            require(!line.empty() && line.front() == ' ', "rows begin with a space");
+            const SlotRecord& r = table.record(row);
+            require(r.select == (row == 0), "only the first row is ticked");
+            require(r.delta == wrapSub(r.meas, r.calc) && r.hex == r.delta, "delta = meas - calc");
+            (void)thicknessText(r.thick);
+        }
+        const std::size_t after = reader.headerIndex() + 1 + rows;
+        require(after == text.lineCount() || text.line(after).empty() ||
+                    text.line(after).front() != ' ',
+                "the rows end at a line that is not a row");
+        require(shown->opticalOffset == state.opticalOffset, "the results use the offset read");
+        if (rows > 0)
+            require(shown->selectedCount == 1 && shown->averageDelta == table.record(0).delta,
+                    "after loading the first row alone counts");
+    } catch (const AnalysisError& e) {
+        const std::string message = e.what();
+        require(!message.empty(), "an error says something");
+        require(message.size() < 200, "an error message stays short");
+        require(!errorBoxText(message).empty(), "an error box text");
+        // The rows before the failing one stay; the failing one never appears.
+        for (std::size_t row = 0; row < table.recordCount(); ++row) {
+            const std::string_view line = text.line(reader.headerIndex() + 1 + row);
+            require(!line.empty() && line.front() == ' ', "kept rows begin with a space");
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,548 @@
+// The main window through its real widgets: Open Log with its results, failures and mends,
+// drag and drop, the Help command, the window's controls and size rules.
+#include "WindowHarness.h"
+
+#include "CaptureView.h"
+#include "FileChooser.h"
+#include "ResultsGrid.h"
+#include "SlotTableModel.h"
+
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QStackedLayout>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+struct Results
+{
+    QString optical, average, averageHex, thru, thruHex;
+};
+
+Results shownResults(const TfrmCorvaneMain& w)
+{
+    return {w.lblOptOffset->text(), w.lblAvgDelta->text(), w.lblAvgDeltaHex->text(),
+            w.lblThru->text(), w.lblThruHex->text()};
+}
+
+QStringList asList(const Results& r)
+{
+    return {r.optical, r.average, r.averageHex, r.thru, r.thruHex};
+}
+
+int selectedRows(const TfrmCorvaneMain& w)
+{
+    int count = 0;
+    for (int row = 0; row < w.dtsData->rowCount(); ++row)
+        count += w.dtsData->index(row, SlotTableModel::Select).data(Qt::EditRole).toBool();
+    return count;
+}
+
+QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsWithHelpViewAndEmptyResults();
+    void openLogShowsSlotsAndResults_data();
+    void openLogShowsSlotsAndResults();
+    void opticalOffsetCarriesOverToFileWithoutOne();
+    void noMappingDataShowsReport_data();
+    void noMappingDataShowsReport();
+    void readerFailureEmptiesResults_data();
+    void readerFailureEmptiesResults();
+    void fileThatCannotBeOpenedChangesNothing_data();
+    void fileThatCannotBeOpenedChangesNothing();
+    void cancelledChooserChangesNothing();
+    void secondFileReplacesAllRows();
+    void droppedFileOpensLikeOpenLog();
+    void helpCommandShowsHelpOnInputPage();
+    void controlsAsDesigned_data();
+    void controlsAsDesigned();
+    void noLabelClipsItsText();
+    void windowsFacesMapToInstalledFaces();
+    void minimumOuterSizeAndCloseButton();
+    void activationRestoresMinimisedWindow();
+    void openLogDialogShowsInstruction();
+    void errorBoxShowsMessageUnderApplicationTitle();
+};
+
+void MainWindowTest::startsWithHelpViewAndEmptyResults()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Corvane Calculator"));
+    QCOMPARE(w.version(), QStringLiteral("version 1.00"));
+    QCOMPARE(w.pgeMain->currentWidget(), w.tabInput);
+    QCOMPARE(w.stkInput->currentWidget(), w.webHelp);
+    QVERIFY(w.helpShown());
+    QCOMPARE(asList(shownResults(w)), QStringList(5));
+    QCOMPARE(w.dtsData->rowCount(), 0);
+    QCOMPARE(w.iniPath(), h.iniPath());
+    QCOMPARE(w.helpPath(), h.folder.filePath(QStringLiteral("Corvane.htm")));
+    QVERIFY(h.errors.isEmpty());
+}
+
+void MainWindowTest::openLogShowsSlotsAndResults_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("scrollLines");
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<QStringList>("firstRow");
+
+    QTest::newRow("basic") << "basic.log" << 3 << 2
+                           << QStringList{"120", "3", "0x0003", "123", "0x007B"}
+                           << QStringList{"1", "1100", "1103", "25.1", "3", "0003"};
+    // The rows of the second table and the last "Optical" line, which follows it.
+    QTest::newRow("two tables") << "two_tables.log" << 3 << 5
+                                << QStringList{"-40", "10", "0x000A", "-30", "0xFFE2"}
+                                << QStringList{"1", "1000", "1010", "25.2", "10", "000A"};
+    QTest::newRow("header on second line")
+        << "header_second_line.log" << 2 << -1 << QStringList{"10", "3", "0x0003", "13", "0x000D"}
+        << QStringList{"1", "1000", "1003", "25.0", "3", "0003"};
+    QTest::newRow("no optical line after start")
+        << "no_optical.log" << 2 << -1 << QStringList{"0", "4", "0x0004", "4", "0x0004"}
+        << QStringList{"1", "1000", "1004", "25.0", "4", "0004"};
+}
+
+void MainWindowTest::openLogShowsSlotsAndResults()
+{
+    QFETCH(QString, file);
+    QFETCH(int, rows);
+    QFETCH(int, scrollLines);
+    QFETCH(QStringList, results);
+    QFETCH(QStringList, firstRow);
+
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    h.openLog(WindowHarness::fixture(file.toLatin1().constData()));
+
+    QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join(u'\n')));
+    QCOMPARE(w.dtsData->rowCount(), rows);
+    QCOMPARE(asList(shownResults(w)), results);
+    QCOMPARE(selectedRows(w), 1);
+    QVERIFY(w.dtsData->index(0, SlotTableModel::Select).data(Qt::EditRole).toBool());
+    QStringList cells;
+    for (int column = SlotTableModel::Slot; column < SlotTableModel::ColumnCount; ++column)
+        cells << w.dtsData->index(0, column).data().toString();
+    QCOMPARE(cells, firstRow);
+    QCOMPARE(w.grdResults->currentIndex().row(), 0);
+
+    QCOMPARE(w.scrollLines(), scrollLines);
+    QCOMPARE(w.captureFile(), nativePath(WindowHarness::fixture(file.toLatin1().constData())));
+    QCOMPARE(w.lastDir(), nativePath(QStringLiteral(CORVANE_FIXTURES)));
+    // The view shows the capture text that the reader read, not a copy of it.
+    QCOMPARE(w.stkInput->currentWidget(), w.mmoOrig);
+    QVERIFY(!w.helpShown());
+    QCOMPARE(w.mmoOrig->lineCount(), static_cast<qint64>(w.captureLines()->lineCount()));
+    QCOMPARE(w.mmoOrig->textColor(), w.palette().color(QPalette::Text));
+    QCOMPARE(w.pgeMain->currentWidget(), w.tabInput); // Open Log keeps the active page
+}
+
+void MainWindowTest::opticalOffsetCarriesOverToFileWithoutOne()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    h.openLog(WindowHarness::fixture("basic.log"));
+    h.openLog(WindowHarness::fixture("no_optical.log"));
+    QCOMPARE(asList(shownResults(w)), (QStringList{"120", "4", "0x0004", "124", "0x007C"}));
+    // A file without mapping data sets the offset to 0, which the next file keeps.
+    h.openLog(WindowHarness::fixture("no_data.log"));
+    h.openLog(WindowHarness::fixture("no_optical.log"));
+    QCOMPARE(asList(shownResults(w)), (QStringList{"0", "4", "0x0004", "4", "0x0004"}));
+    QVERIFY(h.errors.isEmpty());
+}
+
+void MainWindowTest::noMappingDataShowsReport_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("no header") << "no_data.log";
+    QTest::newRow("header on first line") << "header_first_line.log";
+    // An empty file shows the report too, so the earlier file's numbers do not stay.
+    QTest::newRow("empty file") << "empty.log";
+}
+
+void MainWindowTest::noMappingDataShowsReport()
+{
+    QFETCH(QString, file);
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    h.openLog(WindowHarness::fixture("basic.log"));
+    const int scrollBefore = w.scrollLines();
+
+    h.openLog(WindowHarness::fixture(file.toLatin1().constData()));
+    QVERIFY(h.errors.isEmpty());
+    QCOMPARE(w.dtsData->rowCount(), 0);
+    QCOMPARE(asList(shownResults(w)), (QStringList{"0", "0", "0x0000", "0", "0x0000"}));
+    QCOMPARE(w.opticalOffset(), 0);
+    QCOMPARE(w.mmoOrig->lineCount(), 4);
+    QCOMPARE(w.mmoOrig->textColor(), QColor(Qt::red));
+    QCOMPARE(w.captureLines()->lineCount(), std::size_t(0));
+    QCOMPARE(w.scrollLines(), scrollBefore);
+    QCOMPARE(w.stkInput->currentWidget(), w.mmoOrig);
+
+    // The next capture is shown in the window-text colour again.
+    h.openLog(WindowHarness::fixture("basic.log"));
+    QCOMPARE(w.mmoOrig->textColor(), w.palette().color(QPalette::Text));
+}
+
+void MainWindowTest::readerFailureEmptiesResults_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("bad integer in a row") << "bad_row.log"
+                                          << "'2O05' is not a valid integer value." << 1;
+    QTest::newRow("bad optical value") << "bad_optical.log"
+                                       << "'twelve' is not a valid integer value." << 0;
+    // No full stop after ")": it sorts below ".".
+    QTest::newRow("tabs between values") << "tab_row.log"
+                                         << "List index out of bounds (1)" << 1;
+}
+
+void MainWindowTest::readerFailureEmptiesResults()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    QFETCH(int, rows);
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    h.openLog(WindowHarness::fixture("basic.log"));
+    QCOMPARE(w.lblThru->text(), QStringLiteral("123"));
+
+    h.openLog(WindowHarness::fixture(file.toLatin1().constData()));
+    QCOMPARE(h.errors, QStringList{message});
+    QCOMPARE(w.dtsData->rowCount(), rows);
+    QCOMPARE(asList(shownResults(w)), QStringList(5));
+    QCOMPARE(w.captureFile(), nativePath(WindowHarness::fixture(file.toLatin1().constData())));
+    QCOMPARE(w.mmoOrig->lineCount(), static_cast<qint64>(w.captureLines()->lineCount()));
+
+    // The window goes on: the next file loads.
+    h.errors.clear();
+    h.openLog(WindowHarness::fixture("basic.log"));
+    QVERIFY(h.errors.isEmpty());
+    QCOMPARE(w.lblThru->text(), QStringLiteral("123"));
+}
+
+void MainWindowTest::fileThatCannotBeOpenedChangesNothing_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("folder") << "folder";
+}
+
+void MainWindowTest::fileThatCannotBeOpenedChangesNothing()
+{
+    QFETCH(QString, what);
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    h.openLog(WindowHarness::fixture("basic.log"));
+    w.mniHelp->trigger(); // the help view over the capture
+    const Results before = shownResults(w);
+    const qint64 linesBefore = w.mmoOrig->lineCount();
+    const auto captureBefore = w.captureLines();
+
+    const QString path =
+        what == u"folder" ? h.folder.path() : h.folder.filePath(QStringLiteral("missing.log"));
+    h.openLog(path);
+    QCOMPARE(h.errors, QStringList{QStringLiteral("Cannot open file ") + nativePath(path) + u'.'});
+    QCOMPARE(w.dtsData->rowCount(), 3);
+    QCOMPARE(asList(shownResults(w)), asList(before));
+    QCOMPARE(w.captureLines(), captureBefore);
+    QCOMPARE(w.mmoOrig->lineCount(), linesBefore);
+    QCOMPARE(w.captureFile(), nativePath(WindowHarness::fixture("basic.log")));
+    QCOMPARE(w.lastDir(), nativePath(QStringLiteral(CORVANE_FIXTURES)));
+    QCOMPARE(w.stkInput->currentWidget(), w.webHelp);
+}
+
+void MainWindowTest::cancelledChooserChangesNothing()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    // The chooser starts where the settings say: "." at the first start.
+    h.openLog(QString());
+    QCOMPARE(h.chooserStarts, QStringList{QStringLiteral(".")});
+    QCOMPARE(w.stkInput->currentWidget(), w.webHelp);
+    QVERIFY(!w.helpShown()); // cleared before the dialog, as Open Log does
+
+    h.openLog(WindowHarness::fixture("basic.log"));
+    const Results before = shownResults(w);
+    h.openLog(QString());
+    QCOMPARE(h.chooserStarts.last(), nativePath(QStringLiteral(CORVANE_FIXTURES)));
+    QCOMPARE(w.dtsData->rowCount(), 3);
+    QCOMPARE(asList(shownResults(w)), asList(before));
+    QCOMPARE(w.captureFile(), nativePath(WindowHarness::fixture("basic.log")));
+    QVERIFY(h.errors.isEmpty());
+}
+
+void MainWindowTest::secondFileReplacesAllRows()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    h.openLog(WindowHarness::fixture("full_cassette.log"));
+    QCOMPARE(w.dtsData->rowCount(), 25);
+    h.openLog(WindowHarness::fixture("two_tables.log"));
+    QCOMPARE(w.dtsData->rowCount(), 3);
+    QStringList slotNumbers;
+    for (int row = 0; row < 3; ++row)
+        slotNumbers << w.dtsData->index(row, SlotTableModel::Slot).data().toString();
+    QCOMPARE(slotNumbers, (QStringList{"1", "13", "25"}));
+}
+
+void MainWindowTest::droppedFileOpensLikeOpenLog()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QMimeData two;
+    two.setUrls({QUrl::fromLocalFile(WindowHarness::fixture("basic.log")),
+                 QUrl::fromLocalFile(WindowHarness::fixture("two_tables.log"))});
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &two, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &refused);
+    QVERIFY(!refused.isAccepted());
+
+    QMimeData one;
+    one.setUrls({QUrl::fromLocalFile(WindowHarness::fixture("basic.log"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &one, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &one, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &drop);
+
+    QCOMPARE(w.dtsData->rowCount(), 3);
+    QCOMPARE(w.lblThru->text(), QStringLiteral("123"));
+    QCOMPARE(w.stkInput->currentWidget(), w.mmoOrig);
+    QCOMPARE(w.lastDir(), nativePath(QStringLiteral(CORVANE_FIXTURES)));
+    QVERIFY(h.chooserStarts.isEmpty());
+}
+
+void MainWindowTest::helpCommandShowsHelpOnInputPage()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    h.openLog(WindowHarness::fixture("basic.log"));
+    w.pgeMain->setCurrentWidget(w.tabOutput);
+    for (int time = 0; time < 2; ++time) {
+        w.mniHelp->trigger();
+        QCOMPARE(w.pgeMain->currentWidget(), w.tabInput);
+        QCOMPARE(w.stkInput->currentWidget(), w.webHelp);
+        QVERIFY(w.helpShown());
+        w.pgeMain->setCurrentWidget(w.tabOutput);
+    }
+    QCOMPARE(w.mnuHelpAbout->actions(), (QList<QAction*>{w.mniHelp, w.N1, w.mniAbout}));
+    QCOMPARE(w.mniHelp->text(), QStringLiteral("&Help"));
+    QVERIFY(w.N1->isSeparator());
+    QCOMPARE(w.mniAbout->text(), QStringLiteral("&About"));
+    QCOMPARE(w.tabOutput->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+void MainWindowTest::controlsAsDesigned_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("design");
+
+    QTest::newRow("lblInstruct1")
+        << "lblInstruct1"
+        << "Processes capture file from the A14 pcb containing cassette mapping data."
+        << QRect(4, 4, 352, 13);
+    QTest::newRow("lblInstruct2")
+        << "lblInstruct2"
+        << "For best results, cassette should have wafers in at least slots 1, 13, and 25."
+        << QRect(4, 20, 352, 13);
+    QTest::newRow("lblOffset") << "lblOffset"
+                               << "Optical Offset (to slot 1)" << QRect(122, 7, 135, 16);
+    QTest::newRow("lblAvg") << "lblAvg"
+                            << "Average Delta" << QRect(337, 7, 87, 16);
+    QTest::newRow("lblMhDat") << "lblMhDat"
+                              << "New Value for \"ThruBeamOffset\"" << QRect(202, 49, 193, 16);
+    QTest::newRow("lblOptOffset") << "lblOptOffset"
+                                  << "" << QRect(164, 24, 50, 16);
+    QTest::newRow("lblAvgDeltaHex") << "lblAvgDeltaHex"
+                                    << "" << QRect(323, 24, 62, 16);
+    QTest::newRow("lblAvgDelta") << "lblAvgDelta"
+                                 << "" << QRect(390, 24, 50, 16);
+    QTest::newRow("lblThruHex") << "lblThruHex"
+                                << "" << QRect(226, 68, 62, 16);
+    QTest::newRow("lblThru") << "lblThru"
+                             << "" << QRect(315, 68, 50, 16);
+}
+
+void MainWindowTest::controlsAsDesigned()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QRect, design);
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    auto* label = w.findChild<QLabel*>(name);
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+    // Placed at the design position; wider only where the face needs it, about the same
+    // anchor (left edge, right edge or centre, as the label is aligned).
+    QCOMPARE(label->y(), design.y());
+    QVERIFY(label->width() >= design.width());
+    if (label->alignment() & Qt::AlignRight)
+        QCOMPARE(label->geometry().right(), design.right());
+    else if (label->alignment() & Qt::AlignHCenter)
+        QVERIFY(qAbs(label->geometry().center().x() - design.center().x()) <= 1);
+    else
+        QCOMPARE(label->x(), design.x());
+}
+
+void MainWindowTest::noLabelClipsItsText()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    // Results as wide as a 32-bit number gets.
+    h.openLog(WindowHarness::fixture("wide_values.log"));
+    QCOMPARE(asList(shownResults(w)),
+             (QStringList{"-2000000000", "-147483648", "0x9400", "-2147483648", "0x0000"}));
+    const auto labels = w.findChildren<QLabel*>();
+    QVERIFY(labels.size() >= 10);
+    for (QLabel* label : labels) {
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
+        QVERIFY2(label->height() >= label->sizeHint().height(), qPrintable(label->objectName()));
+    }
+
+    QCOMPARE(w.btnOpen->geometry(), QRect(15, 5, 85, 25));
+    for (const QPushButton* button : {w.btnOpen, w.btnClose}) {
+        // The picture, the caption and the style's margins fit (the style's own preferred
+        // width has a floor of its own).
+        const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        const int content =
+            button->iconSize().width() + 4 +
+            button->fontMetrics().horizontalAdvance(QString(button->text()).remove(u'&'));
+        QVERIFY2(content + 2 * margin <= button->width(), qPrintable(button->objectName()));
+    }
+    QCOMPARE(w.btnOpen->text(), QStringLiteral("&Open Log"));
+    QCOMPARE(w.btnOpen->toolTip(), QStringLiteral("Open A14 data capture file"));
+    QCOMPARE(w.btnClose->text(), QStringLiteral("&Close"));
+    QVERIFY(!w.btnOpen->icon().isNull());
+    QVERIFY(!w.btnClose->icon().isNull());
+    QCOMPARE(w.pnlText->height(), 40);
+    QCOMPARE(w.pnlBottom->height(), 35);
+    QCOMPARE(w.pnlResults->height(), 91);
+    QCOMPARE(w.bvlOutput->geometry(), QRect(112, 43, 345, 2));
+    QCOMPARE(w.pgeMain->tabText(0), QStringLiteral("Input"));
+    QCOMPARE(w.pgeMain->tabText(1), QStringLiteral("Output"));
+}
+
+void MainWindowTest::windowsFacesMapToInstalledFaces()
+{
+    if (!QFontDatabase::families().contains(QStringLiteral("Liberation Sans")))
+        QSKIP("Liberation fonts are not installed (scripts/setup.sh installs them)");
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    QCOMPARE(QFontInfo(w.font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(w.lblOffset->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(w.grdResults->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(w.font().pixelSize(), 11);
+    QCOMPARE(w.lblOffset->font().pixelSize(), 13);
+    QVERIFY(w.lblThru->font().bold());
+    QCOMPARE(w.lblOffset->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
+    QVERIFY(QFontInfo(w.mmoOrig->font()).fixedPitch());
+}
+
+void MainWindowTest::minimumOuterSizeAndCloseButton()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    w.resize(100, 100);
+    QTRY_COMPARE(w.frameGeometry().size(), QSize(600, 392));
+
+    w.resize(900, 500);
+    QTRY_COMPARE(w.width(), 900);
+    QCOMPARE(w.pnlBottom->width(), w.width());
+    QCOMPARE(w.btnClose->geometry(), QRect(w.pnlBottom->width() - 90, 5, 75, 25));
+}
+
+void MainWindowTest::activationRestoresMinimisedWindow()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.showMinimized();
+    QTRY_VERIFY(w.isMinimized());
+    w.activateFromOtherInstance();
+    QTRY_VERIFY(!w.isMinimized());
+    QVERIFY(w.isVisible());
+}
+
+void MainWindowTest::openLogDialogShowsInstruction()
+{
+    const QString start = QStringLiteral(CORVANE_FIXTURES);
+    const auto dialog = corvane::ui::makeCaptureFileDialog(nullptr, start);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Open Data Capture File"));
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(start).canonicalPath());
+
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* instruction = dialog->findChild<QLabel*>(QStringLiteral("lblInstruction"));
+    QVERIFY(instruction);
+    QCOMPARE(instruction->text(),
+             QStringLiteral("Select the file containing the data capture from the A14 pcb."));
+    QVERIFY(instruction->isVisible());
+    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    QVERIFY(list);
+    const int instructionBottom =
+        instruction->mapTo(dialog.get(), QPoint(0, instruction->height())).y();
+    QVERIFY(instructionBottom <= list->mapTo(dialog.get(), QPoint(0, 0)).y());
+    // The dialog lists the files of the folder.
+    QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) > 0);
+    dialog->reject();
+}
+
+void MainWindowTest::errorBoxShowsMessageUnderApplicationTitle()
+{
+    WindowHarness h;
+    h.start();
+    corvane::ui::setErrorBoxHandler({}); // the real message box
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        box->button(QMessageBox::Ok)->click();
+    });
+    h.openLog(h.folder.filePath(QStringLiteral("missing.log")));
+    QCOMPARE(title, QStringLiteral("Corvane Calculator"));
+    QCOMPARE(text, QStringLiteral("Cannot open file ") +
+                       nativePath(h.folder.filePath(QStringLiteral("missing.log"))) + u'.');
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,298 @@
+// The results grid: its model over the slot table, its look, ticking slots with keys and
+// mouse (the tick reaches the table when the user leaves the cell), the current row staying
+// where the user put it, and copying rows.
+#include "WindowHarness.h"
+
+#include "GridDelegates.h"
+#include "GridHeaders.h"
+#include "ResultsGrid.h"
+#include "SlotTableModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTabWidget>
+
+namespace {
+
+bool isSelected(const TfrmCorvaneMain& w, int row)
+{
+    return w.dtsData->index(row, SlotTableModel::Select).data(Qt::EditRole).toBool();
+}
+
+QPoint cellCentre(const ResultsGrid* grid, int row, int column)
+{
+    return grid->visualRect(grid->model()->index(row, column)).center();
+}
+
+// The full cassette on the Output page, the grid focused on slot 1's check box.
+void showOutputPage(WindowHarness& h)
+{
+    TfrmCorvaneMain& w = h.start();
+    w.resize(700, 500);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    h.openLog(WindowHarness::fixture("full_cassette.log"));
+    w.pgeMain->setCurrentWidget(w.tabOutput);
+    w.grdResults->setFocus();
+    QTRY_VERIFY(w.grdResults->hasFocus());
+    QCOMPARE(w.grdResults->currentIndex(), w.dtsData->index(0, SlotTableModel::Select));
+}
+
+} // namespace
+
+class ResultsGridTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void modelFollowsTheTable();
+    void gridAsDesigned_data();
+    void gridAsDesigned();
+    void cellsShowValuesWhole_data();
+    void cellsShowValuesWhole();
+    void tickReachesTableWhenCellIsLeft();
+    void currentRowStaysOnRecomputation();
+    void clickTicksAndLeavingCommits();
+    void focusLeavingGridCommits();
+    void copyGivesRowsWithHeadings();
+};
+
+void ResultsGridTest::modelFollowsTheTable()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    QAbstractItemModelTester tester(w.dtsData,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    for (const char* file : {"basic.log", "full_cassette.log", "no_data.log", "bad_row.log",
+                             "two_tables.log", "empty.log"}) {
+        h.openLog(WindowHarness::fixture(file));
+        QCOMPARE(w.dtsData->rowCount(), static_cast<int>(h.data->tblData.recordCount()));
+    }
+    h.openLog(WindowHarness::fixture("basic.log"));
+    QVERIFY(w.dtsData->setData(w.dtsData->index(2, SlotTableModel::Select), true));
+    QVERIFY(isSelected(w, 2));
+    // Only Select can be changed.
+    QVERIFY(!w.dtsData->setData(w.dtsData->index(2, SlotTableModel::Calc), 5));
+    for (int column = 0; column < SlotTableModel::ColumnCount; ++column) {
+        const bool editable = w.dtsData->flags(w.dtsData->index(0, column)) & Qt::ItemIsEditable;
+        QCOMPARE(editable, column == SlotTableModel::Select);
+    }
+}
+
+void ResultsGridTest::gridAsDesigned_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("Select") << 0 << 53 << "Select";
+    QTest::newRow("Slot") << 1 << 46 << "Slot #";
+    QTest::newRow("Calc") << 2 << 116 << "Calc. Slot (mid)";
+    QTest::newRow("Meas") << 3 << 116 << "Meas. Slot (mid)";
+    QTest::newRow("Thick") << 4 << 74 << "Thickness (mils)";
+    QTest::newRow("Delta") << 5 << 88 << "Delta (M-C)";
+    QTest::newRow("Hex") << 6 << 74 << "Hex";
+}
+
+void ResultsGridTest::gridAsDesigned()
+{
+    QFETCH(int, column);
+    QFETCH(int, width);
+    QFETCH(QString, heading);
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    h.openLog(WindowHarness::fixture("full_cassette.log"));
+    ResultsGrid* grid = w.grdResults;
+    QCOMPARE(grid->model(), w.dtsData);
+    QCOMPARE(grid->columnWidth(column), width);
+    QCOMPARE(w.dtsData->headerData(column, Qt::Horizontal).toString(), heading);
+    QCOMPARE(grid->horizontalHeader(), grid->celColumnHead);
+    QCOMPARE(grid->horizontalHeader()->height(), 28);
+    QCOMPARE(grid->verticalHeader()->width(), 15);
+    QCOMPARE(grid->rowHeight(0), 21);
+    QCOMPARE(grid->rowHeight(24), 21);
+    QCOMPARE(grid->horizontalHeader()->sectionResizeMode(column), QHeaderView::Interactive);
+    QCOMPARE(grid->font().pixelSize(), 12);
+    QVERIFY(grid->celColumnHead->font().bold());
+    QCOMPARE(grid->itemDelegateForColumn(column),
+             column == 0   ? static_cast<QAbstractItemDelegate*>(grid->celCheck)
+             : column == 4 ? grid->celSingle
+             : column == 6 ? grid->celHex
+                           : grid->celWord);
+}
+
+void ResultsGridTest::cellsShowValuesWhole_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("cells");
+    // Wider than the masks "iiiii" and "###.#": shown whole.
+    QTest::newRow("wide numbers") << 0 << QStringList{"1234567", "147483648",  "0",
+                                                      "12345.6", "-147483648", "9400"};
+    QTest::newRow("32-bit extremes")
+        << 1 << QStringList{"2", "2147483647", "-2147483648", "-25.4", "1", "0001"};
+    // The Hex column shows the low 16 bits of a negative delta.
+    QTest::newRow("negative delta") << 2 << QStringList{"3", "2000", "1994", "25.0", "-6", "FFFA"};
+}
+
+void ResultsGridTest::cellsShowValuesWhole()
+{
+    QFETCH(int, row);
+    QFETCH(QStringList, cells);
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    h.openLog(WindowHarness::fixture("wide_values.log"));
+    const QFontMetrics metrics(w.grdResults->font());
+    for (int column = SlotTableModel::Slot; column < SlotTableModel::ColumnCount; ++column) {
+        const QString text = w.dtsData->index(row, column).data().toString();
+        QCOMPARE(text, cells[column - 1]);
+        QVERIFY2(w.grdResults->columnWidth(column) > metrics.horizontalAdvance(text),
+                 qPrintable(text));
+    }
+}
+
+void ResultsGridTest::tickReachesTableWhenCellIsLeft()
+{
+    WindowHarness h;
+    showOutputPage(h);
+    TfrmCorvaneMain& w = *h.window;
+    QCOMPARE(w.lblAvgDelta->text(), QStringLiteral("2")); // slot 1 alone
+
+    QTest::keyClick(w.grdResults, Qt::Key_Down);
+    QCOMPARE(w.grdResults->currentIndex().row(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    // Ticked in the cell, not yet in the table.
+    QVERIFY(!isSelected(w, 1));
+    QCOMPARE(w.lblAvgDelta->text(), QStringLiteral("2"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QVERIFY(isSelected(w, 1));
+    // Slots 1 and 2: (2 + -2) / 2.
+    QCOMPARE(w.lblAvgDelta->text(), QStringLiteral("0"));
+    QCOMPARE(w.lblThru->text(), QStringLiteral("250"));
+    QCOMPARE(w.lblThruHex->text(), QStringLiteral("0x00FA"));
+
+    // Untick slot 1 again: back up and space.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(w.grdResults->currentIndex().row(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QVERIFY(!isSelected(w, 0));
+    QCOMPARE(w.lblAvgDelta->text(), QStringLiteral("-2"));
+    QCOMPARE(w.lblAvgDeltaHex->text(), QStringLiteral("0xFFFE"));
+    QVERIFY(h.errors.isEmpty());
+}
+
+void ResultsGridTest::currentRowStaysOnRecomputation()
+{
+    WindowHarness h;
+    showOutputPage(h);
+    TfrmCorvaneMain& w = *h.window;
+    const int scroll = w.grdResults->verticalScrollBar()->value();
+
+    // Tick slot 2, move down: the highlight is on slot 3, not on the last slot.
+    QTest::keyClick(w.grdResults, Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(w.grdResults->currentIndex().row(), 2);
+    QCOMPARE(w.grdResults->rowIndicator->currentRow(), 2);
+    QCOMPARE(w.grdResults->verticalScrollBar()->value(), scroll);
+
+    // So the next key press ticks slot 3.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(w.grdResults->currentIndex().row(), 3);
+    QList<int> ticked;
+    for (int row = 0; row < w.dtsData->rowCount(); ++row) {
+        if (isSelected(w, row))
+            ticked << row;
+    }
+    QCOMPARE(ticked, (QList<int>{0, 1, 2}));
+    QCOMPARE(w.lblAvgDelta->text(), QStringLiteral("1")); // (2 - 2 + 5) / 3
+}
+
+void ResultsGridTest::clickTicksAndLeavingCommits()
+{
+    WindowHarness h;
+    showOutputPage(h);
+    TfrmCorvaneMain& w = *h.window;
+    ResultsGrid* grid = w.grdResults;
+
+    // One click on slot 3's box ticks it in the cell.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      cellCentre(grid, 2, SlotTableModel::Select));
+    QCOMPARE(grid->currentIndex(), w.dtsData->index(2, SlotTableModel::Select));
+    QVERIFY(!isSelected(w, 2));
+    auto* editor =
+        qobject_cast<corvane::ui::SelectEditor*>(grid->indexWidget(grid->currentIndex()));
+    QVERIFY(editor);
+    QVERIFY(editor->isChecked());
+
+    // A second click on the open box unticks it, a third ticks it again.
+    QTest::mouseClick(editor, Qt::LeftButton);
+    QVERIFY(!editor->isChecked());
+    QTest::mouseClick(editor, Qt::LeftButton);
+    QVERIFY(editor->isChecked());
+
+    // Clicking another cell leaves it: the tick reaches the table and the results follow.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      cellCentre(grid, 5, SlotTableModel::Meas));
+    QVERIFY(isSelected(w, 2));
+    QCOMPARE(w.lblAvgDelta->text(), QStringLiteral("3")); // (2 + 5) / 2
+    QCOMPARE(grid->currentIndex().row(), 5);
+}
+
+void ResultsGridTest::focusLeavingGridCommits()
+{
+    WindowHarness h;
+    showOutputPage(h);
+    TfrmCorvaneMain& w = *h.window;
+    QTest::keyClick(w.grdResults, Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(!isSelected(w, 1));
+    w.btnOpen->setFocus();
+    QTRY_VERIFY(isSelected(w, 1));
+    QCOMPARE(w.lblAvgDelta->text(), QStringLiteral("0"));
+
+    // Going to the Input page leaves the cell too.
+    w.grdResults->setFocus();
+    QTest::keyClick(w.grdResults, Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(!isSelected(w, 2));
+    w.pgeMain->setCurrentWidget(w.tabInput);
+    QTRY_VERIFY(isSelected(w, 2));
+    QCOMPARE(w.lblAvgDelta->text(), QStringLiteral("1"));
+}
+
+void ResultsGridTest::copyGivesRowsWithHeadings()
+{
+    WindowHarness h;
+    showOutputPage(h);
+    TfrmCorvaneMain& w = *h.window;
+    ResultsGrid* grid = w.grdResults;
+    const QString headings = QStringLiteral(
+        "Select\tSlot #\tCalc. Slot (mid)\tMeas. Slot (mid)\tThickness (mils)\tDelta (M-C)\tHex\n");
+
+    grid->clearSelection();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    const QStringList all = QGuiApplication::clipboard()->text().split(u'\n');
+    QCOMPARE(all.size(), 1 + 25 + 1); // headings, 25 slots, the final line break
+    QCOMPARE(all.first() + u'\n', headings);
+    QCOMPARE(all[1], QStringLiteral("True\t1\t1000\t1002\t25.1\t2\t0002"));
+
+    grid->selectRow(1);
+    grid->selectionModel()->select(w.dtsData->index(24, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             headings + QStringLiteral("False\t2\t2000\t1998\t25.2\t-2\tFFFE\n"
+                                       "False\t25\t25000\t25005\t25.5\t5\t0005\n"));
+
+    // The value labels can be selected and copied too.
+    QVERIFY(w.lblThru->textInteractionFlags() & Qt::TextSelectableByMouse);
+}
+
+QTEST_MAIN(ResultsGridTest)
+#include "ResultsGridTest.moc"

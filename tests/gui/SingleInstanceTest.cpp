@@ -1,0 +1,155 @@
+// One copy per user session, checked with real processes of the calculator.
+#include "SingleInstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The calculator copied under a name of its own, so the test never meets a copy the user runs.
+class ProgramCopy
+{
+public:
+    explicit ProgramCopy(const QTemporaryDir& folder)
+        : path(folder.filePath(
+              QStringLiteral("corvane-instance-test-%1").arg(QCoreApplication::applicationPid())))
+    {
+        QFile::copy(QStringLiteral(CORVANE_EXECUTABLE), path);
+    }
+
+    QString lockName() const { return corvane::SingleInstance::lockNameFor(path); }
+
+    // True when some process listens under the copy's name.
+    bool listening() const
+    {
+        QLocalSocket socket;
+        socket.connectToServer(corvane::SingleInstance::serverName(lockName()));
+        const bool connected = socket.waitForConnected(200);
+        socket.abort();
+        return connected;
+    }
+
+    const QString path;
+};
+
+void stop(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.kill();
+    process.waitForFinished(10000);
+}
+
+} // namespace
+
+class SingleInstanceTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lockNameFromExecutable_data();
+    void lockNameFromExecutable();
+    void namesCarryTheUser();
+    void secondStartActivatesFirstAndEnds();
+    void secondProcessEndsWhileFirstRuns();
+    void lockOfKilledProcessIsTakenOver();
+};
+
+void SingleInstanceTest::lockNameFromExecutable_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("linux") << "/opt/corvane/corvane"
+                           << "PREVINST:corvane";
+    QTest::newRow("windows") << "C:/Program Files/Corvane/Corvane.exe"
+                             << "PREVINST:Corvane";
+    QTest::newRow("upper case") << "C:/Tools/CORVANE.EXE"
+                                << "PREVINST:Corvane";
+    QTest::newRow("two dots") << "/usr/bin/Corvane.old.exe"
+                              << "PREVINST:Corvane";
+}
+
+void SingleInstanceTest::lockNameFromExecutable()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QCOMPARE(corvane::SingleInstance::lockNameFor(path), name);
+}
+
+void SingleInstanceTest::namesCarryTheUser()
+{
+    const QString lock = corvane::SingleInstance::lockFilePath(QStringLiteral("PREVINST:Corvane"));
+    const QString server = corvane::SingleInstance::serverName(QStringLiteral("PREVINST:Corvane"));
+    QVERIFY(lock.startsWith(QDir::tempPath() + u'/'));
+    QVERIFY(!QFileInfo(lock).fileName().contains(u':'));
+    QVERIFY(server.startsWith(QStringLiteral("PREVINST_Corvane-")));
+    QVERIFY(server.size() > QStringLiteral("PREVINST_Corvane-").size());
+    QVERIFY(QFileInfo(lock).fileName().startsWith(server));
+}
+
+void SingleInstanceTest::secondStartActivatesFirstAndEnds()
+{
+    QTemporaryDir folder;
+    const ProgramCopy program(folder);
+    // This test is the first instance.
+    corvane::SingleInstance first(program.lockName());
+    QVERIFY(first.claim());
+    QSignalSpy activations(&first, &corvane::SingleInstance::activationRequested);
+
+    QProcess second;
+    QSignalSpy finished(&second, &QProcess::finished);
+    second.start(program.path, {});
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(activations.size(), 1);
+    // It made no window: a window writes its settings when it closes.
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("Corvane.ini"))));
+}
+
+void SingleInstanceTest::secondProcessEndsWhileFirstRuns()
+{
+    QTemporaryDir folder;
+    const ProgramCopy program(folder);
+    QProcess first;
+    first.start(program.path, {});
+    QVERIFY(first.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(program.listening(), 20000);
+
+    QProcess second;
+    second.start(program.path, {});
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(first.state(), QProcess::Running);
+    stop(first);
+    // Neither closed a window: the first was killed, the second never had one.
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("Corvane.ini"))));
+}
+
+void SingleInstanceTest::lockOfKilledProcessIsTakenOver()
+{
+    QTemporaryDir folder;
+    const ProgramCopy program(folder);
+    QProcess killed;
+    killed.start(program.path, {});
+    QVERIFY(killed.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(program.listening(), 20000);
+    stop(killed);
+    QVERIFY(QFile::exists(corvane::SingleInstance::lockFilePath(program.lockName())));
+
+    QProcess next;
+    next.start(program.path, {});
+    QVERIFY(next.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(program.listening(), 20000);
+    QCOMPARE(next.state(), QProcess::Running);
+    stop(next);
+}
+
+QTEST_MAIN(SingleInstanceTest)
+#include "SingleInstanceTest.moc"

@@ -1,0 +1,424 @@
+#include "CorvaneMain.h"
+
+#include "CaptureView.h"
+#include "ErrorBox.h"
+#include "Fonts.h"
+#include "IniFile.h"
+#include "LabelPlacement.h"
+#include "ResultsGrid.h"
+#include "SlotTableModel.h"
+#include "UiTexts.h"
+#include "WindowGeometry.h"
+
+#include "CaptureText.h"
+#include "Data.h"
+#include "OffsetCalculation.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QStackedLayout>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QWindow>
+
+#include <filesystem>
+
+using corvane::ui::messageText;
+using corvane::ui::runHandler;
+
+namespace {
+
+constexpr char settingsSection[] = "Main";
+constexpr int defaultLeft = 196;
+constexpr int defaultTop = 341;
+constexpr int defaultHeight = 424;
+constexpr int defaultWidth = 368;
+constexpr int closeButtonFromRight = 90;
+
+std::filesystem::path filePath(const QString& path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+#ifdef Q_OS_WIN
+    return std::filesystem::path(native.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(native).toStdString());
+#endif
+}
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The one local file a drag brings, or an empty text.
+QString droppedFile(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 ||
+        !mime->urls().front().isLocalFile())
+        return {};
+    return mime->urls().front().toLocalFile();
+}
+
+} // namespace
+
+TfrmCorvaneMain::TfrmCorvaneMain(corvane::TdtmData& data, const QString& programDir,
+                                 QWidget* parent)
+    : QWidget(parent), dtmData(data),
+      FProgramDir(programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir),
+      FFileChooser(&corvane::ui::chooseCaptureFile)
+{
+    corvane::ui::installFontSubstitutes();
+    CreateControls();
+    dtmData.setResultsUpdate([this] { UpdateResults(); });
+    runHandler(this, [this] { FormCreate(); });
+}
+
+TfrmCorvaneMain::~TfrmCorvaneMain()
+{
+    if (!FDestroyed) {
+        FDestroyed = true;
+        runHandler(nullptr, [this] { FormDestroy(); });
+    }
+    dtmData.setResultsUpdate({});
+}
+
+void TfrmCorvaneMain::setFileChooser(corvane::ui::FileChooser chooser)
+{
+    FFileChooser = std::move(chooser);
+}
+
+void TfrmCorvaneMain::FormCreate()
+{
+    SetVersion(corvane::ui::versionText());
+    FScrollLines = 0;
+    FOpticalOffset = 0;
+    FIniPath = QDir(FProgramDir).filePath(QStringLiteral("Corvane.ini"));
+    ReadSettings();
+    FCaptureLines = std::make_shared<const corvane::CaptureText>();
+    dtmData.tblData.open();
+    EnsureHelpFile();
+    if (QFileInfo::exists(FHelpPath))
+        webHelp->setSource(QUrl::fromLocalFile(FHelpPath));
+}
+
+void TfrmCorvaneMain::FormDestroy()
+{
+    FCaptureLines.reset();
+    WriteSettings();
+    dtmData.tblData.close();
+}
+
+void TfrmCorvaneMain::FormResize()
+{
+    FollowFrameMargins();
+    btnClose->move(pnlBottom->width() - closeButtonFromRight, btnClose->y());
+    FitCaptureScrollBars();
+    ScrollToMapping();
+}
+
+void TfrmCorvaneMain::SetVersion(const QString& version)
+{
+    FVersion = version;
+}
+
+void TfrmCorvaneMain::ReadSettings()
+{
+    corvane::IniFile ini(FIniPath);
+    FIni = &ini;
+    const auto clearIni = qScopeGuard([this] { FIni = nullptr; });
+    const int left = ini.readInteger(settingsSection, "Left", defaultLeft);
+    const int top = ini.readInteger(settingsSection, "Top", defaultTop);
+    move(left, top);
+    const int height = ini.readInteger(settingsSection, "Height", defaultHeight);
+    const int width = ini.readInteger(settingsSection, "Width", defaultWidth);
+    // Until the window system tells the frame, it counts as none; FollowFrameMargins then
+    // brings the outer size to what was asked.
+    FRequestedOuterSize = QSize(width, height);
+    resize(corvane::ui::innerSize(FRequestedOuterSize, CurrentFrameMargins()));
+    FLastDir = ini.readString(settingsSection, "Dir", QStringLiteral("."));
+
+    // A window saved on a screen that is gone (a monitor removed) comes back where it is seen.
+    const QRect outer(QPoint(left, top), FRequestedOuterSize.expandedTo(minimumOuterSize));
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    if (!areas.isEmpty() && !corvane::ui::isOnAnyScreen(outer, areas)) {
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        move(corvane::ui::centredIn(outer.size(), primary->availableGeometry()));
+    }
+}
+
+void TfrmCorvaneMain::WriteSettings()
+{
+    corvane::IniFile ini(FIniPath);
+    FIni = &ini;
+    const auto clearIni = qScopeGuard([this] { FIni = nullptr; });
+    const QRect outer = OuterNormalRect();
+    ini.writeInteger(settingsSection, "Left", outer.left());
+    ini.writeInteger(settingsSection, "Top", outer.top());
+    ini.writeInteger(settingsSection, "Height", outer.height());
+    ini.writeInteger(settingsSection, "Width", outer.width());
+    ini.writeString(settingsSection, "Dir", FLastDir);
+    ini.save();
+}
+
+QMargins TfrmCorvaneMain::CurrentFrameMargins() const
+{
+    const QWindow* window = windowHandle();
+    return window && window->handle() ? window->frameMargins() : QMargins();
+}
+
+void TfrmCorvaneMain::FollowFrameMargins()
+{
+    if (windowState() != Qt::WindowNoState)
+        return; // a maximised window may lose its frame; keep the normal one
+    const QMargins margins = CurrentFrameMargins();
+    if (margins == FFrameMargins)
+        return;
+    FFrameMargins = margins;
+    setMinimumSize(corvane::ui::innerSize(minimumOuterSize, margins));
+    if (FRequestedOuterSize.isValid() && !margins.isNull()) {
+        const QSize outer = FRequestedOuterSize.expandedTo(minimumOuterSize);
+        FRequestedOuterSize = QSize();
+        resize(corvane::ui::innerSize(outer, margins));
+    }
+}
+
+QRect TfrmCorvaneMain::OuterNormalRect() const
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return corvane::ui::outerRect(normalGeometry(), FFrameMargins);
+    return frameGeometry();
+}
+
+void TfrmCorvaneMain::activateFromOtherInstance()
+{
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (!isVisible())
+        show();
+    QWidget* target = QApplication::activeModalWidget();
+    if (!target || !target->isVisible() || !target->isEnabled())
+        target = this;
+    target->raise();
+    target->activateWindow();
+}
+
+void TfrmCorvaneMain::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    runHandler(this, [this] { FormResize(); });
+}
+
+void TfrmCorvaneMain::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    FollowFrameMargins();
+}
+
+void TfrmCorvaneMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FollowFrameMargins();
+}
+
+void TfrmCorvaneMain::closeEvent(QCloseEvent* event)
+{
+    if (!FDestroyed) {
+        FDestroyed = true;
+        runHandler(this, [this] { FormDestroy(); });
+    }
+    event->accept();
+}
+
+void TfrmCorvaneMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (droppedFile(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void TfrmCorvaneMain::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    runHandler(this, [this, path] {
+        FHelpShown = false;
+        OpenCaptureFile(path);
+    });
+}
+
+void TfrmCorvaneMain::btnOpenClick()
+{
+    runHandler(this, [this] {
+        FHelpShown = false;
+        const QString path = FFileChooser(this, FLastDir);
+        if (path.isEmpty())
+            return;
+        OpenCaptureFile(path);
+    });
+}
+
+void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
+{
+    // The file is read whole before anything changes: one that cannot be opened leaves the
+    // table, the capture, the results, the help view and the last directory as they were.
+    auto lines = std::make_shared<const corvane::CaptureText>(
+        corvane::CaptureText::fromFile(filePath(path)));
+
+    if (dtmData.tblData.recordCount() > 0)
+        dtmData.tblData.emptyTable();
+    ShowCaptureView();
+    FHelpShown = false;
+    const QFileInfo file(path);
+    FCaptureFile = QDir::toNativeSeparators(file.absoluteFilePath());
+    FLastDir = QDir::toNativeSeparators(file.absolutePath());
+    FCaptureLines = std::move(lines);
+    mmoOrig->setTextColor(palette().color(QPalette::Text));
+    mmoOrig->setCapture(FCaptureLines);
+    FitCaptureScrollBars();
+    LoadMappingRows();
+    dtmData.tblData.first();
+    if (dtsData->rowCount() > 0)
+        grdResults->setCurrentIndex(dtsData->index(0, SlotTableModel::Select));
+}
+
+void TfrmCorvaneMain::LoadMappingRows()
+{
+    try {
+        corvane::CaptureReader reader(*FCaptureLines, dtmData, FReaderState);
+        switch (reader.LoadMappingRows()) {
+        case corvane::LoadOutcome::NoLines:
+            // An empty capture reads like one without a mapping table, so nothing of an
+            // earlier file stays on screen beside it.
+            dtmData.tblData.emptyTable();
+            FOpticalOffset = 0;
+            UpdateResults();
+            ShowNoDataReport();
+            break;
+        case corvane::LoadOutcome::NoData:
+            ShowNoDataReport();
+            break;
+        case corvane::LoadOutcome::Loaded:
+            ScrollToMapping();
+            break;
+        }
+    } catch (...) {
+        // No number from an earlier file may stand beside the rows of this one.
+        ClearResults();
+        throw;
+    }
+}
+
+std::size_t TfrmCorvaneMain::FindMappingHeader()
+{
+    corvane::CaptureReader reader(*FCaptureLines, dtmData, FReaderState);
+    FReaderState.opticalFound = false;
+    const std::size_t header = reader.FindMappingHeader();
+    if (FReaderState.opticalFound)
+        SetResultText(lblOptOffset, messageText(FReaderState.opticalToken));
+    return header;
+}
+
+void TfrmCorvaneMain::ReadOpticalOffset()
+{
+    corvane::CaptureReader reader(*FCaptureLines, dtmData, FReaderState);
+    if (reader.ReadOpticalOffset())
+        SetResultText(lblOptOffset, messageText(FReaderState.opticalToken));
+}
+
+void TfrmCorvaneMain::ShowNoDataReport()
+{
+    FCaptureLines = std::make_shared<const corvane::CaptureText>();
+    mmoOrig->clear();
+    mmoOrig->setTextColor(Qt::red);
+    QStringList report;
+    for (const std::string& line : corvane::noDataReport(FCaptureFile.toUtf8().toStdString()))
+        report << fromUtf8(line);
+    mmoOrig->setLines(report);
+    FitCaptureScrollBars();
+}
+
+void TfrmCorvaneMain::UpdateResults()
+{
+    // The walk moves the table's cursor, not the grid's current row.
+    const corvane::OffsetResults results =
+        corvane::calculateOffset(dtmData.tblData, FOpticalOffset);
+    SetResultText(lblOptOffset, fromUtf8(results.opticalOffsetText));
+    SetResultText(lblAvgDelta, fromUtf8(results.averageDeltaText));
+    SetResultText(lblAvgDeltaHex, fromUtf8(results.averageDeltaHex));
+    SetResultText(lblThru, fromUtf8(results.newOffsetText));
+    SetResultText(lblThruHex, fromUtf8(results.newOffsetHex));
+}
+
+void TfrmCorvaneMain::ClearResults()
+{
+    for (QLabel* label : {lblOptOffset, lblAvgDelta, lblAvgDeltaHex, lblThru, lblThruHex})
+        SetResultText(label, QString());
+}
+
+void TfrmCorvaneMain::SetResultText(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    corvane::ui::fitLabel(label);
+}
+
+void TfrmCorvaneMain::FitCaptureScrollBars()
+{
+    mmoOrig->fitScrollBars();
+}
+
+void TfrmCorvaneMain::ScrollToMapping()
+{
+    // The line above the mapping header on top, the header second; the same place however
+    // often it is called.
+    if (FScrollLines >= 0)
+        mmoOrig->setTopLine(static_cast<qint64>(FScrollLines) + 1);
+}
+
+void TfrmCorvaneMain::tabInputShow()
+{
+    runHandler(this, [this] {
+        FitCaptureScrollBars();
+        ScrollToMapping();
+    });
+}
+
+void TfrmCorvaneMain::ShowCaptureView()
+{
+    stkInput->setCurrentWidget(mmoOrig);
+}
+
+void TfrmCorvaneMain::mniHelpClick()
+{
+    runHandler(this, [this] {
+        // Help always ends with the help view shown on the selected Input page.
+        stkInput->setCurrentWidget(webHelp);
+        FHelpShown = true;
+        pgeMain->setCurrentWidget(tabInput);
+    });
+}
+
+void TfrmCorvaneMain::EnsureHelpFile()
+{
+    FHelpPath = QDir(FProgramDir).filePath(QStringLiteral("Corvane.htm"));
+}
+
+void TfrmCorvaneMain::mniAboutClick() {}

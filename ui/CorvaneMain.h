@@ -1,0 +1,169 @@
+#pragma once
+
+#include "CaptureReader.h"
+#include "FileChooser.h"
+
+#include <QMargins>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace corvane {
+class CaptureText;
+class IniFile;
+class TdtmData;
+} // namespace corvane
+
+class CaptureView;
+class ResultsGrid;
+class SlotTableModel;
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStackedLayout;
+class QTabWidget;
+class QTextBrowser;
+
+// The calculator's main window, `frmCorvaneMain`. The Input page shows the help document or the
+// raw capture; the Output page the slots in a grid and the new "ThruBeamOffset" value. Open
+// Log (or dropping a file on the window) reads a capture log into both.
+class TfrmCorvaneMain : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The settings file and the help document lie in `programDir`: the executable's folder,
+    // unless a test gives another.
+    explicit TfrmCorvaneMain(corvane::TdtmData& data, const QString& programDir = QString(),
+                             QWidget* parent = nullptr);
+    ~TfrmCorvaneMain() override;
+
+    // Replaces the Open Log dialog (tests and benchmarks answer it).
+    void setFileChooser(corvane::ui::FileChooser chooser);
+
+    QString version() const { return FVersion; }
+    QString captureFile() const { return FCaptureFile; }
+    QString lastDir() const { return FLastDir; }
+    QString iniPath() const { return FIniPath; }
+    QString helpPath() const { return FHelpPath; }
+    std::int32_t opticalOffset() const { return FOpticalOffset; }
+    std::int32_t scrollLines() const { return FScrollLines; }
+    // The help view shown flag.
+    bool helpShown() const { return FHelpShown; }
+    std::shared_ptr<const corvane::CaptureText> captureLines() const { return FCaptureLines; }
+
+    // The window's smallest outer size.
+    static constexpr QSize minimumOuterSize{600, 392};
+
+public slots:
+    // Another start of the program asked this one to come to the front: restore it when
+    // minimised, raise and activate it, or its open modal dialog.
+    void activateFromOtherInstance();
+
+public:
+    // The controls, named as in the design.
+    QFrame* pnlBottom = nullptr;
+    QPushButton* btnOpen = nullptr;
+    QPushButton* btnClose = nullptr;
+    QFrame* pnlText = nullptr;
+    QLabel* lblInstruct1 = nullptr;
+    QLabel* lblInstruct2 = nullptr;
+    QTabWidget* pgeMain = nullptr;
+    QWidget* tabInput = nullptr;
+    QStackedLayout* stkInput = nullptr; // the help view over the capture view
+    CaptureView* mmoOrig = nullptr;
+    QTextBrowser* webHelp = nullptr;
+    QWidget* tabOutput = nullptr;
+    SlotTableModel* dtsData = nullptr;
+    ResultsGrid* grdResults = nullptr;
+    QFrame* pnlResults = nullptr;
+    QLabel* lblOffset = nullptr;
+    QLabel* lblOptOffset = nullptr;
+    QLabel* lblAvg = nullptr;
+    QLabel* lblAvgDeltaHex = nullptr;
+    QLabel* lblAvgDelta = nullptr;
+    QFrame* bvlOutput = nullptr;
+    QLabel* lblMhDat = nullptr;
+    QLabel* lblThruHex = nullptr;
+    QLabel* lblThru = nullptr;
+    QMenu* mnuHelpAbout = nullptr;
+    QAction* mniHelp = nullptr;
+    QAction* N1 = nullptr;
+    QAction* mniAbout = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private slots:
+    void btnOpenClick();
+    void tabInputShow();
+    void mniHelpClick();
+    void mniAboutClick();
+
+private:
+    // Building the window (CorvaneMainForm.cpp).
+    void CreateControls();
+    void CreateInputPage();
+    void CreateOutputPage();
+    void CreateResultsPanel();
+
+    void FormCreate();
+    void FormDestroy();
+    void FormResize();
+
+    void SetVersion(const QString& version);
+    void ReadSettings();
+    void WriteSettings();
+
+    // Open Log once a file is chosen.
+    void OpenCaptureFile(const QString& path);
+    void LoadMappingRows();
+    std::size_t FindMappingHeader();
+    void ReadOpticalOffset();
+    void ShowNoDataReport();
+    void UpdateResults();
+    void ClearResults();
+    void SetResultText(QLabel* label, const QString& text);
+
+    void FitCaptureScrollBars();
+    void ScrollToMapping();
+    void EnsureHelpFile();
+    void ShowCaptureView();
+
+    // The window frame and the outer size the settings asked for.
+    QMargins CurrentFrameMargins() const;
+    void FollowFrameMargins();
+    QRect OuterNormalRect() const;
+
+    corvane::TdtmData& dtmData;
+    const QString FProgramDir;
+    corvane::ui::FileChooser FFileChooser;
+
+    QString FVersion;
+    QString FCaptureFile;
+    QString FLastDir;
+    QString FIniPath;
+    corvane::IniFile* FIni = nullptr; // set only during a settings pass
+    QString FHelpPath;
+    std::shared_ptr<const corvane::CaptureText> FCaptureLines;
+    // What the capture reader leaves behind from one load to the next.
+    corvane::ReaderState FReaderState;
+    std::int32_t& FOpticalOffset = FReaderState.opticalOffset; // optical offset to slot 1
+    std::int32_t& FScrollLines = FReaderState.scrollLines;     // mapping header index - 2
+    bool FHelpShown = true;
+
+    QMargins FFrameMargins;
+    QSize FRequestedOuterSize; // from the settings, until the frame is known
+    bool FDestroyed = false;
+};

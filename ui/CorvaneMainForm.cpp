@@ -1,0 +1,211 @@
+// The main window's controls: kinds, texts, fonts, colours and design positions.
+#include "CorvaneMain.h"
+
+#include "CaptureView.h"
+#include "Fonts.h"
+#include "LabelPlacement.h"
+#include "ResultsGrid.h"
+#include "SlotTableModel.h"
+#include "UiTexts.h"
+
+#include "Data.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+using corvane::ui::designFont;
+using corvane::ui::placeLabel;
+
+namespace {
+
+const QColor navy(0x00, 0x00, 0x80);
+
+QFrame* makePanel(QWidget* parent, const char* name, QFrame::Shadow bevel)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setFrameStyle(QFrame::Panel | bevel);
+    panel->setLineWidth(1);
+    return panel;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& design,
+                  Qt::Alignment alignment = Qt::AlignLeft)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    placeLabel(label, design);
+    return label;
+}
+
+// A label of the results panel: navy "MS Sans Serif", 13 pixels.
+QLabel* makeResultsLabel(QWidget* parent, const char* name, const QString& text,
+                         const QRect& design, Qt::Alignment alignment, bool bold)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(designFont(QStringLiteral("MS Sans Serif"), 13, bold));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, navy);
+    label->setPalette(palette);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    placeLabel(label, design);
+    return label;
+}
+
+// A value of the results panel: bold and centred, empty until the first calculation; the
+// user can select and copy it.
+QLabel* makeValueLabel(QWidget* parent, const char* name, const QRect& design)
+{
+    QLabel* label = makeResultsLabel(parent, name, QString(), design, Qt::AlignHCenter, true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return label;
+}
+
+} // namespace
+
+void TfrmCorvaneMain::CreateControls()
+{
+    setObjectName(QStringLiteral("frmCorvaneMain"));
+    setWindowTitle(corvane::ui::applicationTitle());
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
+    setAcceptDrops(true);
+    setMinimumSize(minimumOuterSize); // less the frame, once the window system tells it
+    resize(minimumOuterSize);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    pnlText = makePanel(this, "pnlText", QFrame::Raised);
+    pnlText->setFixedHeight(40);
+    lblInstruct1 = makeLabel(
+        pnlText, "lblInstruct1",
+        QStringLiteral("Processes capture file from the A14 pcb containing cassette mapping data."),
+        QRect(4, 4, 352, 13));
+    lblInstruct2 = makeLabel(pnlText, "lblInstruct2",
+                             QStringLiteral("For best results, cassette should have wafers in at "
+                                            "least slots 1, 13, and 25."),
+                             QRect(4, 20, 352, 13));
+    layout->addWidget(pnlText);
+
+    pgeMain = new QTabWidget(this);
+    pgeMain->setObjectName(QStringLiteral("pgeMain"));
+    layout->addWidget(pgeMain, 1);
+    CreateInputPage();
+    CreateOutputPage();
+    pgeMain->setCurrentWidget(tabInput);
+
+    pnlBottom = makePanel(this, "pnlBottom", QFrame::Raised);
+    pnlBottom->setFixedHeight(35);
+    btnOpen = new QPushButton(QStringLiteral("&Open Log"), pnlBottom);
+    btnOpen->setObjectName(QStringLiteral("btnOpen"));
+    btnOpen->setToolTip(QStringLiteral("Open A14 data capture file"));
+    btnOpen->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    btnOpen->setGeometry(15, 5, 85, 25);
+    btnClose = new QPushButton(QStringLiteral("&Close"), pnlBottom);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    btnClose->setGeometry(minimumOuterSize.width() - 90, 5, 75, 25);
+    layout->addWidget(pnlBottom);
+
+    mnuHelpAbout = new QMenu(this);
+    mnuHelpAbout->setObjectName(QStringLiteral("mnuHelpAbout"));
+    mniHelp = mnuHelpAbout->addAction(QStringLiteral("&Help"));
+    mniHelp->setObjectName(QStringLiteral("mniHelp"));
+    N1 = mnuHelpAbout->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    mniAbout = mnuHelpAbout->addAction(QStringLiteral("&About"));
+    mniAbout->setObjectName(QStringLiteral("mniAbout"));
+
+    connect(btnOpen, &QPushButton::clicked, this, &TfrmCorvaneMain::btnOpenClick);
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(pgeMain, &QTabWidget::currentChanged, this, [this](int index) {
+        if (pgeMain->widget(index) == tabInput)
+            tabInputShow();
+    });
+    connect(mniHelp, &QAction::triggered, this, &TfrmCorvaneMain::mniHelpClick);
+    connect(mniAbout, &QAction::triggered, this, &TfrmCorvaneMain::mniAboutClick);
+}
+
+void TfrmCorvaneMain::CreateInputPage()
+{
+    tabInput = new QWidget;
+    tabInput->setObjectName(QStringLiteral("tabInput"));
+    stkInput = new QStackedLayout(tabInput);
+    stkInput->setContentsMargins(0, 0, 0, 0);
+
+    mmoOrig = new CaptureView(tabInput);
+    mmoOrig->setObjectName(QStringLiteral("mmoOrig"));
+    QFont captureFont = designFont(QStringLiteral("Courier New"), 11);
+    captureFont.setStyleHint(QFont::TypeWriter);
+    captureFont.setFixedPitch(true);
+    mmoOrig->setFont(captureFont);
+    stkInput->addWidget(mmoOrig);
+
+    webHelp = new QTextBrowser(tabInput);
+    webHelp->setObjectName(QStringLiteral("webHelp"));
+    stkInput->addWidget(webHelp);
+    stkInput->setCurrentWidget(webHelp); // the help view lies over the capture view at start
+
+    pgeMain->addTab(tabInput, QStringLiteral("Input"));
+}
+
+void TfrmCorvaneMain::CreateOutputPage()
+{
+    tabOutput = new QWidget;
+    tabOutput->setObjectName(QStringLiteral("tabOutput"));
+    tabOutput->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tabOutput, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { mnuHelpAbout->popup(tabOutput->mapToGlobal(pos)); });
+    auto* layout = new QVBoxLayout(tabOutput);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    dtsData = new SlotTableModel(dtmData.tblData, this);
+    dtsData->setObjectName(QStringLiteral("dtsData"));
+    grdResults = new ResultsGrid(tabOutput);
+    grdResults->setObjectName(QStringLiteral("grdResults"));
+    grdResults->setModel(dtsData);
+    layout->addWidget(grdResults, 1);
+
+    pnlResults = makePanel(tabOutput, "pnlResults", QFrame::Sunken);
+    pnlResults->setFixedHeight(91);
+    CreateResultsPanel();
+    layout->addWidget(pnlResults);
+
+    pgeMain->addTab(tabOutput, QStringLiteral("Output"));
+}
+
+void TfrmCorvaneMain::CreateResultsPanel()
+{
+    QWidget* panel = pnlResults;
+    lblOffset = makeResultsLabel(panel, "lblOffset", QStringLiteral("Optical Offset (to slot 1)"),
+                                 QRect(122, 7, 135, 16), Qt::AlignRight, false);
+    lblOptOffset = makeValueLabel(panel, "lblOptOffset", QRect(164, 24, 50, 16));
+    lblAvg = makeResultsLabel(panel, "lblAvg", QStringLiteral("Average Delta"),
+                              QRect(337, 7, 87, 16), Qt::AlignRight, false);
+    lblAvgDeltaHex = makeValueLabel(panel, "lblAvgDeltaHex", QRect(323, 24, 62, 16));
+    lblAvgDelta = makeValueLabel(panel, "lblAvgDelta", QRect(390, 24, 50, 16));
+
+    bvlOutput = new QFrame(panel);
+    bvlOutput->setObjectName(QStringLiteral("bvlOutput"));
+    bvlOutput->setFrameStyle(QFrame::HLine | QFrame::Raised);
+    bvlOutput->setLineWidth(1);
+    bvlOutput->setGeometry(112, 43, 345, 2);
+
+    lblMhDat =
+        makeResultsLabel(panel, "lblMhDat", QStringLiteral("New Value for \"ThruBeamOffset\""),
+                         QRect(202, 49, 193, 16), Qt::AlignLeft, false);
+    lblThruHex = makeValueLabel(panel, "lblThruHex", QRect(226, 68, 62, 16));
+    lblThru = makeValueLabel(panel, "lblThru", QRect(315, 68, 50, 16));
+}

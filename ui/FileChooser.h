@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QFileDialog;
+class QWidget;
+
+namespace corvane::ui {
+
+// Asks the user for a capture file, starting in `startDir`. An empty result means cancelled.
+// The window takes one of these so tests and benchmarks can answer it.
+using FileChooser = std::function<QString(QWidget* parent, const QString& startDir)>;
+
+// The Open Log dialog: Qt's own file dialog (a native one cannot show the instruction), with
+// the instruction above the file list.
+std::unique_ptr<QFileDialog> makeCaptureFileDialog(QWidget* parent, const QString& startDir);
+
+// Runs that dialog; the chosen file, or an empty text when the user cancels.
+QString chooseCaptureFile(QWidget* parent, const QString& startDir);
+
+} // namespace corvane::ui

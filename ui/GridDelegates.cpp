@@ -1,0 +1,196 @@
+#include "GridDelegates.h"
+
+#include "ErrorBox.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+namespace corvane::ui {
+
+namespace {
+
+bool isFocusedCell(const QStyleOptionViewItem& option)
+{
+    return option.state & QStyle::State_HasFocus;
+}
+
+// The selected rows (for copying) are tinted; the focused cell is money green.
+QColor cellBackground(const QStyleOptionViewItem& option, const QColor& base)
+{
+    if (isFocusedCell(option))
+        return moneyGreen;
+    if (option.state & QStyle::State_Selected) {
+        QColor highlight = option.palette.color(QPalette::Highlight);
+        highlight.setAlpha(70);
+        const auto blend = [&](int b, int h) { return (b * (255 - 70) + h * 70) / 255; };
+        return QColor(blend(base.red(), highlight.red()), blend(base.green(), highlight.green()),
+                      blend(base.blue(), highlight.blue()));
+    }
+    return base;
+}
+
+} // namespace
+
+void drawCheckBox(QPainter* painter, const QWidget* widget, const QRect& rect, bool checked)
+{
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    QStyleOptionButton box;
+    box.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+    const int width = style->pixelMetric(QStyle::PM_IndicatorWidth, &box, widget);
+    const int height = style->pixelMetric(QStyle::PM_IndicatorHeight, &box, widget);
+    box.rect = QRect(rect.center().x() - width / 2, rect.center().y() - height / 2, width, height);
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+}
+
+SelectEditor::SelectEditor(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(false);
+}
+
+void SelectEditor::setChecked(bool checked)
+{
+    if (m_checked == checked)
+        return;
+    m_checked = checked;
+    update();
+}
+
+void SelectEditor::toggle()
+{
+    setChecked(!m_checked);
+}
+
+void SelectEditor::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), moneyGreen);
+    drawCheckBox(&painter, this, rect(), m_checked);
+}
+
+void SelectEditor::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_pressed = true;
+}
+
+void SelectEditor::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    if (m_pressed && rect().contains(event->position().toPoint()))
+        toggle();
+    m_pressed = false;
+}
+
+void SelectEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        toggle();
+        return;
+    }
+    event->ignore(); // arrows, Page Up/Down, Ctrl+C and the rest go to the grid
+}
+
+void CheckCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const
+{
+    const QColor background = cellBackground(option, option.palette.color(QPalette::ToolTipBase));
+    painter->fillRect(option.rect, background);
+    drawCheckBox(painter, option.widget, option.rect, index.data(Qt::EditRole).toBool());
+}
+
+QWidget* CheckCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                         const QModelIndex& index) const
+{
+    auto* editor = new SelectEditor(parent);
+    m_editor = editor;
+    m_editorIndex = index;
+    return editor;
+}
+
+void CheckCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
+{
+    if (editor == m_editor)
+        m_editorIndex = QPersistentModelIndex();
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+void CheckCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    static_cast<SelectEditor*>(editor)->setChecked(index.data(Qt::EditRole).toBool());
+}
+
+void CheckCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                     const QModelIndex& index) const
+{
+    const bool checked = static_cast<SelectEditor*>(editor)->isChecked();
+    if (checked == index.data(Qt::EditRole).toBool())
+        return;
+    // The tick reaches the table here and the results are recomputed: a handler's edge.
+    runHandler(editor->window(), [&] { model->setData(index, checked, Qt::EditRole); });
+}
+
+void CheckCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                             const QModelIndex&) const
+{
+    editor->setGeometry(option.rect);
+}
+
+bool CheckCellDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    // The view hides an editor it closes or drops (a model reset) while this filter is still
+    // installed; that loss of focus is no user leaving the cell. Switching pages hides the
+    // page, not the editor, and still commits.
+    if (event->type() == QEvent::FocusOut) {
+        if (const auto* editor = qobject_cast<QWidget*>(object); editor && editor->isHidden())
+            return false;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+bool CheckCellDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
+                                    const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event->type() != QEvent::MouseButtonRelease || !m_editor || m_editorIndex != index)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
+        return false;
+    m_editor->toggle();
+    return true;
+}
+
+void NumberCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    painter->fillRect(opt.rect, cellBackground(opt, opt.palette.color(QPalette::Button)));
+    painter->save();
+    painter->setFont(opt.font);
+    painter->setPen(opt.palette.color(QPalette::Text));
+    painter->drawText(opt.rect.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextSingleLine,
+                      opt.text);
+    painter->restore();
+}
+
+QSize NumberCellDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    return {opt.fontMetrics.horizontalAdvance(opt.text) + 8, opt.fontMetrics.height()};
+}
+
+} // namespace corvane::ui

@@ -1,0 +1,159 @@
+#include "SlotTableModel.h"
+
+#include "ResultText.h"
+
+#include <array>
+
+namespace {
+
+QString fromAscii(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+SlotTableModel::SlotTableModel(corvane::TSlotTable& table, QObject* parent)
+    : QAbstractTableModel(parent), m_table(table)
+{
+    m_table.setListener(this);
+}
+
+SlotTableModel::~SlotTableModel()
+{
+    m_table.setListener(nullptr);
+}
+
+int SlotTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_table.recordCount());
+}
+
+int SlotTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString SlotTableModel::cellText(const corvane::SlotRecord& record, int column)
+{
+    switch (column) {
+    case Select:
+        return record.select ? QStringLiteral("True") : QStringLiteral("False");
+    case Slot:
+        return fromAscii(corvane::decimalText(record.slot));
+    case Calc:
+        return fromAscii(corvane::decimalText(record.calc));
+    case Meas:
+        return fromAscii(corvane::decimalText(record.meas));
+    case Thick:
+        return fromAscii(corvane::thicknessText(record.thick));
+    case Delta:
+        return fromAscii(corvane::decimalText(record.delta));
+    case Hex:
+        return fromAscii(corvane::hexWordText(record.hex)).mid(2); // without "0x"
+    default:
+        return {};
+    }
+}
+
+QString SlotTableModel::heading(int column)
+{
+    static const std::array<const char*, ColumnCount> headings = {
+        "Select",      "Slot #", "Calc. Slot (mid)", "Meas. Slot (mid)", "Thickness (mils)",
+        "Delta (M-C)", "Hex"};
+    return column >= 0 && column < ColumnCount ? QString::fromLatin1(headings[column]) : QString();
+}
+
+QVariant SlotTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const corvane::SlotRecord& record = m_table.record(static_cast<std::size_t>(index.row()));
+    switch (role) {
+    case Qt::DisplayRole:
+        // The check box shows Select; no text is drawn beside it.
+        return index.column() == Select ? QVariant() : QVariant(cellText(record, index.column()));
+    case Qt::EditRole:
+        switch (index.column()) {
+        case Select:
+            return record.select;
+        case Slot:
+            return record.slot;
+        case Calc:
+            return record.calc;
+        case Meas:
+            return record.meas;
+        case Thick:
+            return record.thick;
+        case Delta:
+            return record.delta;
+        case Hex:
+            return record.hex;
+        }
+        return {};
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    default:
+        return {};
+    }
+}
+
+QVariant SlotTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return heading(section);
+    return {};
+}
+
+Qt::ItemFlags SlotTableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.column() == Select)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool SlotTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
+        index.column() != Select || role != Qt::EditRole)
+        return false;
+    const auto row = static_cast<std::size_t>(index.row());
+    const bool select = value.toBool();
+    if (m_table.record(row).select == select)
+        return true;
+    m_table.moveTo(row);
+    m_table.edit();
+    m_table.setSelect(select); // the change handler recomputes, which posts the edit
+    if (m_table.state() == corvane::TableState::Edit)
+        m_table.post();
+    return true;
+}
+
+void SlotTableModel::tableAboutToBeReset()
+{
+    beginResetModel();
+}
+
+void SlotTableModel::tableReset()
+{
+    endResetModel();
+}
+
+void SlotTableModel::rowAboutToBeAppended(std::size_t row)
+{
+    beginInsertRows({}, static_cast<int>(row), static_cast<int>(row));
+}
+
+void SlotTableModel::rowAppended(std::size_t)
+{
+    endInsertRows();
+}
+
+void SlotTableModel::rowChanged(std::size_t row)
+{
+    const int r = static_cast<int>(row);
+    emit dataChanged(index(r, 0), index(r, ColumnCount - 1));
+}
