@@ -72,10 +72,10 @@ int runOpen(const QString& path)
     const bool resultsShown = !window.lblThru->text().isEmpty();
     const bool scrolled = view->topLine() == qint64(window.scrollLines()) + 1;
     if (!resultsShown || !scrolled) {
-        std::fprintf(stderr, "Open Log did not reach the results (shown %d, top line %lld, "
-                             "scroll lines %d)\n",
-                     resultsShown, static_cast<long long>(view->topLine()),
-                     window.scrollLines());
+        std::fprintf(stderr,
+                     "Open Log did not reach the results (shown %d, top line %lld, "
+                     "scroll lines %d)\n",
+                     resultsShown, static_cast<long long>(view->topLine()), window.scrollLines());
         return 1;
     }
     const long openPeak = peakKiB();
@@ -105,8 +105,8 @@ int runOpen(const QString& path)
                 "slowest_jump_ms %.2f find_missing_ms %.1f found %d copy_all_ms %.1f "
                 "copy_peak_kib %ld\n",
                 openMs, static_cast<long long>(view->lineCount()),
-                static_cast<long long>(view->topLine()), emptyPeak, openPeak, slowestJumpMs,
-                findMs, found, copyMs, peakKiB());
+                static_cast<long long>(view->topLine()), emptyPeak, openPeak, slowestJumpMs, findMs,
+                found, copyMs, peakKiB());
     return 0;
 }
 
