@@ -79,6 +79,7 @@ int runOpen(const QString& path)
         return 1;
     }
     const long openPeak = peakKiB();
+    const qint64 topLine = view->topLine();
 
     // Scrolling to any line and painting it: the slowest of 200 jumps.
     double slowestJumpMs = 0;
@@ -90,10 +91,14 @@ int runOpen(const QString& path)
         slowestJumpMs = std::max(slowestJumpMs, millis(timer));
     }
 
-    // Find of a text the capture does not hold: the whole capture searched.
+    // Find of a text the capture does not hold: the whole capture searched. A short text
+    // lets the search skip less.
     timer.restart();
-    const bool found = view->find(QStringLiteral("no such text in the capture"));
+    bool found = view->find(QStringLiteral("no such text in the capture"));
     const double findMs = millis(timer);
+    timer.restart();
+    found = view->find(QStringLiteral("zqx")) || found;
+    const double findShortMs = millis(timer);
 
     // Ctrl+A, Ctrl+C of the whole capture.
     view->selectAll();
@@ -102,11 +107,10 @@ int runOpen(const QString& path)
     const double copyMs = millis(timer);
 
     std::printf("open_ms %.1f lines %lld top_line %lld empty_peak_kib %ld open_peak_kib %ld "
-                "slowest_jump_ms %.2f find_missing_ms %.1f found %d copy_all_ms %.1f "
-                "copy_peak_kib %ld\n",
-                openMs, static_cast<long long>(view->lineCount()),
-                static_cast<long long>(view->topLine()), emptyPeak, openPeak, slowestJumpMs, findMs,
-                found, copyMs, peakKiB());
+                "slowest_jump_ms %.2f find_missing_ms %.1f find_short_missing_ms %.1f found %d "
+                "copy_all_ms %.1f copy_peak_kib %ld\n",
+                openMs, static_cast<long long>(view->lineCount()), static_cast<long long>(topLine),
+                emptyPeak, openPeak, slowestJumpMs, findMs, findShortMs, found, copyMs, peakKiB());
     return 0;
 }
 

@@ -62,19 +62,21 @@ extra_max=$(printf '%s\n' "${extra_mib[@]}" | sort -n | tail -n 1)
 awk -v mb="$mb" -v bytes="$bytes" -v lines="$lines" -v wc="$wc_med" -v open="$open_med" \
     -v plain="$plain_med" -v extra="$extra_max" -v plainpeak="$plain_peak" \
     -v empty="$(value empty_peak_kib "$last")" -v jump="$(value slowest_jump_ms "$last")" \
-    -v find="$(value find_missing_ms "$last")" -v copy="$(value copy_all_ms "$last")" \
+    -v find="$(value find_missing_ms "$last")" -v findshort="$(value find_short_missing_ms "$last")" \
+    -v top="$(value top_line "$last")" -v copy="$(value copy_all_ms "$last")" \
     -v copypeak="$(value copy_peak_kib "$last")" -v runs="$runs" 'BEGIN {
     filemib = bytes / 1048576
     printf "capture            %.1f MB (%d bytes), %d lines\n", bytes / 1e6, bytes, lines
     printf "wc -l              %8.1f ms (median of %d)\n", wc, runs
     printf "Open Log to shown  %8.1f ms (median of %d)   target <= 500 ms: %s\n", open, runs,
-           open <= 500 ? "met" : "MISSED"
+           (open <= 500 ? "met" : "MISSED")
     printf "setPlainText       %8.1f ms                 %.0fx slower; target >= 20x: %s\n",
-           plain, plain / open, plain / open >= 20 ? "met" : "MISSED"
+           plain, plain / open, (plain / open >= 20 ? "met" : "MISSED")
     printf "peak memory        %8.1f MiB above the empty window (%.1f MiB) = %.2fx the file; target <= 1.3x: %s\n",
-           extra, empty / 1024, extra / filemib, extra / filemib <= 1.3 ? "met" : "MISSED"
+           extra, empty / 1024, extra / filemib, (extra / filemib <= 1.3 ? "met" : "MISSED")
     printf "setPlainText peak  %8.1f MiB\n", plainpeak / 1024
     printf "slowest jump       %8.2f ms (scroll to a random line and paint, worst of 200)\n", jump
-    printf "find, not found    %8.1f ms (whole capture)\n", find
+    printf "top line after it  %8d (the line above the last mapping header)\n", top
+    printf "find, not found    %8.1f ms (whole capture, 27 characters), %.1f ms (3 characters)\n", find, findshort
     printf "copy everything    %8.1f ms (Ctrl+A, Ctrl+C), peak then %.1f MiB\n", copy, copypeak / 1024
 }'
