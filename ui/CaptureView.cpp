@@ -616,6 +616,22 @@ CapturePos CaptureView::moved(const QKeyEvent* event, bool& handled) const
     return pos;
 }
 
+// The view's own keys win over window shortcuts on the same keys while it has the focus.
+bool CaptureView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        for (const auto standard : {QKeySequence::Copy, QKeySequence::SelectAll, QKeySequence::Find,
+                                    QKeySequence::FindNext, QKeySequence::FindPrevious}) {
+            if (key->matches(standard)) {
+                event->accept();
+                return true;
+            }
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void CaptureView::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Copy)) {

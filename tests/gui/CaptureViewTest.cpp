@@ -2,6 +2,7 @@
 #include "CaptureSearch.h"
 #include "CaptureText.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -86,6 +87,7 @@ private slots:
     void copiesAsWindows1252();
     void mouseDragSelects();
     void keyboardSelects();
+    void copyKeyBeatsWindowShortcut();
     void selectAllCopiesEverything();
     void doubleClickSelectsWord();
 
@@ -402,6 +404,27 @@ void CaptureViewTest::keyboardSelects()
     QCOMPARE(view.selectedText(), QStringLiteral("a"));
     QTest::keyClick(&view, Qt::Key_Left);
     QVERIFY(!view.hasSelection());
+}
+
+// A window shortcut on Ctrl+C does not take the key from the focused view.
+void CaptureViewTest::copyKeyBeatsWindowShortcut()
+{
+    QWidget window;
+    auto* view = new CaptureView(&window);
+    int stolen = 0;
+    auto* action = new QAction(&window);
+    action->setShortcut(QKeySequence::Copy);
+    connect(action, &QAction::triggered, &window, [&] { ++stolen; });
+    window.addAction(action);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    view->setFocus();
+    view->setCapture(captureOf("copy me\r\n"));
+    view->selectAll();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("copy me"));
+    QCOMPARE(stolen, 0);
 }
 
 void CaptureViewTest::selectAllCopiesEverything()
