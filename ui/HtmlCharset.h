@@ -16,6 +16,6 @@ QByteArray declaredHtmlCharset(QByteArrayView html);
 // "us-ascii" as Windows-1252 too, so those count.
 bool isWindows1252Label(QByteArrayView label);
 
-// The text of Windows-1252 bytes. The five bytes the code page leaves unassigned map to the
-// control characters of the same number, as browsers do.
+// The text of Windows-1252 bytes, each byte its character (windows1252::character): the five
+// bytes the code page leaves unassigned map to the C1 controls of the same number.
 QString decodeWindows1252(QByteArrayView bytes);

@@ -1,0 +1,158 @@
+// Drives the real calculator window offscreen and times one Open Log of a capture, from the
+// click until the results are shown and the capture view is painted at the mapping table;
+// for comparison the same file through QPlainTextEdit::setPlainText. Prints one line of
+// "key value" pairs; bench/measure-window.sh runs it and makes the table.
+//
+//   corvane-window-bench open FILE        Open Log of FILE through the window
+//   corvane-window-bench plain FILE       the same file in a QPlainTextEdit
+#include "CaptureView.h"
+#include "CorvaneMain.h"
+#include "Data.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// Peak resident set size of this process so far, in KiB (Linux; 0 elsewhere).
+long peakKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+double millis(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Lets the window settle: posted events, layout, the first paint.
+void settle(QWidget& widget)
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    widget.repaint();
+}
+
+int runOpen(const QString& path)
+{
+    QTemporaryDir folder;
+    corvane::TdtmData data;
+    TfrmCorvaneMain window(data, folder.path());
+    window.setFileChooser([&](QWidget*, const QString&) { return path; });
+    window.show();
+    settle(window);
+    const long emptyPeak = peakKiB();
+
+    QElapsedTimer timer;
+    timer.start();
+    window.btnOpen->click();
+    // Until the results are shown and the view is painted where it now stands.
+    QCoreApplication::processEvents();
+    window.repaint();
+    const double openMs = millis(timer);
+
+    CaptureView* view = window.mmoOrig;
+    const bool resultsShown = !window.lblThru->text().isEmpty();
+    const bool scrolled = view->topLine() == qint64(window.scrollLines()) + 1;
+    if (!resultsShown || !scrolled) {
+        std::fprintf(stderr,
+                     "Open Log did not reach the results (shown %d, top line %lld, "
+                     "scroll lines %d)\n",
+                     resultsShown, static_cast<long long>(view->topLine()), window.scrollLines());
+        return 1;
+    }
+    const long openPeak = peakKiB();
+    const qint64 topLine = view->topLine();
+
+    // Scrolling to any line and painting it: the slowest of 200 jumps.
+    double slowestJumpMs = 0;
+    QRandomGenerator random(7);
+    for (int i = 0; i < 200; ++i) {
+        timer.restart();
+        view->setTopLine(static_cast<qint64>(random.bounded(view->lineCount())));
+        view->viewport()->repaint();
+        slowestJumpMs = std::max(slowestJumpMs, millis(timer));
+    }
+
+    // Find of a text the capture does not hold: the whole capture searched. A short text
+    // lets the search skip less.
+    timer.restart();
+    bool found = view->find(QStringLiteral("no such text in the capture"));
+    const double findMs = millis(timer);
+    timer.restart();
+    found = view->find(QStringLiteral("zqx")) || found;
+    const double findShortMs = millis(timer);
+
+    // Ctrl+A, Ctrl+C of the whole capture.
+    view->selectAll();
+    timer.restart();
+    view->copy();
+    const double copyMs = millis(timer);
+
+    std::printf("open_ms %.1f lines %lld top_line %lld empty_peak_kib %ld open_peak_kib %ld "
+                "slowest_jump_ms %.2f find_missing_ms %.1f find_short_missing_ms %.1f found %d "
+                "copy_all_ms %.1f copy_peak_kib %ld\n",
+                openMs, static_cast<long long>(view->lineCount()), static_cast<long long>(topLine),
+                emptyPeak, openPeak, slowestJumpMs, findMs, findShortMs, found, copyMs, peakKiB());
+    return 0;
+}
+
+int runPlain(const QString& path)
+{
+    QPlainTextEdit edit;
+    edit.setReadOnly(true);
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(11);
+    edit.setFont(font);
+    edit.resize(600, 300);
+    edit.show();
+    settle(edit);
+
+    QElapsedTimer timer;
+    timer.start();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+        return 2;
+    }
+    edit.setPlainText(QString::fromLatin1(file.readAll()));
+    QCoreApplication::processEvents();
+    edit.repaint();
+    std::printf("plain_ms %.1f blocks %d peak_kib %ld\n", millis(timer),
+                edit.document()->blockCount(), peakKiB());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const QString mode = args.value(1);
+    if (mode == QLatin1String("open") && args.size() == 3)
+        return runOpen(args[2]);
+    if (mode == QLatin1String("plain") && args.size() == 3)
+        return runPlain(args[2]);
+    std::fprintf(stderr, "usage: corvane-window-bench open FILE | plain FILE\n");
+    return 2;
+}

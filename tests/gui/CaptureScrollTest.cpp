@@ -1,0 +1,120 @@
+// The capture view inside the window: where Open Log, a resize and a return to the Input page
+// leave it, and the scroll bars of the no-data report.
+#include "WindowHarness.h"
+
+#include "CaptureView.h"
+
+#include <QScrollBar>
+#include <QTabWidget>
+
+class CaptureScrollTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mappingHeaderIsSecondLine_data();
+    void mappingHeaderIsSecondLine();
+    void noDataReportRefitsScrollBars();
+};
+
+namespace {
+
+// Shows the window and lets it lay out.
+TfrmCorvaneMain& shownWindow(WindowHarness& h)
+{
+    TfrmCorvaneMain& w = h.start();
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        qWarning("window not exposed");
+    return w;
+}
+
+void resizeAndSettle(TfrmCorvaneMain& w, int width, int height)
+{
+    w.resize(width, height);
+    QCoreApplication::processEvents();
+}
+
+void showPage(TfrmCorvaneMain& w, QWidget* page)
+{
+    w.pgeMain->setCurrentWidget(page);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+void CaptureScrollTest::mappingHeaderIsSecondLine_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("top");
+
+    // A header at index 1 gives a scroll count of -1: the view stays at its first line.
+    QTest::newRow("header at index 1") << "header_second_line.log" << qint64(0);
+    QTest::newRow("header at index 40") << "header_at_index_40.log" << qint64(39);
+}
+
+// The line above the header on top and the header second, after Open Log and still after each
+// resize and each return to the Input page (not scrolled further each time).
+void CaptureScrollTest::mappingHeaderIsSecondLine()
+{
+    QFETCH(QString, file);
+    QFETCH(qint64, top);
+
+    WindowHarness h;
+    TfrmCorvaneMain& w = shownWindow(h);
+    h.openLog(WindowHarness::fixture(file.toLatin1().constData()));
+    QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join(u'\n')));
+    CaptureView* view = w.mmoOrig;
+    QCOMPARE(view->topLine(), top);
+    if (top > 0)
+        QVERIFY(view->verticalScrollBar()->isVisibleTo(view));
+
+    resizeAndSettle(w, w.width() + 150, w.height() + 120);
+    QCOMPARE(view->topLine(), top);
+    resizeAndSettle(w, w.width() - 100, w.height() - 80);
+    QCOMPARE(view->topLine(), top);
+
+    showPage(w, w.tabOutput);
+    showPage(w, w.tabInput);
+    QCOMPARE(view->topLine(), top);
+    showPage(w, w.tabOutput);
+    showPage(w, w.tabInput);
+    QCOMPARE(view->topLine(), top);
+
+    // The user may scroll away; the next return to the page brings the table back.
+    view->setTopLine(0);
+    showPage(w, w.tabOutput);
+    showPage(w, w.tabInput);
+    QCOMPARE(view->topLine(), top);
+}
+
+void CaptureScrollTest::noDataReportRefitsScrollBars()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = shownWindow(h);
+    CaptureView* view = w.mmoOrig;
+    h.openLog(WindowHarness::fixture("header_at_index_40.log"));
+    QVERIFY(view->verticalScrollBar()->isVisibleTo(view));
+    QCOMPARE(view->topLine(), qint64(39));
+
+    h.openLog(WindowHarness::fixture("no_data.log"));
+    QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join(u'\n')));
+    QCOMPARE(view->lineCount(), qint64(4));
+    QCOMPARE(view->topLine(), qint64(0));
+    QVERIFY(!view->verticalScrollBar()->isVisibleTo(view));
+    // The path line decides the horizontal bar, nothing of the capture before.
+    const qreal widest = static_cast<qreal>(std::max<qsizetype>(
+                             38, QDir::toNativeSeparators(w.captureFile()).size())) *
+                         view->columnWidth();
+    QCOMPARE(view->horizontalScrollBar()->isVisibleTo(view), widest > view->viewport()->width());
+
+    // ... and keeps its bars through a resize and a return to the Input page.
+    resizeAndSettle(w, w.width() + 50, w.height() + 50);
+    showPage(w, w.tabOutput);
+    showPage(w, w.tabInput);
+    QVERIFY(!view->verticalScrollBar()->isVisibleTo(view));
+    QCOMPARE(view->topLine(), qint64(0));
+}
+
+QTEST_MAIN(CaptureScrollTest)
+#include "CaptureScrollTest.moc"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The capture's 8-bit bytes as Windows-1252 text. Control characters (C0, DEL and the C1
+// codes, which is where the five bytes Windows-1252 leaves undefined decode to) never reach
+// the screen or the clipboard as themselves: they become a visible placeholder.
+namespace windows1252 {
+
+// Shown in place of a control character.
+inline constexpr QChar placeholder{0x25A1}; // WHITE SQUARE
+
+// The Windows-1252 character of a byte, control characters included.
+QChar character(unsigned char byte);
+
+// The character one byte takes on the screen: exactly one column per byte, so a tab is a
+// space and the soft hyphen (drawn with no width by the text engine) a hyphen.
+QChar displayChar(unsigned char byte);
+
+// The character one byte gives in copied text: its Windows-1252 character, a tab stays a
+// tab, other control characters become the placeholder.
+QChar textChar(unsigned char byte);
+
+// Maps each byte to the byte of its lower-case character (itself when it has none), for
+// searching without regard to case.
+const std::array<unsigned char, 256>& lowerCaseBytes();
+
+// The bytes of a text, or nothing when a character has no Windows-1252 byte.
+std::optional<std::string> encode(const QString& text);
+
+// Decodes bytes for the clipboard: textChar for each byte, every line break (CR LF, CR, LF)
+// as one "\n".
+QString decodeText(std::string_view bytes);
+
+} // namespace windows1252
