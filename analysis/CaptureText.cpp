@@ -46,8 +46,10 @@ FileHandle openForReading(const std::filesystem::path& path)
 
 CaptureText CaptureText::fromFile(const std::filesystem::path& path)
 {
+    // Only a regular file: a folder cannot be read, and a FIFO or a serial device would block
+    // the read for good (or, like /dev/zero, never end).
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
+    if (!std::filesystem::is_regular_file(path, ec))
         cannotOpen(path);
     FileHandle file = openForReading(path);
     if (!file)

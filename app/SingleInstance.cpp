@@ -81,12 +81,20 @@ QString SingleInstance::serverName(const QString& lockName)
 
 bool SingleInstance::claim()
 {
-    if (!m_lock.tryLock(0))
-        return false;
+    if (!m_lock.tryLock(0)) {
+        // Only a lock held by another live copy means one runs. A lock that cannot be made at
+        // all (no temporary folder, a full disk) must not keep the calculator from starting.
+        if (m_lock.error() == QLockFile::LockFailedError)
+            return false;
+        qWarning("Cannot create the lock file %s; starting without the single-copy check",
+                 qPrintable(m_lock.fileName()));
+        return true;
+    }
     // A socket file left by a killed first instance would make listen() fail.
     QLocalServer::removeServer(serverName(m_lockName));
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    m_server.listen(serverName(m_lockName));
+    if (!m_server.listen(serverName(m_lockName)))
+        qWarning("Cannot listen for a second start: %s", qPrintable(m_server.errorString()));
     return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <set>
 
@@ -168,10 +169,8 @@ void printJson(const std::string& file, std::size_t headerLine, const TSlotTable
     out << report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
-} // namespace
-
-int runReport(const std::string& program, const std::vector<std::string>& args, std::ostream& out,
-              std::ostream& err)
+int produceReport(const std::string& program, const std::vector<std::string>& args,
+                  std::ostream& out, std::ostream& err)
 {
     CLI::App app("Reads an A14 capture log and prints the new \"ThruBeamOffset\" value.",
                  programName(program));
@@ -236,6 +235,8 @@ int runReport(const std::string& program, const std::vector<std::string>& args, 
     }
     if (!state.opticalFound)
         err << "warning: the capture has no \"Optical\" line; the optical offset is taken as 0\n";
+    if (data.tblData.recordCount() == 0)
+        err << "warning: the mapping table has no rows; no slot is averaged\n";
 
     try {
         if (selectGiven)
@@ -255,6 +256,21 @@ int runReport(const std::string& program, const std::vector<std::string>& args, 
         return UsageError;
     }
     return Success;
+}
+
+} // namespace
+
+int runReport(const std::string& program, const std::vector<std::string>& args, std::ostream& out,
+              std::ostream& err)
+{
+    try {
+        return produceReport(program, args, out, err);
+    } catch (const std::bad_alloc&) {
+        err << "Not enough memory to read the capture.\n";
+    } catch (const std::exception& e) {
+        err << errorBoxText(e.what()) << '\n';
+    }
+    return UsageError;
 }
 
 } // namespace corvane

@@ -299,8 +299,14 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
     FitCaptureScrollBars();
     LoadMappingRows();
     dtmData.tblData.first();
-    if (dtsData->rowCount() > 0)
+    if (dtsData->rowCount() > 0) {
+        // Making the first row current opens its tick box, which takes the keyboard focus.
+        // The focus stays where the user had it: a key meant for Open Log must not tick a slot.
+        QWidget* focused = QApplication::focusWidget();
         grdResults->setCurrentIndex(dtsData->index(0, SlotTableModel::Select));
+        if (focused && focused != grdResults && !grdResults->isAncestorOf(focused))
+            focused->setFocus();
+    }
 }
 
 void TfrmCorvaneMain::LoadMappingRows()

@@ -2,6 +2,7 @@
 
 #include "AnalysisError.h"
 #include "UiTexts.h"
+#include "Windows1252.h"
 
 #include <QMessageBox>
 #include <QStringDecoder>
@@ -31,6 +32,7 @@ void showErrorBox(QWidget* parent, const std::string& message)
         return;
     }
     QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText); // a token such as "<b>" is shown, not taken as markup
     box.exec();
 }
 
@@ -38,9 +40,13 @@ QString messageText(std::string_view bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    if (utf8.hasError())
-        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    return text;
+    if (!utf8.hasError())
+        return text;
+    QString bytewise;
+    bytewise.reserve(static_cast<qsizetype>(bytes.size()));
+    for (const char c : bytes)
+        bytewise += windows1252::character(static_cast<unsigned char>(c));
+    return bytewise;
 }
 
 } // namespace corvane::ui

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,8 @@ void setErrorBoxHandler(ErrorBoxHandler handler);
 // its last character sorts above "."), the application title as caption, an error icon, OK.
 void showErrorBox(QWidget* parent, const std::string& message);
 
-// Message bytes as text: UTF-8 when they are valid UTF-8, else one character per byte (a
-// token from an 8-bit capture).
+// Message bytes as text: UTF-8 when they are valid UTF-8, else one Windows-1252 character per
+// byte (a token from an 8-bit capture).
 QString messageText(std::string_view bytes);
 
 // Runs one event handler. Qt carries no exception through its event loop, so a failure ends
@@ -31,6 +32,8 @@ template <typename Handler> void runHandler(QWidget* parent, Handler&& handler) 
 {
     try {
         handler();
+    } catch (const std::bad_alloc&) {
+        showErrorBox(parent, "Not enough memory");
     } catch (const std::exception& e) {
         showErrorBox(parent, e.what());
     } catch (...) {

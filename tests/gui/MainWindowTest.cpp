@@ -72,6 +72,7 @@ private slots:
     void fileThatCannotBeOpenedChangesNothing();
     void cancelledChooserChangesNothing();
     void secondFileReplacesAllRows();
+    void openLogLeavesTheKeyboardFocusWhereItWas();
     void droppedFileOpensLikeOpenLog();
     void helpCommandShowsHelpOnInputPage();
     void controlsAsDesigned_data();
@@ -307,6 +308,20 @@ void MainWindowTest::secondFileReplacesAllRows()
     QCOMPARE(slotNumbers, (QStringList{"1", "13", "25"}));
 }
 
+void MainWindowTest::openLogLeavesTheKeyboardFocusWhereItWas()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.pgeMain->setCurrentWidget(w.tabOutput);
+    w.btnOpen->setFocus();
+    h.openLog(WindowHarness::fixture("full_cassette.log"));
+    QCOMPARE(w.dtsData->rowCount(), 25);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.btnOpen));
+    QCOMPARE(w.grdResults->currentIndex().row(), 0);
+}
+
 void MainWindowTest::droppedFileOpensLikeOpenLog()
 {
     WindowHarness h;
@@ -527,6 +542,7 @@ void MainWindowTest::errorBoxShowsMessageUnderApplicationTitle()
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    Qt::TextFormat format = Qt::AutoText;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QVERIFY(box);
@@ -534,14 +550,17 @@ void MainWindowTest::errorBoxShowsMessageUnderApplicationTitle()
         text = box->text();
         icon = box->icon();
         buttons = box->standardButtons();
+        format = box->textFormat();
         box->button(QMessageBox::Ok)->click();
     });
-    h.openLog(h.folder.filePath(QStringLiteral("missing.log")));
+    // A name that looks like markup is shown as it is, not rendered away.
+    const QString missing = h.folder.filePath(QStringLiteral("missing <b>.log"));
+    h.openLog(missing);
     QCOMPARE(title, QStringLiteral("Corvane Calculator"));
-    QCOMPARE(text, QStringLiteral("Cannot open file ") +
-                       nativePath(h.folder.filePath(QStringLiteral("missing.log"))) + u'.');
+    QCOMPARE(text, QStringLiteral("Cannot open file ") + nativePath(missing) + u'.');
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(format, Qt::PlainText);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 namespace {
@@ -58,6 +60,7 @@ private slots:
     void secondStartActivatesFirstAndEnds();
     void secondProcessEndsWhileFirstRuns();
     void lockOfKilledProcessIsTakenOver();
+    void lockThatCannotBeMadeDoesNotStopTheStart();
 };
 
 void SingleInstanceTest::lockNameFromExecutable_data()
@@ -149,6 +152,23 @@ void SingleInstanceTest::lockOfKilledProcessIsTakenOver()
     QTRY_VERIFY_WITH_TIMEOUT(program.listening(), 20000);
     QCOMPARE(next.state(), QProcess::Running);
     stop(next);
+}
+
+void SingleInstanceTest::lockThatCannotBeMadeDoesNotStopTheStart()
+{
+    // A temporary folder that is a file: the lock file cannot be created there.
+    QTemporaryFile notAFolder;
+    QVERIFY(notAFolder.open());
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+    corvane::SingleInstance instance(QStringLiteral("PREVINST:Corvane-no-lock-test"));
+    if (savedTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemp);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot create the lock file"));
+    QVERIFY(instance.claim()); // the calculator starts rather than waiting for a copy
 }
 
 QTEST_MAIN(SingleInstanceTest)

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -94,6 +98,25 @@ TEST(CaptureText, UnopenableFileSaysSo)
         }
     }
 }
+
+#if !defined(_WIN32)
+// A FIFO or a serial device picked by mistake must not block the read for good.
+TEST(CaptureText, OnlyRegularFilesAreRead)
+{
+    const std::string fifo = testing::TempDir() + "corvane-capture-fifo";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        try {
+            CaptureText::fromFile(path);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const corvane::AnalysisError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
+        }
+    }
+    std::remove(fifo.c_str());
+}
+#endif
 
 // A capture the terminal program still writes: Windows denies writing by others while the
 // capture is read, so it cannot be opened; Linux has no such lock and reads what is there.
