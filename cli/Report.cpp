@@ -6,6 +6,7 @@
 #include "Data.h"
 #include "OffsetCalculation.h"
 #include "PathText.h"
+#include "ResultLabels.h"
 #include "ResultText.h"
 #include "Tokens.h"
 
@@ -95,13 +96,9 @@ struct Column
 
 void printTable(const TSlotTable& table, std::ostream& out)
 {
-    std::vector<Column> columns = {{"Select", {}},
-                                   {"Slot #", {}},
-                                   {"Calc. Slot (mid)", {}},
-                                   {"Meas. Slot (mid)", {}},
-                                   {"Thickness (mils)", {}},
-                                   {"Delta (M-C)", {}},
-                                   {"Hex", {}}};
+    std::vector<Column> columns;
+    for (const char* heading : slotColumnHeadings)
+        columns.push_back({heading, {}});
     for (std::size_t row = 0; row < table.recordCount(); ++row) {
         const SlotRecord& r = table.record(row);
         columns[0].cells.push_back(r.select ? "[x]" : "[ ]");
@@ -137,10 +134,10 @@ void printText(const TSlotTable& table, const OffsetResults& results, std::ostre
 {
     printTable(table, out);
     out << '\n'
-        << "Optical Offset (to slot 1): " << results.opticalOffsetText << '\n'
-        << "Average Delta: " << results.averageDeltaText << " (" << results.averageDeltaHex << ")\n"
-        << "New Value for \"ThruBeamOffset\": " << results.newOffsetText << " ("
-        << results.newOffsetHex << ")\n";
+        << opticalOffsetLabel << ": " << results.opticalOffsetText << '\n'
+        << averageDeltaLabel << ": " << results.averageDeltaText << " (" << results.averageDeltaHex
+        << ")\n"
+        << newValueLabel << ": " << results.newOffsetText << " (" << results.newOffsetHex << ")\n";
 }
 
 void printJson(const std::string& file, std::size_t headerLine, const TSlotTable& table,

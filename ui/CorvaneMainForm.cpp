@@ -6,6 +6,7 @@
 #include "HelpView.h"
 #include "LabelPlacement.h"
 #include "Resources.h"
+#include "ResultLabels.h"
 #include "ResultsGrid.h"
 #include "SlotTableModel.h"
 #include "UiTexts.h"
@@ -191,10 +192,11 @@ void TfrmCorvaneMain::CreateOutputPage()
 void TfrmCorvaneMain::CreateResultsPanel()
 {
     QWidget* panel = pnlResults;
-    lblOffset = makeResultsLabel(panel, "lblOffset", QStringLiteral("Optical Offset (to slot 1)"),
-                                 QRect(122, 7, 135, 16), Qt::AlignRight, false);
+    lblOffset =
+        makeResultsLabel(panel, "lblOffset", QString::fromLatin1(corvane::opticalOffsetLabel),
+                         QRect(122, 7, 135, 16), Qt::AlignRight, false);
     lblOptOffset = makeValueLabel(panel, "lblOptOffset", QRect(164, 24, 50, 16));
-    lblAvg = makeResultsLabel(panel, "lblAvg", QStringLiteral("Average Delta"),
+    lblAvg = makeResultsLabel(panel, "lblAvg", QString::fromLatin1(corvane::averageDeltaLabel),
                               QRect(337, 7, 87, 16), Qt::AlignRight, false);
     lblAvgDeltaHex = makeValueLabel(panel, "lblAvgDeltaHex", QRect(323, 24, 62, 16));
     lblAvgDelta = makeValueLabel(panel, "lblAvgDelta", QRect(390, 24, 50, 16));
@@ -205,9 +207,8 @@ void TfrmCorvaneMain::CreateResultsPanel()
     bvlOutput->setLineWidth(1);
     bvlOutput->setGeometry(112, 43, 345, 2);
 
-    lblMhDat =
-        makeResultsLabel(panel, "lblMhDat", QStringLiteral("New Value for \"ThruBeamOffset\""),
-                         QRect(202, 49, 193, 16), Qt::AlignLeft, false);
+    lblMhDat = makeResultsLabel(panel, "lblMhDat", QString::fromLatin1(corvane::newValueLabel),
+                                QRect(202, 49, 193, 16), Qt::AlignLeft, false);
     lblThruHex = makeValueLabel(panel, "lblThruHex", QRect(226, 68, 62, 16));
     lblThru = makeValueLabel(panel, "lblThru", QRect(315, 68, 50, 16));
 }

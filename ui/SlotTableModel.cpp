@@ -1,8 +1,7 @@
 #include "SlotTableModel.h"
 
+#include "ResultLabels.h"
 #include "ResultText.h"
-
-#include <array>
 
 namespace {
 
@@ -58,10 +57,10 @@ QString SlotTableModel::cellText(const corvane::SlotRecord& record, int column)
 
 QString SlotTableModel::heading(int column)
 {
-    static const std::array<const char*, ColumnCount> headings = {
-        "Select",      "Slot #", "Calc. Slot (mid)", "Meas. Slot (mid)", "Thickness (mils)",
-        "Delta (M-C)", "Hex"};
-    return column >= 0 && column < ColumnCount ? QString::fromLatin1(headings[column]) : QString();
+    static_assert(corvane::slotColumnHeadings.size() == ColumnCount);
+    return column >= 0 && column < ColumnCount
+               ? QString::fromLatin1(corvane::slotColumnHeadings[static_cast<std::size_t>(column)])
+               : QString();
 }
 
 QVariant SlotTableModel::data(const QModelIndex& index, int role) const

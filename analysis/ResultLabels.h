@@ -1,0 +1,17 @@
+#pragma once
+
+#include <array>
+
+namespace corvane {
+
+// The texts that name the slot grid's columns and the results, shown by the window and by the
+// command-line report alike.
+inline constexpr std::array<const char*, 7> slotColumnHeadings = {
+    "Select",      "Slot #", "Calc. Slot (mid)", "Meas. Slot (mid)", "Thickness (mils)",
+    "Delta (M-C)", "Hex"};
+
+inline constexpr const char* opticalOffsetLabel = "Optical Offset (to slot 1)";
+inline constexpr const char* averageDeltaLabel = "Average Delta";
+inline constexpr const char* newValueLabel = "New Value for \"ThruBeamOffset\"";
+
+} // namespace corvane
