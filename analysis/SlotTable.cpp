@@ -169,6 +169,17 @@ void TSlotTable::setSelect(bool value)
         OnSelectChange();
 }
 
+void TSlotTable::setSelected(std::size_t row, bool value)
+{
+    moveTo(row); // posts a pending edit first, so the stored record is the one compared
+    if (m_records[row].select == value)
+        return;
+    edit();
+    setSelect(value); // the change handler may already post the edit
+    if (m_state == TableState::Edit)
+        post();
+}
+
 void TSlotTable::setSlot(std::int32_t value)
 {
     buffer().slot = value;

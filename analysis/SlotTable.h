@@ -79,6 +79,10 @@ public:
     const SlotRecord& current() const;
     const SlotRecord& record(std::size_t row) const { return m_records[row]; }
 
+    // Ticks or unticks one row and posts it, whatever edit was pending before: the one way a
+    // view or the report changes a tick. Does nothing when the row already has that value.
+    void setSelected(std::size_t row, bool value);
+
     void setSelect(bool value);
     void setSlot(std::int32_t value);
     void setCalc(std::int32_t value);

@@ -77,14 +77,8 @@ void applySelection(TSlotTable& table, const std::optional<std::set<std::int32_t
                 throw AnalysisError("Slot " + decimalText(slot) + " is not in the mapping table");
         }
     }
-    for (std::size_t row = 0; row < table.recordCount(); ++row) {
-        const bool select = !slots || slots->count(table.record(row).slot) > 0;
-        if (table.record(row).select == select)
-            continue;
-        table.moveTo(row);
-        table.edit();
-        table.setSelect(select);
-    }
+    for (std::size_t row = 0; row < table.recordCount(); ++row)
+        table.setSelected(row, !slots || slots->count(table.record(row).slot) > 0);
     table.first();
 }
 

@@ -119,15 +119,7 @@ bool SlotTableModel::setData(const QModelIndex& index, const QVariant& value, in
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
         index.column() != Select || role != Qt::EditRole)
         return false;
-    const auto row = static_cast<std::size_t>(index.row());
-    const bool select = value.toBool();
-    if (m_table.record(row).select == select)
-        return true;
-    m_table.moveTo(row);
-    m_table.edit();
-    m_table.setSelect(select); // the change handler recomputes, which posts the edit
-    if (m_table.state() == corvane::TableState::Edit)
-        m_table.post();
+    m_table.setSelected(static_cast<std::size_t>(index.row()), value.toBool());
     return true;
 }
 

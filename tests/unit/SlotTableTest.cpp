@@ -164,3 +164,30 @@ TEST(SlotTable, EmptyTableReadsAsBlank)
     EXPECT_FALSE(t.current().select);
     EXPECT_EQ(t.current().delta, 0);
 }
+
+// A tick set through setSelected is stored and posted at once, even while another row's tick
+// is still an unposted edit (as after loading, when the first row is ticked but not posted).
+TEST(SlotTable, SetSelectedPostsPendingTickFirst)
+{
+    Module m;
+    TSlotTable& t = m.data.tblData;
+    Recorder recorder;
+    t.setListener(&recorder);
+    m.append(0, 1);
+    m.append(0, 2);
+    m.append(0, 3);
+    t.first();
+    t.edit();
+    t.setSelect(true); // pending, as loading leaves it
+    ASSERT_FALSE(t.record(0).select);
+
+    recorder.events.clear();
+    t.setSelected(0, false); // the pending tick counts: this unticks
+    t.setSelected(2, true);
+    t.setSelected(2, true); // unchanged: no event
+    EXPECT_EQ(t.state(), TableState::Browse);
+    EXPECT_FALSE(t.record(0).select);
+    EXPECT_FALSE(t.record(1).select);
+    EXPECT_TRUE(t.record(2).select);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"changed 0", "changed 0", "changed 2"}));
+}
