@@ -8,6 +8,8 @@
 #include "PathText.h"
 #include "ResultLabels.h"
 #include "ResultText.h"
+#include "Sha256.h"
+#include "SlotTableText.h"
 #include "Tokens.h"
 
 #include <CLI/CLI.hpp>
@@ -82,49 +84,17 @@ void applySelection(TSlotTable& table, const std::optional<std::set<std::int32_t
     table.first();
 }
 
-struct Column
-{
-    const char* heading;
-    std::vector<std::string> cells;
-};
-
 void printTable(const TSlotTable& table, std::ostream& out)
 {
-    std::vector<Column> columns;
-    for (const char* heading : slotColumnHeadings)
-        columns.push_back({heading, {}});
-    for (std::size_t row = 0; row < table.recordCount(); ++row) {
-        const SlotRecord& r = table.record(row);
-        columns[0].cells.push_back(r.select ? "[x]" : "[ ]");
-        columns[1].cells.push_back(decimalText(r.slot));
-        columns[2].cells.push_back(decimalText(r.calc));
-        columns[3].cells.push_back(decimalText(r.meas));
-        columns[4].cells.push_back(thicknessText(r.thick));
-        columns[5].cells.push_back(decimalText(r.delta));
-        columns[6].cells.push_back(hexWordText(r.hex));
-    }
-    std::vector<std::size_t> widths;
-    for (const Column& column : columns) {
-        std::size_t width = std::string_view(column.heading).size();
-        for (const std::string& cell : column.cells)
-            width = std::max(width, cell.size());
-        widths.push_back(width);
-    }
-    auto printRow = [&](auto cellOf) {
-        std::string line;
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            const std::string cell = cellOf(columns[c]);
-            line += std::string(c == 0 ? 0 : 2, ' ');
-            line += std::string(widths[c] - cell.size(), ' ') + cell;
-        }
-        out << line << '\n';
-    };
-    printRow([](const Column& column) { return std::string(column.heading); });
+    std::vector<SlotRecord> rows;
     for (std::size_t row = 0; row < table.recordCount(); ++row)
-        printRow([row](const Column& column) { return column.cells[row]; });
+        rows.push_back(table.record(row));
+    for (const std::string& line : slotTableLines(rows))
+        out << line << '\n';
 }
 
-void printText(const TSlotTable& table, const OffsetResults& results, std::ostream& out)
+void printText(const TSlotTable& table, const OffsetResults& results, const std::string& sha256,
+               std::ostream& out)
 {
     printTable(table, out);
     out << '\n'
@@ -132,10 +102,12 @@ void printText(const TSlotTable& table, const OffsetResults& results, std::ostre
         << averageDeltaLabel << ": " << results.averageDeltaText << " (" << results.averageDeltaHex
         << ")\n"
         << newValueLabel << ": " << results.newOffsetText << " (" << results.newOffsetHex << ")\n";
+    if (!sha256.empty())
+        out << captureSha256Label << ": " << sha256 << '\n';
 }
 
-void printJson(const std::string& file, std::size_t headerLine, const TSlotTable& table,
-               const OffsetResults& results, std::ostream& out)
+void printJson(const std::string& file, const std::string& sha256, std::size_t headerLine,
+               const TSlotTable& table, const OffsetResults& results, std::ostream& out)
 {
     nlohmann::ordered_json slots = nlohmann::ordered_json::array();
     for (std::size_t row = 0; row < table.recordCount(); ++row) {
@@ -148,14 +120,16 @@ void printJson(const std::string& file, std::size_t headerLine, const TSlotTable
                          {"delta", r.delta},
                          {"hex", hexWordText(r.hex)}});
     }
-    const nlohmann::ordered_json report = {{"file", file},
-                                           {"optical_offset", results.opticalOffset},
-                                           {"average_delta", results.averageDelta},
-                                           {"average_delta_hex", results.averageDeltaHex},
-                                           {"new_offset", results.newOffset},
-                                           {"new_offset_hex", results.newOffsetHex},
-                                           {"header_line", headerLine},
-                                           {"slots", slots}};
+    nlohmann::ordered_json report = {{"file", file}};
+    if (!sha256.empty())
+        report["file_sha256"] = sha256;
+    report.update(nlohmann::ordered_json{{"optical_offset", results.opticalOffset},
+                                         {"average_delta", results.averageDelta},
+                                         {"average_delta_hex", results.averageDeltaHex},
+                                         {"new_offset", results.newOffset},
+                                         {"new_offset_hex", results.newOffsetHex},
+                                         {"header_line", headerLine},
+                                         {"slots", slots}});
     // File names are bytes on Linux: an invalid UTF-8 sequence is replaced, not thrown on.
     out << report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
@@ -168,11 +142,14 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
     std::string file;
     std::string select;
     bool json = false;
+    bool sha256 = false;
     const CLI::Option* selectOption =
         app.add_option("--select", select,
                        "Slots to tick: \"all\" or slot numbers such as 1,13,25 (default: the first "
                        "row)");
     app.add_flag("--json", json, "Print one JSON object instead of text");
+    app.add_flag("--sha256", sha256,
+                 "Add the SHA-256 of the capture's bytes (\"file_sha256\" in JSON)");
     app.add_option("FILE", file, "The capture log")->required();
 
     std::vector<const char*> argv{program.c_str()};
@@ -237,10 +214,12 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
         return UsageError;
     }
     const OffsetResults results = calculateOffset(data.tblData, state.opticalOffset);
+    // The digest of the bytes that were read, so a record names exactly what was analysed.
+    const std::string digest = sha256 ? sha256Hex(text.bytes()) : std::string();
     if (json)
-        printJson(file, reader.headerIndex(), data.tblData, results, out);
+        printJson(file, digest, reader.headerIndex(), data.tblData, results, out);
     else
-        printText(data.tblData, results, out);
+        printText(data.tblData, results, digest, out);
     // A report cut short (a full disk, a closed pipe) must not pass for a complete one.
     if (!out.flush()) {
         err << errorBoxText("Cannot write the report to standard output") << '\n';
