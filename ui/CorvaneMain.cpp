@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "CaptureView.h"
+#include "DeltaChart.h"
 #include "ErrorBox.h"
 #include "Fonts.h"
 #include "HelpFile.h"
@@ -9,6 +10,7 @@
 #include "IniFile.h"
 #include "LabelPlacement.h"
 #include "ResultsGrid.h"
+#include "ServiceRecorder.h"
 #include "SlotTableModel.h"
 #include "UiTexts.h"
 #include "WindowGeometry.h"
@@ -99,6 +101,11 @@ TfrmCorvaneMain::~TfrmCorvaneMain()
 void TfrmCorvaneMain::setFileChooser(corvane::ui::FileChooser chooser)
 {
     FFileChooser = std::move(chooser);
+}
+
+void TfrmCorvaneMain::setRecordChooser(corvane::ui::RecordChooser chooser)
+{
+    FRecorder->setChooser(std::move(chooser));
 }
 
 void TfrmCorvaneMain::FormCreate()
@@ -297,7 +304,16 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
     mmoOrig->setTextColor(palette().color(QPalette::Text));
     mmoOrig->setCapture(FCaptureLines);
     FitCaptureScrollBars();
-    LoadMappingRows();
+    chtDeltas->setMessage({});
+    FRecorder->captureRead(FCaptureFile, FCaptureLines);
+    {
+        // However the load ends, the record learns where the optical offset now comes from.
+        bool loaded = false;
+        const auto ended = qScopeGuard(
+            [&] { FRecorder->loadEnded(loaded, FCaptureLines->empty()); }); // no-data: no lines
+        LoadMappingRows();
+        loaded = true;
+    }
     dtmData.tblData.first();
     if (dtsData->rowCount() > 0) {
         // Making the first row current opens its tick box, which takes the keyboard focus.
@@ -363,6 +379,7 @@ void TfrmCorvaneMain::ShowNoDataReport()
         report << fromUtf8(line);
     mmoOrig->setLines(report);
     FitCaptureScrollBars();
+    chtDeltas->setMessage(report);
 }
 
 void TfrmCorvaneMain::UpdateResults()
@@ -375,12 +392,14 @@ void TfrmCorvaneMain::UpdateResults()
     SetResultText(lblAvgDeltaHex, fromUtf8(results.averageDeltaHex));
     SetResultText(lblThru, fromUtf8(results.newOffsetText));
     SetResultText(lblThruHex, fromUtf8(results.newOffsetHex));
+    chtDeltas->setAverage(results.averageDelta);
 }
 
 void TfrmCorvaneMain::ClearResults()
 {
     for (QLabel* label : {lblOptOffset, lblAvgDelta, lblAvgDeltaHex, lblThru, lblThruHex})
         SetResultText(label, QString());
+    chtDeltas->setAverage(std::nullopt);
 }
 
 void TfrmCorvaneMain::SetResultText(QLabel* label, const QString& text)

@@ -2,6 +2,7 @@
 
 #include "CaptureReader.h"
 #include "FileChooser.h"
+#include "RecordChooser.h"
 
 #include <QMargins>
 #include <QSize>
@@ -17,6 +18,11 @@ class CaptureText;
 class IniFile;
 class TdtmData;
 } // namespace corvane
+
+namespace corvane::ui {
+class DeltaChart;
+class ServiceRecorder;
+} // namespace corvane::ui
 
 class CaptureView;
 class HelpView;
@@ -46,6 +52,8 @@ public:
 
     // Replaces the Open Log dialog (tests and benchmarks answer it).
     void setFileChooser(corvane::ui::FileChooser chooser);
+    // Replaces the Save Record dialog.
+    void setRecordChooser(corvane::ui::RecordChooser chooser);
 
     QString version() const { return FVersion; }
     QString captureFile() const { return FCaptureFile; }
@@ -117,6 +125,7 @@ private:
     void CreateInputPage();
     void CreateOutputPage();
     void CreateResultsPanel();
+    void CreateChartPage();
 
     void FormCreate();
     void FormDestroy();
@@ -166,4 +175,9 @@ private:
     QMargins FFrameMargins;
     QSize FRequestedOuterSize; // from the settings, until the frame is known
     bool FDestroyed = false;
+
+    // The Chart page and the service record.
+    QWidget* tabChart = nullptr;
+    corvane::ui::DeltaChart* chtDeltas = nullptr;
+    corvane::ui::ServiceRecorder* FRecorder = nullptr;
 };

@@ -1,0 +1,88 @@
+#include "CaptureHasher.h"
+
+#include "CaptureText.h"
+#include "Sha256.h"
+
+#include <QRunnable>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+namespace corvane::ui {
+
+struct CaptureHasher::Job
+{
+    std::shared_ptr<const CaptureText> text;
+    std::atomic<bool> cancelled{false};
+    std::mutex mutex;
+    bool done = false;
+    QString digest;
+};
+
+CaptureHasher::CaptureHasher(QObject* parent) : QObject(parent)
+{
+    m_pool.setMaxThreadCount(1);
+}
+
+CaptureHasher::~CaptureHasher()
+{
+    cancel();
+    m_pool.waitForDone();
+}
+
+void CaptureHasher::start(std::shared_ptr<const CaptureText> text)
+{
+    cancel();
+    auto job = std::make_shared<Job>();
+    job->text = std::move(text);
+    m_job = job;
+    m_pool.start([this, job] {
+        // In pieces, so a cancelled hash of a large capture stops soon.
+        constexpr std::size_t piece = std::size_t(1) << 20;
+        const std::string_view bytes = job->text->bytes();
+        Sha256 hash;
+        for (std::size_t at = 0; at < bytes.size(); at += piece) {
+            if (job->cancelled)
+                return;
+            hash.update(bytes.substr(at, std::min(piece, bytes.size() - at)));
+        }
+        const QString digest = QString::fromLatin1(hexDigest(hash.finish()));
+        {
+            const std::lock_guard lock(job->mutex);
+            job->digest = digest;
+            job->done = true;
+        }
+        job->text.reset();
+        QMetaObject::invokeMethod(
+            this,
+            [this, job, digest] {
+                if (job == m_job)
+                    emit hashed(digest);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CaptureHasher::cancel()
+{
+    if (m_job)
+        m_job->cancelled = true;
+    m_job.reset();
+}
+
+QString CaptureHasher::digest()
+{
+    if (!m_job)
+        return {};
+    {
+        const std::lock_guard lock(m_job->mutex);
+        if (m_job->done)
+            return m_job->digest;
+    }
+    m_pool.waitForDone();
+    const std::lock_guard lock(m_job->mutex);
+    return m_job->digest;
+}
+
+} // namespace corvane::ui
