@@ -134,8 +134,8 @@ void TfrmCorvaneMain::CreateControls()
     mniAbout = mnuHelpAbout->addAction(QStringLiteral("&About"));
     mniAbout->setObjectName(QStringLiteral("mniAbout"));
     QAction* mniSaveRecord = FRecorder->saveAction();
-    mnuHelpAbout->insertAction(mniHelp, mniSaveRecord);
-    mnuHelpAbout->insertSeparator(mniHelp);
+    mnuHelpAbout->addSeparator();
+    mnuHelpAbout->addAction(mniSaveRecord);
     addAction(mniSaveRecord); // Ctrl+S from any page
     connect(mniSaveRecord, &QAction::triggered, this,
             [this] { corvane::ui::runHandler(this, [this] { FRecorder->save(); }); });

@@ -364,7 +364,8 @@ void MainWindowTest::helpCommandShowsHelpOnInputPage()
         QVERIFY(w.helpShown());
         w.pgeMain->setCurrentWidget(w.tabOutput);
     }
-    QCOMPARE(w.mnuHelpAbout->actions(), (QList<QAction*>{w.mniHelp, w.N1, w.mniAbout}));
+    // Save Record follows them (RecordTest).
+    QCOMPARE(w.mnuHelpAbout->actions().mid(0, 3), (QList<QAction*>{w.mniHelp, w.N1, w.mniAbout}));
     QCOMPARE(w.mniHelp->text(), QStringLiteral("&Help"));
     QVERIFY(w.N1->isSeparator());
     QCOMPARE(w.mniAbout->text(), QStringLiteral("&About"));

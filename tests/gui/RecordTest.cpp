@@ -211,7 +211,7 @@ void RecordTest::inTheContextMenu()
     QStringList texts;
     for (const QAction* action : menu->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    QCOMPARE(texts, QStringList({"Save Record...", "-", "&Help", "-", "&About"}));
+    QCOMPARE(texts, QStringList({"&Help", "-", "&About", "-", "Save Record..."}));
     QCOMPARE(saveAction(w)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
 }
 
