@@ -3,7 +3,11 @@
 // start, and that a failed write leaves nothing and the capture is never written.
 #include "WindowHarness.h"
 
+#include "CaptureHasher.h"
 #include "RecordChooser.h"
+#include "ServiceRecorder.h"
+
+#include "CaptureText.h"
 #include "ResultsGrid.h"
 #include "SlotTableModel.h"
 
@@ -13,6 +17,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 
 #ifdef Q_OS_LINUX
@@ -168,6 +173,7 @@ private slots:
     void formatFromNameOrType();
     void failedWriteLeavesNothing();
     void neverWritesTheCapture();
+    void hashOffTheGuiThread();
 };
 
 void RecordTest::enabledOnlyWithLoadedRows()
@@ -225,6 +231,12 @@ void RecordTest::textRecordHoldsTheWindowsValues()
     h.openLog(capture);
     tick(w, 12);
     tick(w, 24);
+    // This record takes the digest from the hashing thread (the PDF test saves before it
+    // starts).
+    auto* recorder = w.findChild<corvane::ui::ServiceRecorder*>();
+    QSignalSpy hashed(recorder, &corvane::ui::ServiceRecorder::captureHashed);
+    QTRY_COMPARE_WITH_TIMEOUT(hashed.count(), 1, 60000);
+    QCOMPARE(hashed.at(0).at(0).toString(), sha256Of(capture));
     QString suggested;
     const QString record = h.folder.filePath(QStringLiteral("record.txt"));
     saveWithKeys(h, {record, RecordFormat::Text}, &suggested);
@@ -469,6 +481,34 @@ void RecordTest::neverWritesTheCapture()
     QCOMPARE(h.errors.size(), 2);
     QVERIFY(h.errors[0].startsWith(QStringLiteral("The record cannot be saved over the capture")));
     QCOMPARE(fileBytes(capture), bytes);
+}
+
+// The digest arrives by a signal from the hashing thread, only for the capture loaded last;
+// asked for before the thread is done, it is computed at once.
+void RecordTest::hashOffTheGuiThread()
+{
+    using corvane::CaptureText;
+    auto sha = [](const QByteArray& bytes) {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    };
+    const QByteArray first(100000, 'a');
+    const QByteArray second = first + "b";
+    corvane::ui::CaptureHasher hasher;
+    QSignalSpy hashed(&hasher, &corvane::ui::CaptureHasher::hashed);
+    hasher.start(std::make_shared<const CaptureText>(CaptureText::fromBytes(first.toStdString())));
+    hasher.start(std::make_shared<const CaptureText>(CaptureText::fromBytes(second.toStdString())));
+    QTRY_COMPARE_WITH_TIMEOUT(hashed.count(), 1, 60000);
+    QCOMPARE(hashed.at(0).at(0).toString(), sha(second));
+    QTest::qWait(50);
+    QCOMPARE(hashed.count(), 1);
+    QCOMPARE(hasher.digest(), sha(second));
+
+    const QByteArray large(30'000'000, 'x');
+    hasher.start(std::make_shared<const CaptureText>(CaptureText::fromBytes(large.toStdString())));
+    QCOMPARE(hasher.digest(), sha(large));
+    hasher.cancel();
+    QCOMPARE(hasher.digest(), QString());
 }
 
 QTEST_MAIN(RecordTest)

@@ -3,7 +3,7 @@
 #include "CaptureText.h"
 #include "Sha256.h"
 
-#include <QRunnable>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -38,6 +38,9 @@ void CaptureHasher::start(std::shared_ptr<const CaptureText> text)
     job->text = std::move(text);
     m_job = job;
     m_pool.start([this, job] {
+        // Only when the processors are otherwise idle: the window stays quick on a busy
+        // machine. Whoever needs the digest sooner computes it (see digest()).
+        QThread::currentThread()->setPriority(QThread::IdlePriority);
         // In pieces, so a cancelled hash of a large capture stops soon.
         constexpr std::size_t piece = std::size_t(1) << 20;
         const std::string_view bytes = job->text->bytes();
@@ -53,7 +56,6 @@ void CaptureHasher::start(std::shared_ptr<const CaptureText> text)
             job->digest = digest;
             job->done = true;
         }
-        job->text.reset();
         QMetaObject::invokeMethod(
             this,
             [this, job, digest] {
@@ -80,9 +82,14 @@ QString CaptureHasher::digest()
         if (m_job->done)
             return m_job->digest;
     }
-    m_pool.waitForDone();
-    const std::lock_guard lock(m_job->mutex);
-    return m_job->digest;
+    // Still under way, at idle priority: computed here at full speed instead.
+    const std::shared_ptr<Job> job = m_job;
+    job->cancelled = true;
+    const QString digest = QString::fromLatin1(sha256Hex(job->text->bytes()));
+    const std::lock_guard lock(job->mutex);
+    job->digest = digest;
+    job->done = true;
+    return digest;
 }
 
 } // namespace corvane::ui

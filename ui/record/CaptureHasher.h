@@ -25,8 +25,8 @@ public:
     void start(std::shared_ptr<const CaptureText> text);
     void cancel();
 
-    // The digest of the last capture started, waiting for it when it is still being computed;
-    // empty when none was started.
+    // The digest of the last capture started, computed here when the thread has not finished
+    // it yet; empty when none was started.
     QString digest();
 
 signals:

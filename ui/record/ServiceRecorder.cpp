@@ -10,12 +10,14 @@
 #include "CaptureText.h"
 #include "Data.h"
 #include "OffsetCalculation.h"
+#include "Sha256.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTimer>
 #include <QWidget>
 
 #include <stdexcept>
@@ -23,6 +25,9 @@
 namespace corvane::ui {
 
 namespace {
+
+// How long after a load the capture's hash starts: a large capture is shown first.
+constexpr int hashDelayMs = 1000;
 
 std::string utf8(const QString& text)
 {
@@ -35,8 +40,11 @@ ServiceRecorder::ServiceRecorder(QWidget* window, TdtmData& data, const ReaderSt
                                  QAbstractItemModel* rows, DeltaChart* chart)
     : QObject(window), m_window(window), m_data(data), m_reader(reader), m_rows(rows),
       m_chart(chart), m_saveAction(new QAction(QStringLiteral("Save Record..."), window)),
-      m_hasher(new CaptureHasher(this)), m_chooser(&chooseRecordFile)
+      m_hasher(new CaptureHasher(this)), m_hashDelay(new QTimer(this)), m_chooser(&chooseRecordFile)
 {
+    m_hashDelay->setSingleShot(true);
+    m_hashDelay->setInterval(hashDelayMs);
+    connect(m_hashDelay, &QTimer::timeout, this, [this] { m_hasher->start(m_text); });
     m_saveAction->setObjectName(QStringLiteral("mniSaveRecord"));
     m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     m_saveAction->setShortcutContext(Qt::WindowShortcut);
@@ -59,6 +67,7 @@ void ServiceRecorder::updateAction()
 
 void ServiceRecorder::captureRead(const QString& path, std::shared_ptr<const CaptureText> text)
 {
+    m_hashDelay->stop();
     m_hasher->cancel();
     m_digest.clear();
     m_capturePath = path;
@@ -80,8 +89,9 @@ void ServiceRecorder::loadEnded(bool loaded, bool noData)
         m_opticalHere = false;
     }
     m_loaded = loaded && !noData;
+    // The hash waits until the window has shown the capture; a save before then computes it.
     if (m_loaded)
-        m_hasher->start(m_text);
+        m_hashDelay->start();
     updateAction();
 }
 
@@ -137,8 +147,12 @@ void ServiceRecorder::save()
     content.captureFile = m_capturePath;
     content.captureSize = static_cast<qint64>(m_text->bytes().size());
     content.captureModified = m_modified;
-    if (m_digest.isEmpty())
-        m_digest = m_hasher->digest(); // still being computed: wait for it
+    if (m_hashDelay->isActive()) {
+        m_hashDelay->stop();
+        m_digest = QString::fromLatin1(sha256Hex(m_text->bytes()));
+    } else if (m_digest.isEmpty()) {
+        m_digest = m_hasher->digest(); // not finished yet: computed now
+    }
     content.captureSha256 = m_digest;
     content.diskState = diskState();
     content.headerLine = static_cast<qint64>(m_reader.scrollLines) + 3;

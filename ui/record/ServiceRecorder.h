@@ -10,6 +10,7 @@
 
 class QAbstractItemModel;
 class QAction;
+class QTimer;
 class QWidget;
 
 namespace corvane {
@@ -67,6 +68,7 @@ private:
     DeltaChart* m_chart;
     QAction* m_saveAction;
     CaptureHasher* m_hasher;
+    QTimer* m_hashDelay;
     RecordChooser m_chooser;
 
     QString m_capturePath;
