@@ -66,7 +66,7 @@ QList<QPair<QString, QString>> expectedFields(TfrmCorvaneMain& w, const QString&
                                               const QString& optical)
 {
     return {
-        {QStringLiteral("Capture file"), capture},
+        {QStringLiteral("Capture file"), QDir::toNativeSeparators(capture)},
         {QStringLiteral("Size"), QStringLiteral("%1 bytes").arg(QFileInfo(capture).size())},
         {QStringLiteral("Capture SHA-256"), sha256Of(capture)},
         {QStringLiteral("Optical Offset (to slot 1)"),
