@@ -127,7 +127,7 @@ void writeChart(PageWriter& out, const RecordContent& content)
     QPainter& p = out.painter();
     const QFont font = pageFont(8);
     const QFontMetricsF metrics(font, p.device());
-    const double height = mm(62);
+    const double height = mm(50);
     const std::size_t rows = content.chart.bars.size();
     const std::size_t strips = std::max<std::size_t>(1, (rows + slotsPerStrip - 1) / slotsPerStrip);
     // One axis for every strip, fitted as one strip's height allows.
@@ -171,7 +171,7 @@ void writeTable(PageWriter& out, const RecordContent& content)
         w *= stretch;
 
     const double headHeight = headMetrics.height() + mm(2);
-    const double rowHeight = cellMetrics.height() + mm(1.2);
+    const double rowHeight = cellMetrics.height() + mm(0.9);
     auto heading = [&] {
         double x = 0;
         p.fillRect(QRectF(0, out.y(), total * stretch, headHeight), QColor(0xff, 0xf2, 0x9e));
