@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCryptographicHash>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -174,6 +175,7 @@ private slots:
     void failedWriteLeavesNothing();
     void neverWritesTheCapture();
     void hashOffTheGuiThread();
+    void saveDialogStartsAtTheSuggestion();
 };
 
 void RecordTest::enabledOnlyWithLoadedRows()
@@ -509,6 +511,32 @@ void RecordTest::hashOffTheGuiThread()
     QCOMPARE(hasher.digest(), sha(large));
     hasher.cancel();
     QCOMPARE(hasher.digest(), QString());
+}
+
+// The same Qt dialog as Open Log, saving: in the capture's folder with the suggested name,
+// PDF first; choosing the text type changes the name's ending.
+void RecordTest::saveDialogStartsAtTheSuggestion()
+{
+    QTemporaryDir folder;
+    const QString suggested = folder.filePath(QStringLiteral("capture-record-2026-12-16.pdf"));
+    const auto dialog = corvane::ui::makeRecordFileDialog(nullptr, suggested);
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+    QCOMPARE(dialog->nameFilters(),
+             QStringList({corvane::ui::pdfRecordFilter(), corvane::ui::textRecordFilter()}));
+    QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(),
+             QStringLiteral("capture-record-2026-12-16.pdf"));
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    dialog->selectNameFilter(corvane::ui::textRecordFilter());
+    emit dialog->filterSelected(corvane::ui::textRecordFilter());
+    QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(),
+             QStringLiteral("capture-record-2026-12-16.txt"));
+    QCOMPARE(corvane::ui::recordFormatFor(dialog->selectedFiles().value(0),
+                                          dialog->selectedNameFilter()),
+             RecordFormat::Text);
+    dialog->reject();
 }
 
 QTEST_MAIN(RecordTest)
