@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "MakerInfo.h"
 #include "Resources.h"
+#include "WindowGeometry.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -230,6 +231,17 @@ void showAboutBox(const QString& version, QWidget* parent)
 {
     // Guarded: should the parent go first, it takes the box with it.
     QPointer<TfrmAbout> frmAbout = new TfrmAbout(version, parent);
+    if (parent) {
+        // Qt's own placement guesses the box's frame from the window's left and top edges
+        // alone, which leaves it off centre by about half a title bar. The box gets the frame
+        // the window has, so its outer rect can be centred on the window's.
+        const QWidget* owner = parent->window();
+        const QRect outer = owner->frameGeometry();
+        const QRect inner = owner->geometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                             outer.right() - inner.right(), outer.bottom() - inner.bottom());
+        frmAbout->move(corvane::ui::centredOn(frmAbout->size().grownBy(frame), outer));
+    }
     frmAbout->exec();
     delete frmAbout;
 }
