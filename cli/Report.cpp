@@ -60,6 +60,11 @@ std::optional<std::set<std::int32_t>> parseSelection(const std::string& text)
     splitTokens(text, parts);
     if (parts.empty())
         throw AnalysisError("--select needs \"all\" or slot numbers, such as 1,13,25");
+    if (std::find(parts.begin(), parts.end(), "all") != parts.end()) {
+        if (parts.size() == 1)
+            return std::nullopt;
+        throw AnalysisError("\"all\" stands alone: --select all, or slot numbers such as 1,13,25");
+    }
     for (const std::string_view part : parts)
         slots.insert(toInteger(part));
     return slots;

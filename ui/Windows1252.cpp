@@ -31,8 +31,12 @@ struct Tables
         for (int b = 0; b < 256; ++b) {
             const QChar c = character(static_cast<unsigned char>(b));
             bytes.insert(c.unicode(), static_cast<unsigned char>(b));
-            text[b] = isControl(c) && c != u'\t' ? placeholder : c;
-            display[b] = c == u'\t' ? QChar(u' ') : c == QChar(0x00AD) ? QChar(u'-') : text[b];
+            // A NUL would end the copied text early where the clipboard keeps C strings.
+            text[b] = c == QChar(0) ? QChar(u' ') : c;
+            display[b] = c == u'\t'           ? QChar(u' ')
+                         : c == QChar(0x00AD) ? QChar(u'-')
+                         : isControl(c)       ? placeholder
+                                              : c;
         }
         for (int b = 0; b < 256; ++b) {
             const QChar c = character(static_cast<unsigned char>(b));
