@@ -254,13 +254,16 @@ void MainWindowTest::loadNotesStayUntilTheNextLoad()
     TfrmCorvaneMain& w = h.start();
     h.openLog(WindowHarness::fixture("bad_row.log"));
     auto* area = w.findChild<MessageArea*>(QStringLiteral("pnlMessage"));
-    QVERIFY(area);
+    auto* table = w.findChild<SlotTableModel*>(QStringLiteral("dtsData"));
+    auto* thru = w.findChild<QLabel*>(QStringLiteral("lblThru"));
+    QVERIFY(area && table && thru);
     const QStringList notes = area->messages();
     QCOMPARE(notes.size(), 1);
     // The row read stays and can be ticked; the note stays with it.
-    QCOMPARE(w.dtsData->rowCount(), 1);
-    QVERIFY(w.dtsData->setData(w.dtsData->index(0, SlotTableModel::Select), true));
-    QCOMPARE(w.lblThru->text(), QStringLiteral("123"));
+    QCOMPARE(table->rowCount(), 1);
+    QVERIFY(table->setData(table->index(0, SlotTableModel::Select), true));
+    QCOMPARE(thru->text(), QStringLiteral("123"));
+    QCOMPARE(area->messages(), notes);
     h.openLog(QString()); // cancelled
     QCOMPARE(area->messages(), notes);
     h.openLog(h.folder.filePath(QStringLiteral("missing.log"))); // cannot be opened
