@@ -11,6 +11,7 @@
 #if defined(_WIN32)
 #include <share.h>
 #include <sys/stat.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,11 +25,6 @@ namespace {
 [[noreturn]] void cannotOpen(const std::filesystem::path& path)
 {
     throw AnalysisError("Cannot open file " + pathText(path));
-}
-
-[[noreturn]] void beingWritten(const std::filesystem::path& path)
-{
-    throw CaptureBeingWritten("Cannot open file " + pathText(path));
 }
 
 // Only a regular file: a folder cannot be read, and opening a serial device may already
@@ -48,6 +44,11 @@ struct FileCloser
 };
 
 #else
+
+[[noreturn]] void beingWritten(const std::filesystem::path& path)
+{
+    throw CaptureBeingWritten("Cannot open file " + pathText(path));
+}
 
 class FileDescriptor
 {
@@ -84,6 +85,8 @@ CaptureBytes readCaptureFile(const std::filesystem::path& path)
     // Writing by others is denied while the capture is read: a capture the terminal program
     // is still writing cannot be opened, and none can start writing meanwhile.
     const std::unique_ptr<std::FILE, FileCloser> file(_wfsopen(path.c_str(), L"rb", _SH_DENYWR));
+    if (!file && GetLastError() == ERROR_SHARING_VIOLATION)
+        throw CaptureBeingWritten("Cannot open file " + pathText(path));
     if (!file)
         cannotOpen(path);
     struct _stat64 status = {};

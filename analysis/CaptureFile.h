@@ -28,7 +28,8 @@ struct CaptureBytes
 // Only regular files are opened, and without waiting on them.
 //
 // A capture that someone holds open for writing is refused: Windows denies writing by others
-// while the file is read; Linux asks the kernel through a read lease (WriterCheck.h). Where
+// while the file is read, so the open fails with a sharing violation; Linux asks the kernel
+// through a read lease (WriterCheck.h). Where
 // the lease cannot tell, and in every case on Linux, the size and modification time before
 // and after the read must agree, which catches writes made during the read only.
 //
