@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CodePage1252.h"
+
 #include <QChar>
 #include <QString>
 
@@ -14,7 +16,7 @@
 namespace windows1252 {
 
 // Shown in place of a control character.
-inline constexpr QChar placeholder{0x25A1}; // WHITE SQUARE
+inline constexpr QChar placeholder{corvane::codepage1252::placeholder};
 
 // The Windows-1252 character of a byte, control characters included.
 QChar character(unsigned char byte);

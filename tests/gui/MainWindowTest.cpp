@@ -317,6 +317,10 @@ void MainWindowTest::readerFailureEmptiesResults_data()
     // No full stop after ")": it sorts below ".".
     QTest::newRow("tabs between values") << "tab_row.log"
                                          << "List index out of bounds (1)" << 1;
+    // The whole token past its NUL; tab, NUL and ESC as the capture view shows them.
+    QTest::newRow("control bytes in a token")
+        << "control_bytes_in_row.log"
+        << QStringLiteral("'5 \u25A1\u25A1[31m\u00E9' is not a valid integer value.") << 0;
 }
 
 void MainWindowTest::readerFailureEmptiesResults()
@@ -348,6 +352,7 @@ void MainWindowTest::fileThatCannotBeOpenedChangesNothing_data()
     QTest::addColumn<QString>("what");
     QTest::newRow("missing file") << "missing";
     QTest::newRow("folder") << "folder";
+    QTest::newRow("being written") << "being written";
 }
 
 void MainWindowTest::fileThatCannotBeOpenedChangesNothing()
@@ -361,8 +366,16 @@ void MainWindowTest::fileThatCannotBeOpenedChangesNothing()
     const qint64 linesBefore = w.mmoOrig->lineCount();
     const auto captureBefore = w.captureLines();
 
-    const QString path =
+    QString path =
         what == u"folder" ? h.folder.path() : h.folder.filePath(QStringLiteral("missing.log"));
+    // A capture the terminal program still writes, its last line cut mid-number.
+    QFile writer(h.folder.filePath(QStringLiteral("being-written.log")));
+    if (what == u"being written") {
+        path = writer.fileName();
+        QVERIFY(writer.open(QIODevice::WriteOnly));
+        writer.write("x\r\nwaf#\r\n 1 1 0 1100 0 0 1103 0 25.1 ok\r\nOptical Offset (to slot 1) 1");
+        QVERIFY(writer.flush());
+    }
     h.openLog(path);
     QCOMPARE(h.errors, QStringList{QStringLiteral("Cannot open file ") + nativePath(path) + u'.'});
     QCOMPARE(w.dtsData->rowCount(), 3);
