@@ -31,6 +31,9 @@ bool isMappingRow(std::string_view line)
     return !line.empty() && line.front() == ' ';
 }
 
+// A row's tokens 0 to 8 are all the reader uses; the rest of the row is never split.
+constexpr std::size_t rowTokens = 9;
+
 } // namespace
 
 bool CaptureReader::ReadOpticalOffset()
@@ -39,15 +42,20 @@ bool CaptureReader::ReadOpticalOffset()
     if (!found)
         return false;
 
-    std::vector<std::string_view> tokens;
-    splitTokens(m_text.line(*found), tokens);
-    std::size_t close = 0;
-    while (close < tokens.size() && tokens[close].back() != ')')
-        ++close;
-    if (close + 1 >= tokens.size())
+    // Token by token, keeping none: the line may be any length.
+    const std::string_view line = m_text.line(*found);
+    std::size_t pos = 0;
+    std::string_view token;
+    bool closed = false;
+    bool valueFound = false;
+    while (!valueFound && nextToken(line, pos, token)) {
+        valueFound = closed;
+        closed = closed || token.back() == ')';
+    }
+    if (!valueFound)
         throw AnalysisError("No value follows ')' in the line with \"Optical\" (line " +
                             std::to_string(*found + 1) + ")");
-    const std::string_view value = tokens[close + 1];
+    const std::string_view value = token;
     m_state.opticalOffset = toInteger(value);
     m_state.opticalToken = std::string(value);
     m_state.opticalFound = true;
@@ -76,13 +84,20 @@ LoadOutcome CaptureReader::LoadMappingRows()
         return LoadOutcome::NoData;
     }
 
+    // Room for every row at once: a table of a million rows is not copied as it grows.
+    std::size_t rows = 0;
+    while (m_header + 1 + rows < m_text.lineCount() &&
+           isMappingRow(m_text.line(m_header + 1 + rows)))
+        ++rows;
+    table.reserve(rows);
+
     std::vector<std::string_view> tokens;
     std::size_t appended = 0;
     for (std::size_t i = m_header + 1; i < m_text.lineCount(); ++i) {
         const std::string_view line = m_text.line(i);
         if (!isMappingRow(line))
             break;
-        splitTokens(stripLeadingBlanks(line), tokens);
+        splitTokens(stripLeadingBlanks(line), tokens, rowTokens);
         table.append();
         try {
             table.setSelect(false);

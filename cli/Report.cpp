@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "AnalysisError.h"
+#include "CaptureFile.h"
 #include "CaptureReader.h"
 #include "CaptureText.h"
 #include "Data.h"
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -24,6 +26,10 @@
 namespace corvane {
 
 namespace {
+
+// Said after "Cannot open file": the window shows that alone, as the Windows share mode does.
+constexpr const char* captureBeingWrittenNote =
+    "Another program is writing this file: try again when the capture has ended.";
 
 enum ExitCode
 {
@@ -62,8 +68,17 @@ std::optional<std::set<std::int32_t>> parseSelection(const std::string& text)
     splitTokens(text, parts);
     if (parts.empty())
         throw AnalysisError("--select needs \"all\" or slot numbers, such as 1,13,25");
-    for (const std::string_view part : parts)
-        slots.insert(toInteger(part));
+    if (std::find(parts.begin(), parts.end(), "all") != parts.end()) {
+        if (parts.size() == 1)
+            return std::nullopt;
+        throw AnalysisError("\"all\" stands alone: --select all, or slot numbers such as 1,13,25");
+    }
+    for (const std::string_view part : parts) {
+        const std::optional<std::int32_t> slot = integerValue(part);
+        if (!slot)
+            throw AnalysisError(notAnIntegerText(part)); // as typed, not as capture bytes
+        slots.insert(*slot);
+    }
     return slots;
 }
 
@@ -84,13 +99,33 @@ void applySelection(TSlotTable& table, const std::optional<std::set<std::int32_t
     table.first();
 }
 
+// Two passes over the table, the first for the column widths, so that no row's text is kept:
+// a table may have millions of rows.
 void printTable(const TSlotTable& table, std::ostream& out)
 {
-    std::vector<SlotRecord> rows;
+    std::array<std::size_t, slotColumnHeadings.size()> widths{};
+    for (std::size_t c = 0; c < widths.size(); ++c)
+        widths[c] = std::string_view(slotColumnHeadings[c]).size();
+    for (std::size_t row = 0; row < table.recordCount(); ++row) {
+        const auto cells = slotCellTexts(table.record(row));
+        for (std::size_t c = 0; c < widths.size(); ++c)
+            widths[c] = std::max(widths[c], cells[c].size());
+    }
+    std::string line;
+    auto printRow = [&](const auto& cells) {
+        line.clear();
+        for (std::size_t c = 0; c < widths.size(); ++c) {
+            const std::string_view cell = cells[c];
+            line.append(c == 0 ? 0 : 2, ' ');
+            line.append(widths[c] - cell.size(), ' ');
+            line += cell;
+        }
+        line += '\n';
+        out << line;
+    };
+    printRow(slotColumnHeadings);
     for (std::size_t row = 0; row < table.recordCount(); ++row)
-        rows.push_back(table.record(row));
-    for (const std::string& line : slotTableLines(rows))
-        out << line << '\n';
+        printRow(slotCellTexts(table.record(row)));
 }
 
 void printText(const TSlotTable& table, const OffsetResults& results, const std::string& sha256,
@@ -106,32 +141,43 @@ void printText(const TSlotTable& table, const OffsetResults& results, const std:
         out << captureSha256Label << ": " << sha256 << '\n';
 }
 
+// One JSON value as it stands in the report. File names are bytes on Linux: an invalid UTF-8
+// sequence is replaced, not thrown on.
+template <typename Value> std::string jsonText(const Value& value)
+{
+    return nlohmann::ordered_json(value).dump(-1, ' ', false,
+                                              nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// The report as one JSON object, laid out as nlohmann's dump with an indent of 2 lays it out,
+// but written a row at a time: a document of a million rows is never built.
 void printJson(const std::string& file, const std::string& sha256, std::size_t headerLine,
                const TSlotTable& table, const OffsetResults& results, std::ostream& out)
 {
-    nlohmann::ordered_json slots = nlohmann::ordered_json::array();
+    out << "{\n"
+        << "  \"file\": " << jsonText(file) << ",\n";
+    if (!sha256.empty())
+        out << "  \"file_sha256\": " << jsonText(sha256) << ",\n";
+    out << "  \"optical_offset\": " << jsonText(results.opticalOffset) << ",\n"
+        << "  \"average_delta\": " << jsonText(results.averageDelta) << ",\n"
+        << "  \"average_delta_hex\": " << jsonText(results.averageDeltaHex) << ",\n"
+        << "  \"new_offset\": " << jsonText(results.newOffset) << ",\n"
+        << "  \"new_offset_hex\": " << jsonText(results.newOffsetHex) << ",\n"
+        << "  \"header_line\": " << jsonText(headerLine) << ",\n"
+        << "  \"slots\": [";
+    std::string text;
     for (std::size_t row = 0; row < table.recordCount(); ++row) {
         const SlotRecord& r = table.record(row);
-        slots.push_back({{"select", r.select},
-                         {"slot", r.slot},
-                         {"calc", r.calc},
-                         {"meas", r.meas},
-                         {"thick", r.thick},
-                         {"delta", r.delta},
-                         {"hex", hexWordText(r.hex)}});
+        text = row == 0 ? "\n" : ",\n";
+        text +=
+            "    {\n      \"select\": " + jsonText(r.select) +
+            ",\n      \"slot\": " + jsonText(r.slot) + ",\n      \"calc\": " + jsonText(r.calc) +
+            ",\n      \"meas\": " + jsonText(r.meas) + ",\n      \"thick\": " + jsonText(r.thick) +
+            ",\n      \"delta\": " + jsonText(r.delta) +
+            ",\n      \"hex\": " + jsonText(hexWordText(r.hex)) + "\n    }";
+        out << text;
     }
-    nlohmann::ordered_json report = {{"file", file}};
-    if (!sha256.empty())
-        report["file_sha256"] = sha256;
-    report.update(nlohmann::ordered_json{{"optical_offset", results.opticalOffset},
-                                         {"average_delta", results.averageDelta},
-                                         {"average_delta_hex", results.averageDeltaHex},
-                                         {"new_offset", results.newOffset},
-                                         {"new_offset_hex", results.newOffsetHex},
-                                         {"header_line", headerLine},
-                                         {"slots", slots}});
-    // File names are bytes on Linux: an invalid UTF-8 sequence is replaced, not thrown on.
-    out << report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    out << (table.recordCount() == 0 ? "]\n}\n" : "\n  ]\n}\n");
 }
 
 int produceReport(const std::string& program, const std::vector<std::string>& args,
@@ -172,7 +218,7 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
         try {
             slots = parseSelection(select);
         } catch (const AnalysisError& e) {
-            err << errorBoxText(e.what()) << '\n';
+            err << errorBoxText(e.message()) << '\n';
             return UsageError;
         }
     }
@@ -180,8 +226,11 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
     CaptureText text;
     try {
         text = CaptureText::fromFile(pathFromArgument(file));
+    } catch (const CaptureBeingWritten& e) {
+        err << errorBoxText(e.message()) << '\n' << captureBeingWrittenNote << '\n';
+        return UsageError;
     } catch (const AnalysisError& e) {
-        err << errorBoxText(e.what()) << '\n';
+        err << errorBoxText(e.message()) << '\n';
         return UsageError;
     }
 
@@ -193,7 +242,7 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
     try {
         outcome = reader.LoadMappingRows();
     } catch (const AnalysisError& e) {
-        err << errorBoxText(e.what()) << '\n';
+        err << errorBoxText(e.message()) << '\n';
         return CaptureFailed;
     }
     if (outcome != LoadOutcome::Loaded) {
@@ -210,7 +259,7 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
         if (selectGiven)
             applySelection(data.tblData, slots);
     } catch (const AnalysisError& e) {
-        err << errorBoxText(e.what()) << '\n';
+        err << errorBoxText(e.message()) << '\n';
         return UsageError;
     }
     const OffsetResults results = calculateOffset(data.tblData, state.opticalOffset);
@@ -237,6 +286,8 @@ int runReport(const std::string& program, const std::vector<std::string>& args, 
         return produceReport(program, args, out, err);
     } catch (const std::bad_alloc&) {
         err << "Not enough memory to read the capture.\n";
+    } catch (const AnalysisError& e) {
+        err << errorBoxText(e.message()) << '\n';
     } catch (const std::exception& e) {
         err << errorBoxText(e.what()) << '\n';
     }

@@ -9,6 +9,7 @@
 #include "OffsetCalculation.h"
 #include "ResultText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -145,9 +146,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(shown->selectedCount == 1 && shown->averageDelta == table.record(0).delta,
                     "after loading the first row alone counts");
     } catch (const AnalysisError& e) {
-        const std::string message = e.what();
+        const std::string& message = e.message();
         require(!message.empty(), "an error says something");
-        require(message.size() < 200, "an error message stays short");
+        // A token shows at most 80 bytes, each as up to three bytes of UTF-8.
+        require(message.size() < 400, "an error message stays short");
+        require(std::none_of(message.begin(), message.end(),
+                             [](char c) {
+                                 const auto b = static_cast<unsigned char>(c);
+                                 return b < 0x20 || b == 0x7F;
+                             }),
+                "no control byte reaches a message");
         require(!errorBoxText(message).empty(), "an error box text");
         // The rows before the failing one stay; the failing one never appears.
         for (std::size_t row = 0; row < table.recordCount(); ++row) {

@@ -9,6 +9,7 @@
 #include "HelpView.h"
 #include "IniFile.h"
 #include "LabelPlacement.h"
+#include "MessageArea.h"
 #include "ResultsGrid.h"
 #include "ServiceRecorder.h"
 #include "SlotTableModel.h"
@@ -33,6 +34,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QTabWidget>
 #include <QUrl>
 #include <QWindow>
@@ -150,24 +152,23 @@ void TfrmCorvaneMain::ReadSettings()
     const auto clearIni = qScopeGuard([this] { FIni = nullptr; });
     const int left = ini.readInteger(settingsSection, "Left", defaultLeft);
     const int top = ini.readInteger(settingsSection, "Top", defaultTop);
-    move(left, top);
     const int height = ini.readInteger(settingsSection, "Height", defaultHeight);
     const int width = ini.readInteger(settingsSection, "Width", defaultWidth);
-    // Until the window system tells the frame, it counts as none; FollowFrameMargins then
-    // brings the outer size to what was asked.
-    FRequestedOuterSize = QSize(width, height);
-    resize(corvane::ui::innerSize(FRequestedOuterSize, CurrentFrameMargins()));
     FLastDir = ini.readString(settingsSection, "Dir", QStringLiteral("."));
 
-    // A window saved on a screen that is gone (a monitor removed) comes back where it is seen.
-    const QRect outer(QPoint(left, top), FRequestedOuterSize.expandedTo(minimumOuterSize));
+    // Nothing is applied before it is limited: a size far beyond the screen makes the window
+    // system repaint and grow without end, and the title bar must be within reach of the
+    // mouse. The exit writes back where the window really was.
     QList<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens())
         areas << screen->availableGeometry();
-    if (!areas.isEmpty() && !corvane::ui::isOnAnyScreen(outer, areas)) {
-        const QScreen* primary = QGuiApplication::primaryScreen();
-        move(corvane::ui::centredIn(outer.size(), primary->availableGeometry()));
-    }
+    const QRect outer = corvane::ui::placeSavedWindow(QPoint(left, top), QSize(width, height),
+                                                      TitleBarHeight(), areas, minimumOuterSize);
+    move(outer.topLeft());
+    // Until the window system tells the frame, it counts as none; FollowFrameMargins then
+    // brings the outer size to this.
+    FRequestedOuterSize = outer.size();
+    resize(corvane::ui::innerSize(FRequestedOuterSize, CurrentFrameMargins()));
 }
 
 void TfrmCorvaneMain::WriteSettings()
@@ -204,6 +205,13 @@ void TfrmCorvaneMain::FollowFrameMargins()
         FRequestedOuterSize = QSize();
         resize(corvane::ui::innerSize(outer, margins));
     }
+}
+
+int TfrmCorvaneMain::TitleBarHeight() const
+{
+    // Before the window is shown the window system has not told its frame yet.
+    const int frameTop = CurrentFrameMargins().top();
+    return frameTop > 0 ? frameTop : style()->pixelMetric(QStyle::PM_TitleBarHeight);
 }
 
 QRect TfrmCorvaneMain::OuterNormalRect() const
@@ -327,29 +335,71 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
 
 void TfrmCorvaneMain::LoadMappingRows()
 {
+    corvane::CaptureReader reader(*FCaptureLines, dtmData, FReaderState);
     try {
-        corvane::CaptureReader reader(*FCaptureLines, dtmData, FReaderState);
         switch (reader.LoadMappingRows()) {
         case corvane::LoadOutcome::NoLines:
             // An empty capture reads like one without a mapping table, so nothing of an
             // earlier file stays on screen beside it.
             dtmData.tblData.emptyTable();
             FOpticalOffset = 0;
+            FReaderState.opticalFound = false;
+            FOpticalSource.clear();
             UpdateResults();
             ShowNoDataReport();
+            FinishLoad(false, 0);
             break;
         case corvane::LoadOutcome::NoData:
+            FOpticalSource.clear(); // the reader set the offset to 0
             ShowNoDataReport();
+            FinishLoad(false, 0);
             break;
         case corvane::LoadOutcome::Loaded:
             ScrollToMapping();
+            FinishLoad(true, 0);
             break;
         }
     } catch (...) {
         // No number from an earlier file may stand beside the rows of this one.
         ClearResults();
+        // A header found means a row failed (a bad "Optical" line fails before the header is
+        // known): the rows above it stay, one per line after the header.
+        const std::size_t header = reader.headerIndex();
+        FinishLoad(header != 0,
+                   header != 0 ? header + 2 + dtmData.tblData.recordCount() : std::size_t{0});
         throw;
     }
+}
+
+void TfrmCorvaneMain::FinishLoad(bool headerFound, std::size_t failedLine)
+{
+    // A capture without a mapping table sets the offset to 0, whatever its "Optical" line.
+    if (headerFound && FReaderState.opticalFound)
+        FOpticalSource = FCaptureFile;
+    // Every load starts from the design widths, widened once for the rows it brought.
+    grdResults->fitColumnsToRows();
+    pnlMessage->setMessages(LoadNotes(headerFound, failedLine));
+}
+
+QStringList TfrmCorvaneMain::LoadNotes(bool headerFound, std::size_t failedLine) const
+{
+    // Each of these leaves a plausible "New Value"; the engineer should know how it came.
+    QStringList notes;
+    if (failedLine > 0)
+        notes << QStringLiteral("The mapping table was read only up to line %1, whose row "
+                                "could not be read: the rows above it are shown.")
+                     .arg(failedLine);
+    else if (headerFound && dtmData.tblData.recordCount() == 0)
+        notes << QStringLiteral("The mapping table has no rows: no slot is averaged.");
+    if (headerFound && !FReaderState.opticalFound) {
+        notes << (FOpticalSource.isEmpty()
+                      ? QStringLiteral("The capture has no \"Optical\" line: the optical offset "
+                                       "is taken as 0.")
+                      : QStringLiteral("The capture has no \"Optical\" line: the optical offset "
+                                       "%1 is carried over from %2.")
+                            .arg(QString::number(FOpticalOffset), FOpticalSource));
+    }
+    return notes;
 }
 
 std::size_t TfrmCorvaneMain::FindMappingHeader()

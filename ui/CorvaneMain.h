@@ -26,6 +26,7 @@ class ServiceRecorder;
 
 class CaptureView;
 class HelpView;
+class MessageArea;
 class ResultsGrid;
 class SlotTableModel;
 class QAction;
@@ -144,6 +145,9 @@ private:
     void UpdateResults();
     void ClearResults();
     void SetResultText(QLabel* label, const QString& text);
+    // After each load, whether it ends in rows, no data or a failure.
+    void FinishLoad(bool headerFound, std::size_t failedLine);
+    QStringList LoadNotes(bool headerFound, std::size_t failedLine) const;
 
     void FitCaptureScrollBars();
     void ScrollToMapping();
@@ -154,6 +158,7 @@ private:
     QMargins CurrentFrameMargins() const;
     void FollowFrameMargins();
     QRect OuterNormalRect() const;
+    int TitleBarHeight() const;
 
     corvane::TdtmData& dtmData;
     const QString FProgramDir;
@@ -171,6 +176,12 @@ private:
     std::int32_t& FOpticalOffset = FReaderState.opticalOffset; // optical offset to slot 1
     std::int32_t& FScrollLines = FReaderState.scrollLines;     // mapping header index - 2
     bool FHelpShown = true;
+    // The capture whose "Optical" line gave FOpticalOffset; empty while it is the 0 of the
+    // start or of a capture without a mapping table.
+    QString FOpticalSource;
+
+    // Above the pages: what the engineer should know about the numbers shown (`pnlMessage`).
+    MessageArea* pnlMessage = nullptr;
 
     QMargins FFrameMargins;
     QSize FRequestedOuterSize; // from the settings, until the frame is known
