@@ -23,6 +23,16 @@ QList<int> windowNumbers(const QString& path)
             ini.readInteger("Main", "Height", -1), ini.readInteger("Main", "Width", -1)};
 }
 
+// A settings file as written on this system: lines end with CR LF on Windows, as a Windows
+// profile file's do.
+QByteArray systemLines(QByteArray text)
+{
+#ifdef Q_OS_WIN
+    text.replace("\n", "\r\n");
+#endif
+    return text;
+}
+
 } // namespace
 
 class SettingsTest : public QObject
@@ -101,20 +111,20 @@ void SettingsTest::writeKeepsLayoutAndOtherContent()
     ini.save();
 
     const QByteArray text = h.readIni();
-    QCOMPARE(text, QByteArray("; written by hand\n"
-                              "\n"
-                              "\n"
-                              "[Other]\n"
-                              "Colour=blue\n"
-                              "\n"
-                              "\n"
-                              "[Main]\n"
-                              "\n"
-                              "; where the window was\n"
-                              "Top=20\n"
-                              "Extra=kept\n"
-                              "Left=10\n"
-                              "Dir=C:\\Data\\Logs\n"));
+    QCOMPARE(text, systemLines("; written by hand\n"
+                               "\n"
+                               "\n"
+                               "[Other]\n"
+                               "Colour=blue\n"
+                               "\n"
+                               "\n"
+                               "[Main]\n"
+                               "\n"
+                               "; where the window was\n"
+                               "Top=20\n"
+                               "Extra=kept\n"
+                               "Left=10\n"
+                               "Dir=C:\\Data\\Logs\n"));
     // Writing it again changes nothing: the layout does not drift from exit to exit.
     corvane::IniFile(h.iniPath()).save();
     QCOMPARE(h.readIni(), text);
@@ -151,7 +161,7 @@ void SettingsTest::writesInPlaceWhenFolderIsReadOnly()
     ini.save();
     QFile::setPermissions(h.folder.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QCOMPARE(h.readIni(), QByteArray("[Main]\nLeft=2\n"));
+    QCOMPARE(h.readIni(), systemLines("[Main]\nLeft=2\n"));
 }
 
 void SettingsTest::firstStartUsesDefaults()
@@ -201,7 +211,7 @@ void SettingsTest::exitWritesTheFiveKeys()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     h.exit();
     QCOMPARE(h.readIni(),
-             QByteArray("[Main]\nLeft=30\nTop=40\nHeight=400\nWidth=640\nDir=/data\n"));
+             systemLines("[Main]\nLeft=30\nTop=40\nHeight=400\nWidth=640\nDir=/data\n"));
 
     // Written even when nothing changed and the file was missing.
     QVERIFY(QFile::remove(h.iniPath()));
@@ -271,7 +281,7 @@ void SettingsTest::lastDirectoryComesBackAfterRestart()
     h.openLog(QString());
     QCOMPARE(h.chooserStarts.last(), QStringLiteral("C:\\Data\\logs"));
     h.exit();
-    QVERIFY(h.readIni().contains("Dir=C:\\Data\\logs\n"));
+    QVERIFY(h.readIni().contains(systemLines("Dir=C:\\Data\\logs\n")));
 }
 
 void SettingsTest::failedWriteAtExitShowsErrorBox()
