@@ -44,4 +44,19 @@ if(UNIX AND NOT APPLE)
     install(CODE "set(CORVANE_DESKTOP_TEMPLATE \"${PROJECT_SOURCE_DIR}/resources/corvane-calculator.desktop.in\")")
     install(SCRIPT ${PROJECT_SOURCE_DIR}/resources/InstallLauncher.cmake)
 
+    # The .deb: the same layout under /usr, staged with DESTDIR so that the link and the desktop
+    # entry name the installed path. Depends comes from dpkg-shlibdeps; the X11 platform plugin
+    # is loaded at run time, so no library names it.
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+    set(CPACK_INSTALL_PREFIX /usr)
+    set(CPACK_SET_DESTDIR ON)
+    set(CPACK_DEBIAN_PACKAGE_NAME corvane-calculator)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+    set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CORVANE_MAKER_NAME} <${CORVANE_MAKER_EMAIL}>")
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
+    include(CPack)
 endif()

@@ -9,6 +9,7 @@
 #include "IniFile.h"
 #include "LabelPlacement.h"
 #include "ResultsGrid.h"
+#include "SettingsFolder.h"
 #include "SlotTableModel.h"
 #include "UiTexts.h"
 #include "WindowGeometry.h"
@@ -78,7 +79,8 @@ QString droppedFile(const QMimeData* mime)
 TfrmCorvaneMain::TfrmCorvaneMain(corvane::TdtmData& data, const QString& programDir,
                                  QWidget* parent)
     : QWidget(parent), dtmData(data),
-      FProgramDir(programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir),
+      FProgramDir(corvane::ui::settingsFolder(
+          programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir)),
       FFileChooser(&corvane::ui::chooseCaptureFile)
 {
     corvane::ui::installFontSubstitutes();

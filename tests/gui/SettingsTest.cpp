@@ -4,6 +4,7 @@
 
 #include "AnalysisError.h"
 #include "IniFile.h"
+#include "SettingsFolder.h"
 #include "WindowGeometry.h"
 
 #include <QGuiApplication>
@@ -45,6 +46,8 @@ private slots:
     void writeKeepsLayoutAndOtherContent();
     void writeFailureIsReported();
     void writesInPlaceWhenFolderIsReadOnly();
+    void settingsFolderChoice_data();
+    void settingsFolderChoice();
 
     void firstStartUsesDefaults();
     void garbledValueReadsAsDefault_data();
@@ -162,6 +165,48 @@ void SettingsTest::writesInPlaceWhenFolderIsReadOnly()
     QFile::setPermissions(h.folder.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(h.readIni(), systemLines("[Main]\nLeft=2\n"));
+}
+
+void SettingsTest::settingsFolderChoice_data()
+{
+    QTest::addColumn<QString>("programFolder"); // "take files", "with ini", "gone", "read-only"
+    QTest::addColumn<bool>("beside");
+
+    QTest::newRow("portable folder") << QStringLiteral("take files") << true;
+    QTest::newRow("portable folder with Corvane.ini") << QStringLiteral("with ini") << true;
+    QTest::newRow("folder gone") << QStringLiteral("gone") << false;
+    QTest::newRow("folder that takes no file") << QStringLiteral("read-only") << false;
+}
+
+void SettingsTest::settingsFolderChoice()
+{
+    QFETCH(QString, programFolder);
+    QFETCH(bool, beside);
+    QTemporaryDir temporary;
+    QString folder = temporary.path();
+    const QString userFolder = temporary.filePath(QStringLiteral("user/config"));
+    if (programFolder == QLatin1String("with ini")) {
+        QFile ini(QDir(folder).filePath(QStringLiteral("Corvane.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+    } else if (programFolder == QLatin1String("gone")) {
+        folder = temporary.filePath(QStringLiteral("not-there"));
+    } else if (programFolder == QLatin1String("read-only")) {
+#ifdef Q_OS_UNIX
+        // Permissions do not stop root; /proc takes no new files from anyone.
+        folder = QStringLiteral("/proc/self");
+        if (!QFileInfo(folder).isDir())
+            QSKIP("no /proc");
+#else
+        QSKIP("no folder here refuses new files to this user (a read-only folder is Unix's)");
+#endif
+    }
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden);
+
+    const QString chosen = corvane::ui::settingsFolder(folder, userFolder);
+    QCOMPARE(chosen, beside ? folder : userFolder);
+    QCOMPARE(QFileInfo(userFolder).isDir(), !beside);
+    // Finding out leaves nothing behind in the program folder.
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden), before);
 }
 
 void SettingsTest::firstStartUsesDefaults()
