@@ -19,8 +19,10 @@ class TdtmData;
 } // namespace corvane
 
 class CaptureView;
+class DeferredOpen;
 class HelpView;
 class MessageArea;
+class ReloadBar;
 class ResultsGrid;
 class SlotTableModel;
 class QAction;
@@ -48,6 +50,10 @@ public:
     // Replaces the Open Log dialog (tests and benchmarks answer it).
     void setFileChooser(corvane::ui::FileChooser chooser);
 
+    // Opens `path` as Open Log does once the file is chosen (a dropped file, a file on the
+    // command line); a failure shows in the error box.
+    void openFile(const QString& path);
+
     QString version() const { return FVersion; }
     QString captureFile() const { return FCaptureFile; }
     QString lastDir() const { return FLastDir; }
@@ -66,6 +72,9 @@ public slots:
     // Another start of the program asked this one to come to the front: restore it when
     // minimised, raise and activate it, or its open modal dialog.
     void activateFromOtherInstance();
+    // Another start handed over a file: come to the front and open it, once no modal dialog
+    // is open.
+    void openFromOtherInstance(const QString& path);
 
 public:
     // The controls, named as in the design.
@@ -140,6 +149,9 @@ private:
     void FinishLoad(bool headerFound, std::size_t failedLine);
     QStringList LoadNotes(bool headerFound, std::size_t failedLine) const;
 
+    // The capture file read again, as Open Log of the same file (Reload, F5).
+    void ReloadCapture();
+
     void FitCaptureScrollBars();
     void ScrollToMapping();
     void EnsureHelpFile();
@@ -173,6 +185,9 @@ private:
 
     // Above the pages: what the engineer should know about the numbers shown (`pnlMessage`).
     MessageArea* pnlMessage = nullptr;
+    // The open capture followed on disk, and the reload offered in pnlMessage.
+    ReloadBar* FReloadBar = nullptr;
+    DeferredOpen* FDeferredOpen = nullptr;
 
     QMargins FFrameMargins;
     QSize FRequestedOuterSize; // from the settings, until the frame is known
