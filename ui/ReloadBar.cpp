@@ -8,8 +8,8 @@
 
 #include <utility>
 
-ReloadBar::ReloadBar(QWidget* window, MessageArea* area, std::function<void()> reload)
-    : QObject(window), m_area(area), m_reload(std::move(reload)),
+ReloadBar::ReloadBar(QWidget* window, MessageArea* area, std::function<void()> onReload)
+    : QObject(window), m_area(area), m_reload(std::move(onReload)),
       m_button(new QPushButton(QStringLiteral("&Reload"), area)),
       m_shortcut(new QShortcut(QKeySequence(Qt::Key_F5), window))
 {

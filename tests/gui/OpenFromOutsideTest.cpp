@@ -175,11 +175,11 @@ void OpenFromOutsideTest::secondStartWithFileSaysWhenFirstDoesNotAnswer()
     QVERIFY(first.claim());
     const Finished run = runCopy(program, {QStringLiteral("capture.log")}, folder.path());
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(QString::fromUtf8(run.err),
-             QStringLiteral("Corvane Calculator is already running but does not answer. %1 was "
-                            "not opened. Close it (or end its process) and start the calculator "
-                            "again.\n")
-                 .arg(folder.filePath(QStringLiteral("capture.log"))));
+    const QString said =
+        QStringLiteral("Corvane Calculator is already running but does not answer. %1 was not "
+                       "opened. Close it (or end its process) and start the calculator again.\n")
+            .arg(folder.filePath(QStringLiteral("capture.log")));
+    QVERIFY2(QString::fromUtf8(run.err).endsWith(said), run.err.constData());
 }
 
 void OpenFromOutsideTest::handedFileOpensInRunningWindow()

@@ -171,25 +171,26 @@ void ReloadTest::reloadKeepsViewWhereHeaderStays()
     QByteArray chatter;
     for (int i = 0; i < 200; ++i)
         chatter += "A14 idle " + QByteArray::number(i) + "\r\n";
-    writeFile(capture, chatter + fixtureBytes("basic.log"), QIODevice::WriteOnly);
+    // Chatter after the table too, so that the header can be scrolled to the top.
+    writeFile(capture, chatter + fixtureBytes("basic.log") + chatter, QIODevice::WriteOnly);
     h.openLog(capture);
     auto* view = part<CaptureView>(w, "mmoOrig");
-    const qint64 headerTop = view->topLine();
-    QCOMPARE(headerTop, 203); // the line above the header on top
-    view->setTopLine(40);     // the user reads further up
+    QCOMPARE(view->lineCount(), 409);
+    QCOMPARE(view->topLine(), 203); // the line above the header on top
+    view->setTopLine(40);           // the user reads further up
 
     // More chatter after the table: the header stays where it was, so does the view.
     writeFile(capture, chatter, QIODevice::Append);
     QTRY_VERIFY_WITH_TIMEOUT(reloadOffered(w), waitMs);
     QTest::mouseClick(part<QPushButton>(w, "btnReload"), Qt::LeftButton);
-    QCOMPARE(view->lineCount(), 409);
+    QCOMPARE(view->lineCount(), 609);
     QCOMPARE(view->topLine(), 40);
 
     // A new table moves the header: the view goes to it, as Open Log does.
-    writeFile(capture, fixtureBytes("second_map_run.log"), QIODevice::Append);
+    writeFile(capture, fixtureBytes("second_map_run.log") + chatter, QIODevice::Append);
     QTRY_VERIFY_WITH_TIMEOUT(reloadOffered(w), waitMs);
     QTest::mouseClick(part<QPushButton>(w, "btnReload"), Qt::LeftButton);
-    QCOMPARE(view->topLine(), 409 + 2);
+    QCOMPARE(view->topLine(), 609 + 2);
     QCOMPARE(thru(w), QStringLiteral("210"));
 }
 
