@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTableView>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Finished
@@ -43,6 +45,21 @@ int rows(TfrmCorvaneMain& w)
     return w.findChild<QTableView*>(QStringLiteral("grdResults"))->model()->rowCount();
 }
 
+// Whether process `pid` has an inotify watch on the file with `inode`: the window starts
+// following a capture only once it has read it, so this tells from outside that it opened
+// the file.
+bool watchesInode(qint64 pid, quint64 inode)
+{
+    const QString fdinfo = QStringLiteral("/proc/%1/fdinfo").arg(pid);
+    const QByteArray needle = " ino:" + QByteArray::number(inode, 16) + ' ';
+    for (const QString& entry : QDir(fdinfo).entryList(QDir::Files)) {
+        QFile file(fdinfo + u'/' + entry);
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(needle))
+            return true;
+    }
+    return false;
+}
+
 QByteArray usage()
 {
     return QByteArrayLiteral("Usage: corvane [FILE]\n");
@@ -63,6 +80,7 @@ private slots:
     void secondStartWithFileSaysWhenFirstDoesNotAnswer();
     void handedFileOpensInRunningWindow();
     void handedFileWaitsForModalDialog();
+    void fileArgumentOpensAtStart();
     void fileOpensAsOpenLog();
 };
 
@@ -237,6 +255,25 @@ void OpenFromOutsideTest::handedFileWaitsForModalDialog()
     dialog.close();
     QTRY_COMPARE(rows(w), 3);
     QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblThru"))->text(), QStringLiteral("123"));
+}
+
+void OpenFromOutsideTest::fileArgumentOpensAtStart()
+{
+    QTemporaryDir folder;
+    const ProgramCopy program(folder);
+    QTemporaryDir workDir;
+    const QString capture = QDir(workDir.path()).filePath(QStringLiteral("capture.log"));
+    QVERIFY(QFile::copy(WindowHarness::fixture("basic.log"), capture));
+    struct stat status = {};
+    QCOMPARE(::stat(QFile::encodeName(capture).constData(), &status), 0);
+
+    QProcess first;
+    first.setWorkingDirectory(workDir.path());
+    first.start(program.path, {QStringLiteral("capture.log")}); // relative to its folder
+    QVERIFY(first.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(watchesInode(first.processId(), status.st_ino), 20000);
+    QCOMPARE(first.state(), QProcess::Running);
+    stop(first);
 }
 
 void OpenFromOutsideTest::fileOpensAsOpenLog()
