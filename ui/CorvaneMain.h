@@ -25,8 +25,10 @@ class ServiceRecorder;
 } // namespace corvane::ui
 
 class CaptureView;
+class DeferredOpen;
 class HelpView;
 class MessageArea;
+class ReloadBar;
 class ResultsGrid;
 class SlotTableModel;
 class QAction;
@@ -56,6 +58,10 @@ public:
     // Replaces the Save Record dialog.
     void setRecordChooser(corvane::ui::RecordChooser chooser);
 
+    // Opens `path` as Open Log does once the file is chosen (a dropped file, a file on the
+    // command line); a failure shows in the error box.
+    void openFile(const QString& path);
+
     QString version() const { return FVersion; }
     QString captureFile() const { return FCaptureFile; }
     QString lastDir() const { return FLastDir; }
@@ -74,6 +80,9 @@ public slots:
     // Another start of the program asked this one to come to the front: restore it when
     // minimised, raise and activate it, or its open modal dialog.
     void activateFromOtherInstance();
+    // Another start handed over a file: come to the front and open it, once no modal dialog
+    // is open.
+    void openFromOtherInstance(const QString& path);
 
 public:
     // The controls, named as in the design.
@@ -149,6 +158,9 @@ private:
     void FinishLoad(bool headerFound, std::size_t failedLine);
     QStringList LoadNotes(bool headerFound, std::size_t failedLine) const;
 
+    // The capture file read again, as Open Log of the same file (Reload, F5).
+    void ReloadCapture();
+
     void FitCaptureScrollBars();
     void ScrollToMapping();
     void EnsureHelpFile();
@@ -182,6 +194,9 @@ private:
 
     // Above the pages: what the engineer should know about the numbers shown (`pnlMessage`).
     MessageArea* pnlMessage = nullptr;
+    // The open capture followed on disk, and the reload offered in pnlMessage.
+    ReloadBar* FReloadBar = nullptr;
+    DeferredOpen* FDeferredOpen = nullptr;
 
     QMargins FFrameMargins;
     QSize FRequestedOuterSize; // from the settings, until the frame is known
