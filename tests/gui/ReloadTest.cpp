@@ -18,6 +18,8 @@
 #include <QTableView>
 
 #include <fcntl.h>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -113,8 +115,11 @@ void ReloadTest::changedFileShowsBarAndReloadShowsNewTable()
     } else {
         const QString fresh = h.folder.filePath(QStringLiteral("capture.new"));
         writeFile(fresh, fixtureBytes("basic.log") + second, QIODevice::WriteOnly);
-        QVERIFY(std::rename(QFile::encodeName(fresh).constData(),
-                            QFile::encodeName(capture).constData()) == 0);
+        // Replaces the old file in one step on both systems (std::rename does not on Windows).
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(fresh.toStdWString()),
+                                std::filesystem::path(capture.toStdWString()), error);
+        QVERIFY2(!error, error.message().c_str());
     }
     QTRY_COMPARE_WITH_TIMEOUT(barText(w), changed, waitMs);
     QVERIFY(part<MessageArea>(w, "pnlMessage")->isVisibleTo(&w));

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The Windows window as a user sees it: makes the zip from build-win/ (scripts/test.sh builds it
+# when a Qt for Windows is there), unzips it into a private Wine prefix whose Windows fonts map
+# to the Liberation fonts, starts corvane.exe with a capture on a virtual screen with a window
+# manager and saves screenshots of both pages, the chart, the Open Log dialog and the About box
+# into build-win/look-wine/ (SCALE=1.5 for a 150% screen, as on many Windows laptops).
+#   scripts/look-wine.sh [CAPTURE]      (default: tests/fixtures/full_cassette.log)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+capture=$(realpath "${1:-tests/fixtures/full_cassette.log}")
+scale=${SCALE:-1}
+work=$PWD/build-win/look-wine
+out=$work/shots-$scale
+rm -rf "$work/out" "$out"
+mkdir -p "$out"
+(cd "$work" && cpack --config "$PWD/../CPackConfig.cmake" -B "$work/out" >/dev/null)
+zip=$(ls "$work"/out/CorvaneCalculator-*-win64.zip)
+
+export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset WINEPATH QT_QPA_PLATFORM QT_PLUGIN_PATH
+[ -d "$WINEPREFIX" ] || wine wineboot --init >/dev/null 2>&1
+for pair in "MS Sans Serif=Liberation Sans" "Microsoft Sans Serif=Liberation Sans" \
+            "Tahoma=Liberation Sans" "Courier New=Liberation Mono"; do
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" /d "${pair#*=}" /f \
+        >/dev/null 2>&1
+done
+# Wine hands no QT_* variable to a Windows program: the scale goes through the registry.
+wine reg add 'HKCU\Environment' /v QT_SCALE_FACTOR /d "$scale" /f >/dev/null 2>&1
+folder=$WINEPREFIX/drive_c/Programs/$(basename "$zip" .zip)
+rm -rf "$folder"
+mkdir -p "$(dirname "$folder")"
+unzip -q "$zip" -d "$(dirname "$folder")"
+
+source tests/wine/xvfb.sh
+trap 'kill "${app:-}" "${wm:-}" "${xvfb_pid:-}" 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
+start_xvfb
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+shot() { sleep "${2:-2}"; import -window root "$out/$1.png"; echo "$out/$1.png"; }
+
+(cd "$folder" && exec wine ./corvane.exe "Z:${capture//\//\\}") &
+app=$!
+window=$(xdotool search --sync --onlyvisible --name '^Corvane Calculator$' | head -1)
+shot 1-input-page 4
+xdotool windowactivate --sync "$window" key ctrl+Tab
+shot 2-output-page
+xdotool key ctrl+Tab
+shot 3-chart-page
+xdotool key ctrl+shift+Tab
+# The context menu of the Output page: its last entry is Save Record..., About comes before.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + WIDTH - 40)) $((Y + HEIGHT - 40)) click 3
+shot 4-context-menu
+xdotool key Escape
+xdotool windowactivate --sync "$window" key alt+o
+shot 5-open-log-dialog
+xdotool key Escape
+echo "The About box: pick it from the context menu ($out/4-context-menu.png), then run shot by hand."
