@@ -68,11 +68,14 @@ void TSlotTable::post()
         if (m_listener)
             m_listener->rowAppended(row);
     } else if (m_state == TableState::Edit) {
+        const bool selectChanged = m_records[m_current].select != m_buffer.select;
         m_records[m_current] = m_buffer;
         m_state = TableState::Browse;
         m_modified = false;
         if (m_listener)
             m_listener->rowChanged(m_current);
+        if (selectChanged && OnSelectChange)
+            OnSelectChange();
     }
 }
 
@@ -165,8 +168,6 @@ void TSlotTable::setSelect(bool value)
 {
     buffer().select = value;
     fieldChanged();
-    if (OnSelectChange)
-        OnSelectChange();
 }
 
 void TSlotTable::setSelected(std::size_t row, bool value)
@@ -175,9 +176,8 @@ void TSlotTable::setSelected(std::size_t row, bool value)
     if (m_records[row].select == value)
         return;
     edit();
-    setSelect(value); // the change handler may already post the edit
-    if (m_state == TableState::Edit)
-        post();
+    setSelect(value);
+    post();
 }
 
 void TSlotTable::setSlot(std::int32_t value)

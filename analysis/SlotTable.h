@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace corvane {
@@ -47,6 +48,8 @@ class TSlotTable
 {
 public:
     std::function<void(SlotRecord&)> OnCalcFields;
+    // Called once an edit that changed an existing record's Select has been posted (after the
+    // listener heard of the change), so whoever recomputes reads the stored records.
     std::function<void()> OnSelectChange;
 
     void open();
@@ -78,6 +81,8 @@ public:
     // table is empty.
     const SlotRecord& current() const;
     const SlotRecord& record(std::size_t row) const { return m_records[row]; }
+    // The stored records; a pending edit or insertion is not among them.
+    std::span<const SlotRecord> records() const { return m_records; }
 
     // Ticks or unticks one row and posts it, whatever edit was pending before: the one way a
     // view or the report changes a tick. Does nothing when the row already has that value.

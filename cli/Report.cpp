@@ -208,27 +208,23 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
         return UsageError;
     }
 
-    TdtmData data;
-    ReaderState state;
-    data.setResultsUpdate([] {}); // the report computes once, after the selection
-    CaptureReader reader(text, data, state);
-    LoadOutcome outcome;
-    try {
-        outcome = reader.LoadMappingRows();
-    } catch (const AnalysisError& e) {
-        err << errorBoxText(e.what()) << '\n';
+    const LoadResult result = loadCapture(text, ReaderState{});
+    if (result.outcome == LoadOutcome::Failed) {
+        err << errorBoxText(result.error->what()) << '\n';
         return CaptureFailed;
     }
-    if (outcome != LoadOutcome::Loaded) {
+    if (result.outcome != LoadOutcome::Loaded) {
         for (const std::string& line : noDataReport(file))
             err << line << '\n';
         return CaptureFailed;
     }
-    if (!state.opticalFound)
+    if (result.opticalSource != OpticalSource::ThisCapture)
         err << "warning: the capture has no \"Optical\" line; the optical offset is taken as 0\n";
-    if (data.tblData.recordCount() == 0)
+    if (result.rows.empty())
         err << "warning: the mapping table has no rows; no slot is averaged\n";
 
+    TdtmData data; // the report computes once, after the selection
+    data.takeLoad(result);
     try {
         if (selectGiven)
             applySelection(data.tblData, slots);
@@ -236,9 +232,9 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
         err << errorBoxText(e.what()) << '\n';
         return UsageError;
     }
-    const OffsetResults results = calculateOffset(data.tblData, state.opticalOffset);
+    const OffsetResults results = calculateOffset(data.tblData.records(), result.opticalOffset);
     if (json)
-        printJson(file, reader.headerIndex(), data.tblData, results, out);
+        printJson(file, result.headerLine, data.tblData, results, out);
     else
         printText(data.tblData, results, out);
     // A report cut short (a full disk, a closed pipe) must not pass for a complete one.

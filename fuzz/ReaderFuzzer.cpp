@@ -1,5 +1,5 @@
-// libFuzzer target over the whole capture reader: bytes in, a capture text, the last mapping
-// table read into the slot table with the results recomputed as the window does, and either
+// libFuzzer target over the whole capture reader: bytes in, a capture text, one load result,
+// its rows put into the slot table with the results recomputed as the window does, and either
 // rows or a clear error out. Besides the sanitizers, it checks what must hold for any input
 // and stops on the first violation.
 #include "AnalysisError.h"
@@ -99,61 +99,82 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(text.lastLineContaining("waf#") == header, "the last header line");
     require(text.lastLineContaining("Optical") == optical, "the last Optical line");
 
+    const ReaderState carried{77, 5}; // as left by a previous capture
+    const LoadResult result = loadCapture(text, carried);
+    require((result.outcome == LoadOutcome::Failed) == result.error.has_value(),
+            "an error exactly when the load failed");
+
     TdtmData module;
-    ReaderState state;
-    state.opticalOffset = 77; // as left by a previous capture
     std::optional<OffsetResults> shown;
-    module.setResultsUpdate([&] { shown = calculateOffset(module.tblData, state.opticalOffset); });
-    CaptureReader reader(text, module, state);
+    module.setResultsUpdate(
+        [&] { shown = calculateOffset(module.tblData.records(), result.opticalOffset); });
+    module.takeLoad(result);
     const TSlotTable& table = module.tblData;
 
-    try {
-        const LoadOutcome outcome = reader.LoadMappingRows();
-        if (outcome == LoadOutcome::NoLines) {
-            require(size == 0 && !shown && state.opticalOffset == 77, "an empty capture");
-            return 0;
-        }
-        require(shown.has_value(), "every load shows results");
+    switch (result.outcome) {
+    case LoadOutcome::NoLines:
+        require(size == 0 && !shown && result.opticalOffset == 77 && result.scrollLines == 5,
+                "an empty capture changes nothing");
+        return 0;
+    case LoadOutcome::NoData:
+        require(header.value_or(0) == 0, "no data only without a header after line 0");
+        require(table.recordCount() == 0 && result.opticalOffset == 0 &&
+                    result.opticalSource == OpticalSource::Cleared,
+                "no data clears");
+        require(result.scrollLines == 5, "no data keeps the scroll count");
+        require(shown.has_value(), "no data shows results");
         checkResults(*shown);
-        if (outcome == LoadOutcome::NoData) {
-            require(header.value_or(0) == 0, "no data only without a header after line 0");
-            require(table.recordCount() == 0 && state.opticalOffset == 0, "no data clears");
-            return 0;
-        }
-        require(header.value_or(0) == reader.headerIndex() && reader.headerIndex() > 0,
-                "the last header is read");
-        require(state.opticalFound == optical.has_value(), "Optical found when present");
-        if (!optical)
-            require(state.opticalOffset == 77, "no Optical line keeps the previous offset");
-        require(state.scrollLines == static_cast<std::int32_t>(reader.headerIndex()) - 2,
-                "scroll to the header");
-        const std::size_t rows = table.recordCount();
-        for (std::size_t row = 0; row < rows; ++row) {
-            const std::string_view line = text.line(reader.headerIndex() + 1 + row);
-            require(!line.empty() && line.front() == ' ', "rows begin with a space");
-            const SlotRecord& r = table.record(row);
-            require(r.select == (row == 0), "only the first row is ticked");
-            require(r.delta == wrapSub(r.meas, r.calc) && r.hex == r.delta, "delta = meas - calc");
-            (void)thicknessText(r.thick);
-        }
-        const std::size_t after = reader.headerIndex() + 1 + rows;
-        require(after == text.lineCount() || text.line(after).empty() ||
-                    text.line(after).front() != ' ',
-                "the rows end at a line that is not a row");
-        require(shown->opticalOffset == state.opticalOffset, "the results use the offset read");
-        if (rows > 0)
-            require(shown->selectedCount == 1 && shown->averageDelta == table.record(0).delta,
-                    "after loading the first row alone counts");
-    } catch (const AnalysisError& e) {
-        const std::string message = e.what();
+        return 0;
+    case LoadOutcome::Failed: {
+        const std::string message = result.error->what();
         require(!message.empty(), "an error says something");
         require(message.size() < 200, "an error message stays short");
         require(!errorBoxText(message).empty(), "an error box text");
+        require(!shown, "a failed load shows no numbers");
+        require(result.scrollLines == 5, "a failed load keeps the scroll count");
+        require(table.recordCount() == result.rows.size(), "the rows read before the failure stay");
         // The rows before the failing one stay; the failing one never appears.
         for (std::size_t row = 0; row < table.recordCount(); ++row) {
-            const std::string_view line = text.line(reader.headerIndex() + 1 + row);
+            const std::string_view line = text.line(result.headerLine + 1 + row);
             require(!line.empty() && line.front() == ' ', "kept rows begin with a space");
+            require(!table.record(row).select, "a failed load ticks nothing");
         }
+        return 0;
     }
+    case LoadOutcome::Loaded:
+        break;
+    }
+
+    require(shown.has_value(), "every load shows results");
+    checkResults(*shown);
+    require(header.value_or(0) == result.headerLine && result.headerLine > 0,
+            "the last header is read");
+    require((result.opticalSource == OpticalSource::ThisCapture) == optical.has_value(),
+            "Optical found when present");
+    if (!optical)
+        require(result.opticalOffset == 77, "no Optical line keeps the previous offset");
+    require(result.scrollLines == static_cast<std::int32_t>(result.headerLine) - 2,
+            "scroll to the header");
+    const std::size_t rows = table.recordCount();
+    require(rows == result.rows.size(), "every row read reaches the table");
+    for (std::size_t row = 0; row < rows; ++row) {
+        const std::string_view line = text.line(result.headerLine + 1 + row);
+        require(!line.empty() && line.front() == ' ', "rows begin with a space");
+        const SlotRecord& r = table.record(row);
+        require(r.select == (row == 0), "only the first row is ticked");
+        require(r.slot == result.rows[row].slot && r.calc == result.rows[row].calc &&
+                    r.meas == result.rows[row].meas,
+                "the table holds the rows read");
+        require(r.delta == wrapSub(r.meas, r.calc) && r.hex == r.delta, "delta = meas - calc");
+        (void)thicknessText(r.thick);
+    }
+    const std::size_t after = result.headerLine + 1 + rows;
+    require(after == text.lineCount() || text.line(after).empty() ||
+                text.line(after).front() != ' ',
+            "the rows end at a line that is not a row");
+    require(shown->opticalOffset == result.opticalOffset, "the results use the offset read");
+    if (rows > 0)
+        require(shown->selectedCount == 1 && shown->averageDelta == table.record(0).delta,
+                "after loading the first row alone counts");
     return 0;
 }

@@ -311,46 +311,41 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
 
 void TfrmCorvaneMain::LoadMappingRows()
 {
-    try {
-        corvane::CaptureReader reader(*FCaptureLines, dtmData, FReaderState);
-        switch (reader.LoadMappingRows()) {
-        case corvane::LoadOutcome::NoLines:
-            // An empty capture reads like one without a mapping table, so nothing of an
-            // earlier file stays on screen beside it.
-            dtmData.tblData.emptyTable();
-            FOpticalOffset = 0;
-            UpdateResults();
-            ShowNoDataReport();
-            break;
-        case corvane::LoadOutcome::NoData:
-            ShowNoDataReport();
-            break;
-        case corvane::LoadOutcome::Loaded:
-            ScrollToMapping();
-            break;
-        }
-    } catch (...) {
+    const corvane::LoadResult result = corvane::loadCapture(*FCaptureLines, FReaderState);
+    if (result.outcome == corvane::LoadOutcome::NoLines) {
+        // An empty capture reads like one without a mapping table, so nothing of an earlier
+        // file stays on screen beside it.
+        dtmData.tblData.emptyTable();
+        FOpticalOffset = 0;
+        UpdateResults();
+        ShowNoDataReport();
+        return;
+    }
+    const std::size_t header = FindMappingHeader(result);
+    FScrollLines = result.scrollLines;
+    dtmData.takeLoad(result); // ticking the first row recomputes the results
+    if (result.outcome == corvane::LoadOutcome::Failed) {
         // No number from an earlier file may stand beside the rows of this one.
         ClearResults();
-        throw;
+        throw *result.error;
     }
+    if (header == 0)
+        ShowNoDataReport();
+    else
+        ScrollToMapping();
 }
 
-std::size_t TfrmCorvaneMain::FindMappingHeader()
+std::size_t TfrmCorvaneMain::FindMappingHeader(const corvane::LoadResult& result)
 {
-    corvane::CaptureReader reader(*FCaptureLines, dtmData, FReaderState);
-    FReaderState.opticalFound = false;
-    const std::size_t header = reader.FindMappingHeader();
-    if (FReaderState.opticalFound)
-        SetResultText(lblOptOffset, messageText(FReaderState.opticalToken));
-    return header;
+    ReadOpticalOffset(result); // in every case, as the reader does before looking for rows
+    return result.headerLine;
 }
 
-void TfrmCorvaneMain::ReadOpticalOffset()
+void TfrmCorvaneMain::ReadOpticalOffset(const corvane::LoadResult& result)
 {
-    corvane::CaptureReader reader(*FCaptureLines, dtmData, FReaderState);
-    if (reader.ReadOpticalOffset())
-        SetResultText(lblOptOffset, messageText(FReaderState.opticalToken));
+    FOpticalOffset = result.opticalOffset;
+    if (result.opticalSource == corvane::OpticalSource::ThisCapture)
+        SetResultText(lblOptOffset, messageText(result.opticalToken));
 }
 
 void TfrmCorvaneMain::ShowNoDataReport()
@@ -367,9 +362,8 @@ void TfrmCorvaneMain::ShowNoDataReport()
 
 void TfrmCorvaneMain::UpdateResults()
 {
-    // The walk moves the table's cursor, not the grid's current row.
     const corvane::OffsetResults results =
-        corvane::calculateOffset(dtmData.tblData, FOpticalOffset);
+        corvane::calculateOffset(dtmData.tblData.records(), FOpticalOffset);
     SetResultText(lblOptOffset, fromUtf8(results.opticalOffsetText));
     SetResultText(lblAvgDelta, fromUtf8(results.averageDeltaText));
     SetResultText(lblAvgDeltaHex, fromUtf8(results.averageDeltaHex));

@@ -128,9 +128,10 @@ private:
 
     // Open Log once a file is chosen.
     void OpenCaptureFile(const QString& path);
+    // The capture reader's steps, applied to the one load result.
     void LoadMappingRows();
-    std::size_t FindMappingHeader();
-    void ReadOpticalOffset();
+    std::size_t FindMappingHeader(const corvane::LoadResult& result);
+    void ReadOpticalOffset(const corvane::LoadResult& result);
     void ShowNoDataReport();
     void UpdateResults();
     void ClearResults();
