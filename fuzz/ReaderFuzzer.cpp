@@ -1,18 +1,22 @@
 // libFuzzer target over the whole capture reader: bytes in, a capture text, one load result,
 // its rows put into the slot table with the results recomputed as the window does, and either
-// rows or a clear error out. Besides the sanitizers, it checks what must hold for any input
-// and stops on the first violation.
+// rows or a clear error out; the same bytes also drive the capture view's cursor and selection
+// rules over that text. Besides the sanitizers, it checks what must hold for any input and
+// stops on the first violation.
 #include "AnalysisError.h"
 #include "CaptureReader.h"
 #include "CaptureText.h"
+#include "CaptureTextLines.h"
 #include "Data.h"
 #include "OffsetCalculation.h"
 #include "ResultText.h"
+#include "TextSelection.h"
 
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,13 +91,74 @@ void checkResults(const OffsetResults& results)
             "a hex word is 0x and four digits");
 }
 
+// Letters and digits of ASCII, "_" and the upper half: any table will do for the rules below.
+CaptureTextLines::WordBytes wordBytes()
+{
+    CaptureTextLines::WordBytes table{};
+    for (int b = 0; b < 256; ++b)
+        table[b] = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
+                   b == '_' || b >= 0xC0;
+    return table;
+}
+
+bool inside(const LineSource& lines, CapturePos pos)
+{
+    if (lines.lineCount() == 0)
+        return pos == CapturePos{};
+    return pos.line >= 0 && pos.line < lines.lineCount() && pos.column >= 0 &&
+           pos.column <= lines.lineLength(pos.line);
+}
+
+// Moves the cursor as the bytes say (each byte a move, with or without Shift) and checks that
+// every place stays inside the text and the word and character moves keep their rules.
+void checkSelection(const std::shared_ptr<const CaptureText>& text, std::string_view script)
+{
+    static const CaptureTextLines::WordBytes table = wordBytes();
+    const CaptureTextLines lines(text, table);
+    TextSelection selection(lines);
+    constexpr int moves = static_cast<int>(TextSelection::Move::EndOfDocument) + 1;
+    for (const char c : script.substr(0, 64)) {
+        const auto byte = static_cast<unsigned char>(c);
+        const auto move = static_cast<TextSelection::Move>(byte % moves);
+        const CapturePos before = selection.cursor();
+        const CapturePos target = selection.moved(move, 1 + byte % 7);
+        selection.moveTo(target, (byte & 0x80) != 0, TextSelection::isVertical(move));
+        const CapturePos after = selection.cursor();
+        require(inside(lines, after) && inside(lines, selection.anchor()),
+                "the cursor and the anchor stay inside the text");
+        require(selection.start() <= selection.end(), "the selection starts before it ends");
+        if (move == TextSelection::Move::NextChar || move == TextSelection::Move::NextWord)
+            require(after >= before, "a forward move never goes back");
+        if (move == TextSelection::Move::PreviousChar || move == TextSelection::Move::PreviousWord)
+            require(after <= before, "a backward move never goes forward");
+        if (move == TextSelection::Move::NextChar && after != before) {
+            selection.moveTo(selection.moved(TextSelection::Move::PreviousChar, 1), false);
+            require(selection.cursor() == before, "a character forward and back returns");
+        }
+        const CapturePos start = selection.wordStart(selection.cursor());
+        const CapturePos end = selection.wordEnd(selection.cursor());
+        require(start <= selection.cursor() && selection.cursor() <= end, "a word holds its place");
+        for (long long column = start.column; column < end.column; ++column)
+            require(lines.isWordChar(start.line, column), "a word holds only word characters");
+        if (byte % 16 == 15) {
+            selection.selectWordAt(selection.cursor());
+            require(selection.start() == start && selection.end() == end, "the word is selected");
+        }
+    }
+    selection.selectAll();
+    require(inside(lines, selection.end()) && selection.start() == CapturePos{},
+            "everything is selected");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const CaptureText text = CaptureText::fromBytes(bytes);
+    const auto shared = std::make_shared<const CaptureText>(CaptureText::fromBytes(bytes));
+    const CaptureText& text = *shared;
     checkLines(text, bytes);
+    checkSelection(shared, bytes);
     const auto header = lastLineByLines(text, "waf#");
     const auto optical = lastLineByLines(text, "Optical");
     require(text.lastLineContaining("waf#") == header, "the last header line");
