@@ -7,9 +7,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvane {
+
+// The mapping header as the A14 prints it. Only "waf#" is looked for; the whole line is what a
+// view of the capture must have room for.
+inline constexpr std::string_view printedMappingHeader =
+    "waf#  slot#     min     mid    max    low    mid    high    thickness   status";
 
 // What one load hands on to the next: the optical offset stays when a capture has none, and
 // the scroll count stays when a capture has no mapping table.

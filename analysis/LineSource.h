@@ -1,7 +1,5 @@
 #pragma once
 
-#include <compare>
-
 namespace corvane {
 
 // A place in a text view: line index and column (one column per character). Column lineLength
@@ -10,7 +8,17 @@ struct CapturePos
 {
     long long line = 0;
     long long column = 0;
-    auto operator<=>(const CapturePos&) const = default;
+
+    // Spelled out rather than <=>: Qt's moc cannot read <compare>, and view headers include
+    // this one.
+    friend constexpr bool operator==(const CapturePos&, const CapturePos&) = default;
+    friend constexpr bool operator<(const CapturePos& a, const CapturePos& b)
+    {
+        return a.line < b.line || (a.line == b.line && a.column < b.column);
+    }
+    friend constexpr bool operator>(const CapturePos& a, const CapturePos& b) { return b < a; }
+    friend constexpr bool operator<=(const CapturePos& a, const CapturePos& b) { return !(b < a); }
+    friend constexpr bool operator>=(const CapturePos& a, const CapturePos& b) { return !(a < b); }
 };
 
 // The lines a text view shows, read-only: what the cursor and the word rules need to know.

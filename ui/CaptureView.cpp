@@ -1,9 +1,8 @@
 #include "CaptureView.h"
 
 #include "CaptureFindBar.h"
-#include "CaptureSearch.h"
-#include "CaptureText.h"
-#include "Windows1252.h"
+#include "CaptureReader.h"
+#include "ViewLines.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,10 +24,9 @@
 
 namespace {
 
-// The mapping header as the A14 pcb prints it: the view is wide enough for a capture when
-// this fits.
-const QString widthReference = QStringLiteral(
-    "waf#  slot#     min     mid    max    low    mid    high    thickness   status");
+// The view is wide enough for a capture when the mapping header as the A14 prints it fits.
+const QString widthReference =
+    QString::fromLatin1(corvane::printedMappingHeader.data(), corvane::printedMappingHeader.size());
 
 // Copies of larger selections show a wait cursor while the text is decoded.
 constexpr std::size_t largeCopyBytes = std::size_t{16} << 20;
@@ -79,27 +77,11 @@ int toScrollValue(qint64 value)
     return static_cast<int>(std::clamp<qint64>(value, 0, INT_MAX));
 }
 
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_';
-}
-
-// A QString line shown like capture bytes: one column per character, controls harmless.
-QChar displayChar(QChar c)
-{
-    if (c.unicode() < 0x100)
-        return c == u'\t' ? QChar(u' ')
-               : (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
-                   ? windows1252::placeholder
-                   : c;
-    return c;
-}
-
 } // namespace
 
 CaptureView::CaptureView(QWidget* parent)
-    : QAbstractScrollArea(parent), m_color(palette().color(QPalette::Text)),
-      m_findBar(new CaptureFindBar(this))
+    : QAbstractScrollArea(parent), m_lines(std::make_unique<MessageLines>()), m_selection(*m_lines),
+      m_color(palette().color(QPalette::Text)), m_findBar(new CaptureFindBar(this))
 {
     m_findBar->hide();
     setFont(captureFont());
@@ -125,35 +107,27 @@ CaptureView::~CaptureView() = default;
 
 void CaptureView::setCapture(std::shared_ptr<const corvane::CaptureText> text)
 {
-    m_text = std::move(text);
-    m_lines.clear();
-    m_longestListLine = 0;
-    m_anchor = m_cursor = {};
-    m_wantedColumn = 0;
-    fitScrollBars();
-    verticalScrollBar()->setValue(0);
-    horizontalScrollBar()->setValue(0);
-    viewport()->update();
+    showSource(std::make_unique<CaptureLines>(std::move(text)));
 }
 
 void CaptureView::setLines(const QStringList& lines)
 {
-    m_text.reset();
-    m_lines = lines;
-    m_longestListLine = 0;
-    for (const QString& line : m_lines)
-        m_longestListLine = std::max<qint64>(m_longestListLine, line.size());
-    m_anchor = m_cursor = {};
-    m_wantedColumn = 0;
-    fitScrollBars();
-    verticalScrollBar()->setValue(0);
-    horizontalScrollBar()->setValue(0);
-    viewport()->update();
+    showSource(std::make_unique<MessageLines>(lines));
 }
 
 void CaptureView::clear()
 {
     setLines({});
+}
+
+void CaptureView::showSource(std::unique_ptr<ViewLines> lines)
+{
+    m_selection.setSource(*lines); // before the old source goes
+    m_lines = std::move(lines);
+    fitScrollBars();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
 }
 
 void CaptureView::setTextColor(const QColor& color)
@@ -169,57 +143,12 @@ QColor CaptureView::textColor() const
 
 qint64 CaptureView::lineCount() const
 {
-    return m_text ? static_cast<qint64>(m_text->lineCount()) : m_lines.size();
+    return m_lines->lineCount();
 }
 
 qint64 CaptureView::lineLength(qint64 line) const
 {
-    if (line < 0 || line >= lineCount())
-        return 0;
-    return m_text ? static_cast<qint64>(m_text->line(static_cast<std::size_t>(line)).size())
-                  : m_lines[line].size();
-}
-
-qint64 CaptureView::longestLine() const
-{
-    return m_text ? static_cast<qint64>(m_text->longestLineLength()) : m_longestListLine;
-}
-
-// Columns [from, to) of a line as drawn.
-QString CaptureView::displayText(qint64 line, qint64 from, qint64 to) const
-{
-    to = std::min(to, lineLength(line));
-    if (from >= to)
-        return {};
-    QString out(static_cast<qsizetype>(to - from), Qt::Uninitialized);
-    QChar* dst = out.data();
-    if (m_text) {
-        const std::string_view bytes = m_text->line(static_cast<std::size_t>(line));
-        for (qint64 i = from; i < to; ++i)
-            *dst++ = windows1252::displayChar(static_cast<unsigned char>(bytes[i]));
-    } else {
-        const QString& text = m_lines[line];
-        for (qint64 i = from; i < to; ++i)
-            *dst++ = displayChar(text[i]);
-    }
-    return out;
-}
-
-// Offset in the capture's bytes of a place in a capture (not in plain lines).
-std::size_t CaptureView::byteOffset(CapturePos pos) const
-{
-    return corvane::lineStart(*m_text, static_cast<std::size_t>(pos.line)) +
-           static_cast<std::size_t>(pos.column);
-}
-
-QChar CaptureView::textCharAt(qint64 line, qint64 column) const
-{
-    if (column < 0 || column >= lineLength(line))
-        return {};
-    if (m_text)
-        return windows1252::textChar(static_cast<unsigned char>(
-            m_text->line(static_cast<std::size_t>(line))[static_cast<std::size_t>(column)]));
-    return m_lines[line][column];
+    return m_lines->lineLength(line);
 }
 
 // --- metrics and scroll bars ------------------------------------------------------------------
@@ -286,8 +215,9 @@ void CaptureView::fitScrollBars()
 {
     const QFontMetrics metrics(font());
     const qint64 textHeight = lineCount() * m_lineHeight;
-    const qreal textWidth = std::max<qreal>(metrics.horizontalAdvance(widthReference),
-                                            static_cast<qreal>(longestLine()) * m_columnWidth);
+    const qreal textWidth =
+        std::max<qreal>(metrics.horizontalAdvance(widthReference),
+                        static_cast<qreal>(m_lines->longestLine()) * m_columnWidth);
     // Each bar takes room from the other direction: settle on the smallest set that holds.
     bool horizontal = false;
     bool vertical = false;
@@ -326,8 +256,10 @@ void CaptureView::updateScrollRanges()
 
     // One column to spare past the longest line, for the cursor at its end.
     const qint64 columns = visibleColumns();
-    const bool wide = static_cast<qreal>(longestLine()) * m_columnWidth > clientSize().width();
-    horizontalScrollBar()->setRange(0, wide ? toScrollValue(longestLine() + 1 - columns) : 0);
+    const bool wide =
+        static_cast<qreal>(m_lines->longestLine()) * m_columnWidth > clientSize().width();
+    horizontalScrollBar()->setRange(0,
+                                    wide ? toScrollValue(m_lines->longestLine() + 1 - columns) : 0);
     horizontalScrollBar()->setPageStep(toScrollValue(std::max<qint64>(1, columns)));
 }
 
@@ -448,7 +380,7 @@ void CaptureView::paintEvent(QPaintEvent* event)
             b = std::min(b, right);
             if (a >= b)
                 return;
-            const QString text = displayText(line, a, b);
+            const QString text = m_lines->displayText(line, a, b);
             if (text.isEmpty())
                 return;
             painter.setPen(color);
@@ -459,9 +391,10 @@ void CaptureView::paintEvent(QPaintEvent* event)
         run(to, length, m_color);
     }
 
-    if (hasFocus() && m_cursor.line >= top && m_cursor.line <= last && lineCount() > 0) {
-        const qreal cx = std::floor(x(m_cursor.column)) + 0.5;
-        const int cy = static_cast<int>((m_cursor.line - top) * m_lineHeight);
+    const CapturePos cursor = m_selection.cursor();
+    if (hasFocus() && cursor.line >= top && cursor.line <= last && lineCount() > 0) {
+        const qreal cx = std::floor(x(cursor.column)) + 0.5;
+        const int cy = static_cast<int>((cursor.line - top) * m_lineHeight);
         painter.setPen(m_color);
         painter.drawLine(QPointF(cx, cy), QPointF(cx, cy + m_lineHeight - 1));
     }
@@ -481,46 +414,21 @@ void CaptureView::focusOutEvent(QFocusEvent* event)
 
 // --- selection ------------------------------------------------------------------------------
 
-CapturePos CaptureView::clamped(CapturePos pos) const
-{
-    if (lineCount() == 0)
-        return {};
-    pos.line = std::clamp<qint64>(pos.line, 0, lineCount() - 1);
-    pos.column = std::clamp<qint64>(pos.column, 0, lineLength(pos.line));
-    return pos;
-}
-
 void CaptureView::select(CapturePos anchor, CapturePos cursor)
 {
-    m_anchor = clamped(anchor);
-    m_cursor = clamped(cursor);
-    m_wantedColumn = m_cursor.column;
+    m_selection.select(anchor, cursor);
     viewport()->update();
 }
 
 void CaptureView::selectAll()
 {
-    const qint64 last = lineCount() - 1;
-    select({0, 0}, {last, lineLength(last)});
+    m_selection.selectAll();
+    viewport()->update();
 }
 
 QString CaptureView::selectedText() const
 {
-    const CapturePos start = selectionStart();
-    const CapturePos end = selectionEnd();
-    if (start == end)
-        return {};
-    if (m_text) {
-        const std::size_t a = byteOffset(start);
-        return windows1252::decodeText(m_text->bytes().substr(a, byteOffset(end) - a));
-    }
-    QStringList parts;
-    for (qint64 line = start.line; line <= end.line; ++line) {
-        const qint64 from = line == start.line ? start.column : 0;
-        const qint64 to = line == end.line ? end.column : m_lines[line].size();
-        parts << m_lines[line].mid(from, to - from);
-    }
-    return parts.join(u'\n');
+    return m_lines->text(selectionStart(), selectionEnd());
 }
 
 void CaptureView::copy() const
@@ -528,8 +436,7 @@ void CaptureView::copy() const
     if (!hasSelection())
         return;
     // A selection of many megabytes takes a moment to decode: show that it is under way.
-    const bool large =
-        m_text && byteOffset(selectionEnd()) - byteOffset(selectionStart()) > largeCopyBytes;
+    const bool large = m_lines->distance(selectionStart(), selectionEnd()) > largeCopyBytes;
     if (large)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::clipboard()->setText(selectedText());
@@ -537,84 +444,48 @@ void CaptureView::copy() const
         QApplication::restoreOverrideCursor();
 }
 
-void CaptureView::moveCursor(CapturePos pos, bool extend)
+void CaptureView::moveCursor(CapturePos pos, bool extend, bool vertical)
 {
-    m_cursor = clamped(pos);
-    if (!extend)
-        m_anchor = m_cursor;
-    ensureVisible(m_cursor);
+    m_selection.moveTo(pos, extend, vertical);
+    ensureVisible(m_selection.cursor());
     viewport()->update();
 }
 
-CapturePos CaptureView::wordStart(CapturePos pos) const
-{
-    while (pos.column > 0 && isWordChar(textCharAt(pos.line, pos.column - 1)))
-        --pos.column;
-    return pos;
-}
+namespace {
 
-CapturePos CaptureView::wordEnd(CapturePos pos) const
-{
-    const qint64 length = lineLength(pos.line);
-    while (pos.column < length && isWordChar(textCharAt(pos.line, pos.column)))
-        ++pos.column;
-    return pos;
-}
+using Move = corvane::TextSelection::Move;
 
-// The cursor's place after a movement key, with `handled` false for any other key.
-CapturePos CaptureView::moved(const QKeyEvent* event, bool& handled) const
+// The cursor move a key asks for, if any.
+std::optional<Move> moveOf(const QKeyEvent* event)
 {
     using Key = QKeySequence::StandardKey;
-    auto is = [event](Key move, Key select) {
-        return event->matches(move) || event->matches(select);
+    static const struct
+    {
+        Key move;
+        Key select;
+        Move result;
+    } keys[] = {
+        {Key::MoveToNextChar, Key::SelectNextChar, Move::NextChar},
+        {Key::MoveToPreviousChar, Key::SelectPreviousChar, Move::PreviousChar},
+        {Key::MoveToNextWord, Key::SelectNextWord, Move::NextWord},
+        {Key::MoveToPreviousWord, Key::SelectPreviousWord, Move::PreviousWord},
+        {Key::MoveToNextLine, Key::SelectNextLine, Move::NextLine},
+        {Key::MoveToPreviousLine, Key::SelectPreviousLine, Move::PreviousLine},
+        {Key::MoveToNextPage, Key::SelectNextPage, Move::NextPage},
+        {Key::MoveToPreviousPage, Key::SelectPreviousPage, Move::PreviousPage},
+        {Key::MoveToStartOfLine, Key::SelectStartOfLine, Move::StartOfLine},
+        {Key::MoveToEndOfLine, Key::SelectEndOfLine, Move::EndOfLine},
+        {Key::MoveToStartOfDocument, Key::SelectStartOfDocument, Move::StartOfDocument},
+        {Key::MoveToEndOfDocument, Key::SelectEndOfDocument, Move::EndOfDocument},
     };
-    const qint64 lastLine = std::max<qint64>(0, lineCount() - 1);
-    const qint64 page = std::max<qint64>(1, visibleLines());
-    CapturePos pos = m_cursor;
-    handled = true;
-    if (is(Key::MoveToNextChar, Key::SelectNextChar)) {
-        if (pos.column < lineLength(pos.line))
-            ++pos.column;
-        else if (pos.line < lastLine)
-            pos = {pos.line + 1, 0};
-    } else if (is(Key::MoveToPreviousChar, Key::SelectPreviousChar)) {
-        if (pos.column > 0)
-            --pos.column;
-        else if (pos.line > 0)
-            pos = {pos.line - 1, lineLength(pos.line - 1)};
-    } else if (is(Key::MoveToNextWord, Key::SelectNextWord)) {
-        if (pos.column >= lineLength(pos.line) && pos.line < lastLine)
-            return {pos.line + 1, 0};
-        pos = wordEnd(pos);
-        while (pos.column < lineLength(pos.line) && !isWordChar(textCharAt(pos.line, pos.column)))
-            ++pos.column;
-    } else if (is(Key::MoveToPreviousWord, Key::SelectPreviousWord)) {
-        if (pos.column == 0 && pos.line > 0)
-            return {pos.line - 1, lineLength(pos.line - 1)};
-        while (pos.column > 0 && !isWordChar(textCharAt(pos.line, pos.column - 1)))
-            --pos.column;
-        pos = wordStart(pos);
-    } else if (is(Key::MoveToNextLine, Key::SelectNextLine)) {
-        pos = {pos.line + 1, m_wantedColumn};
-    } else if (is(Key::MoveToPreviousLine, Key::SelectPreviousLine)) {
-        pos = {pos.line - 1, m_wantedColumn};
-    } else if (is(Key::MoveToNextPage, Key::SelectNextPage)) {
-        pos = {pos.line + page, m_wantedColumn};
-    } else if (is(Key::MoveToPreviousPage, Key::SelectPreviousPage)) {
-        pos = {pos.line - page, m_wantedColumn};
-    } else if (is(Key::MoveToStartOfLine, Key::SelectStartOfLine)) {
-        pos.column = 0;
-    } else if (is(Key::MoveToEndOfLine, Key::SelectEndOfLine)) {
-        pos.column = lineLength(pos.line);
-    } else if (is(Key::MoveToStartOfDocument, Key::SelectStartOfDocument)) {
-        pos = {0, 0};
-    } else if (is(Key::MoveToEndOfDocument, Key::SelectEndOfDocument)) {
-        pos = {lastLine, lineLength(lastLine)};
-    } else {
-        handled = false;
+    for (const auto& key : keys) {
+        if (event->matches(key.move) || event->matches(key.select))
+            return key.result;
     }
-    return pos;
+    return std::nullopt;
 }
+
+} // namespace
 
 // The view's own keys win over window shortcuts on the same keys while it has the focus.
 bool CaptureView::event(QEvent* event)
@@ -647,12 +518,12 @@ void CaptureView::keyPressEvent(QKeyEvent* event)
     } else if (event->key() == Qt::Key_Escape && !m_findBar->isHidden()) {
         hideFindBar();
     } else {
-        bool handled = false;
-        const CapturePos target = moved(event, handled);
-        if (!handled) {
+        const std::optional<Move> move = moveOf(event);
+        if (!move) {
             QAbstractScrollArea::keyPressEvent(event);
             return;
         }
+        const CapturePos target = m_selection.moved(*move, visibleLines());
         const bool vertical = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
                               event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
         // The page turns with the cursor, which keeps its place on the screen.
@@ -660,9 +531,7 @@ void CaptureView::keyPressEvent(QKeyEvent* event)
             setTopLine(topLine() + visibleLines());
         else if (event->key() == Qt::Key_PageUp)
             setTopLine(topLine() - visibleLines());
-        moveCursor(target, event->modifiers() & Qt::ShiftModifier);
-        if (!vertical)
-            m_wantedColumn = m_cursor.column;
+        moveCursor(target, event->modifiers() & Qt::ShiftModifier, vertical);
     }
     event->accept();
 }
@@ -677,8 +546,8 @@ CapturePos CaptureView::positionAt(QPoint point) const
     const qint64 column =
         leftColumn() + static_cast<qint64>(std::lround(point.x() / m_columnWidth));
     if (line >= lineCount() && lineCount() > 0)
-        return clamped({lineCount() - 1, LLONG_MAX / 2});
-    return clamped({line, column});
+        return m_selection.clamped({lineCount() - 1, LLONG_MAX / 2});
+    return m_selection.clamped({line, column});
 }
 
 void CaptureView::mousePressEvent(QMouseEvent* event)
@@ -688,7 +557,6 @@ void CaptureView::mousePressEvent(QMouseEvent* event)
         return;
     }
     moveCursor(positionAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
-    m_wantedColumn = m_cursor.column;
     m_dragging = true;
 }
 
@@ -698,7 +566,6 @@ void CaptureView::mouseMoveEvent(QMouseEvent* event)
         return;
     const QPoint point = event->position().toPoint();
     moveCursor(positionAt(point), true);
-    m_wantedColumn = m_cursor.column;
     if (viewport()->rect().contains(point))
         m_dragTimer.stop();
     else if (!m_dragTimer.isActive())
@@ -717,8 +584,8 @@ void CaptureView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const CapturePos pos = positionAt(event->position().toPoint());
-    select(wordStart(pos), wordEnd(pos));
+    m_selection.selectWordAt(positionAt(event->position().toPoint()));
+    viewport()->update();
 }
 
 // While a drag holds the mouse outside the text, the view keeps scrolling towards it.
@@ -740,7 +607,7 @@ void CaptureView::dragScroll()
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() + 1);
     const QPoint inside(std::clamp(point.x(), area.left(), area.right() + 1),
                         std::clamp(point.y(), area.top() - 1, area.bottom() + 1));
-    m_cursor = positionAt(inside);
+    m_selection.setCursor(positionAt(inside));
     viewport()->update();
 }
 
@@ -782,102 +649,31 @@ void CaptureView::findFromBar(bool backward)
         showFindBar();
         return;
     }
-    const auto match = search(m_findBar->text(), backward, m_findBar->matchCase());
+    const QString text = m_findBar->text();
+    const CapturePos from = backward ? selectionStart() : selectionEnd();
+    const auto match = m_lines->find(text, from, backward, m_findBar->matchCase());
     if (!match) {
         m_findBar->setStatus(tr("Not found"));
         return;
     }
     m_findBar->setStatus(match->wrapped ? tr("Search wrapped") : QString());
-    showMatch(*match);
+    showMatch(match->start, match->end);
 }
 
 bool CaptureView::find(const QString& text, bool backward, bool matchCase)
 {
-    const auto match = search(text, backward, matchCase);
+    const CapturePos from = backward ? selectionStart() : selectionEnd();
+    const auto match = m_lines->find(text, from, backward, matchCase);
     if (match)
-        showMatch(*match);
+        showMatch(match->start, match->end);
     return match.has_value();
 }
 
-std::optional<CaptureView::Match> CaptureView::search(const QString& text, bool backward,
-                                                      bool matchCase) const
-{
-    if (text.isEmpty() || lineCount() == 0)
-        return std::nullopt;
-    return m_text ? findInCapture(text, backward, matchCase)
-                  : findInLines(text, backward, matchCase);
-}
-
 // Selects a match and brings it into sight, its line in the middle when it was out of sight.
-void CaptureView::showMatch(const Match& match)
+void CaptureView::showMatch(CapturePos start, CapturePos end)
 {
-    m_anchor = match.start;
-    m_cursor = match.end;
-    m_wantedColumn = m_cursor.column;
-    ensureVisible(match.end, true);
-    ensureVisible(match.start);
+    m_selection.select(start, end);
+    ensureVisible(end, true);
+    ensureVisible(start);
     viewport()->update();
-}
-
-std::optional<CaptureView::Match> CaptureView::findInCapture(const QString& text, bool backward,
-                                                             bool matchCase) const
-{
-    const auto needle = windows1252::encode(text);
-    if (!needle) // a character no capture byte shows
-        return std::nullopt;
-    const corvane::CaptureSearch search(*needle,
-                                        matchCase ? nullptr : &windows1252::lowerCaseBytes());
-    const std::string_view bytes = m_text->bytes();
-    auto posOf = [&](std::size_t offset) {
-        const corvane::LinePosition p = corvane::linePosition(*m_text, offset);
-        return CapturePos{static_cast<qint64>(p.line), static_cast<qint64>(p.column)};
-    };
-    const std::size_t from = byteOffset(backward ? selectionStart() : selectionEnd());
-    const std::size_t found =
-        backward ? search.previousWrapped(bytes, from) : search.nextWrapped(bytes, from);
-    if (found == corvane::CaptureSearch::npos)
-        return std::nullopt;
-    const bool wrapped = backward ? found >= from : found < from;
-    return Match{posOf(found), posOf(found + needle->size()), wrapped};
-}
-
-std::optional<CaptureView::Match> CaptureView::findInLines(const QString& text, bool backward,
-                                                           bool matchCase) const
-{
-    const QString all = m_lines.join(u'\n');
-    auto offsetOf = [&](CapturePos pos) {
-        qint64 offset = 0;
-        for (qint64 line = 0; line < pos.line; ++line)
-            offset += m_lines[line].size() + 1;
-        return offset + pos.column;
-    };
-    auto posOf = [&](qint64 offset) {
-        CapturePos pos;
-        while (pos.line + 1 < m_lines.size() && offset > m_lines[pos.line].size()) {
-            offset -= m_lines[pos.line].size() + 1;
-            ++pos.line;
-        }
-        pos.column = offset;
-        return clamped(pos);
-    };
-    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const qint64 from = backward ? offsetOf(selectionStart()) : offsetOf(selectionEnd());
-    qint64 found = -1;
-    bool wrapped = false;
-    if (backward) {
-        found = from > 0 ? all.lastIndexOf(text, from - 1, cs) : -1;
-        if (found < 0) {
-            found = all.lastIndexOf(text, -1, cs);
-            wrapped = true;
-        }
-    } else {
-        found = all.indexOf(text, from, cs);
-        if (found < 0) {
-            found = all.indexOf(text, 0, cs);
-            wrapped = true;
-        }
-    }
-    if (found < 0)
-        return std::nullopt;
-    return Match{posOf(found), posOf(found + text.size()), wrapped};
 }

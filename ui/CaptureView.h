@@ -1,33 +1,29 @@
 #pragma once
 
+#include "LineSource.h"
+#include "TextSelection.h"
+
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QStringList>
 #include <QTimer>
 
-#include <algorithm>
-#include <compare>
 #include <memory>
-#include <optional>
 
 namespace corvane {
 class CaptureText;
 }
 class CaptureFindBar;
+class ViewLines;
 
 // A place in the view's text: line index and column (one column per byte of the capture).
-// Column lineLength is the place after the last character.
-struct CapturePos
-{
-    qint64 line = 0;
-    qint64 column = 0;
-    auto operator<=>(const CapturePos&) const = default;
-};
+using CapturePos = corvane::CapturePos;
 
-// Read-only view of a capture: paints only the visible lines straight from the shared capture
-// text, in a fixed-pitch font, without word wrap; bytes shown as Windows-1252. One vertical
-// scroll unit is a line, one horizontal unit a character column. Selection with mouse and
-// keyboard, copy, and a find bar (Ctrl+F) that searches the bytes directly.
+// Read-only view of a capture: paints only the visible lines straight from its line source (the
+// shared capture text, or a few lines of message text), in a fixed-pitch font, without word
+// wrap; capture bytes shown as Windows-1252. One vertical scroll unit is a line, one horizontal
+// unit a character column. Selection with mouse and keyboard (the rules in TextSelection),
+// copy, and a find bar (Ctrl+F).
 class CaptureView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -63,10 +59,10 @@ public:
     qreal columnWidth() const;
 
     // The selection runs from the anchor to the cursor; it is empty when they meet.
-    CapturePos cursorPosition() const { return m_cursor; }
-    CapturePos selectionStart() const { return std::min(m_anchor, m_cursor); }
-    CapturePos selectionEnd() const { return std::max(m_anchor, m_cursor); }
-    bool hasSelection() const { return m_anchor != m_cursor; }
+    CapturePos cursorPosition() const { return m_selection.cursor(); }
+    CapturePos selectionStart() const { return m_selection.start(); }
+    CapturePos selectionEnd() const { return m_selection.end(); }
+    bool hasSelection() const { return m_selection.hasSelection(); }
     void select(CapturePos anchor, CapturePos cursor);
     void selectAll();
     // The selection as text: Windows-1252 characters, lines joined by "\n".
@@ -98,18 +94,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    struct Match
-    {
-        CapturePos start;
-        CapturePos end;
-        bool wrapped = false;
-    };
-
+    void showSource(std::unique_ptr<ViewLines> lines);
     qint64 lineLength(qint64 line) const;
-    qint64 longestLine() const;
-    QString displayText(qint64 line, qint64 from, qint64 to) const;
-    QChar textCharAt(qint64 line, qint64 column) const;
-    std::size_t byteOffset(CapturePos pos) const;
 
     void updateMetrics();
     QSize clientSize(bool horizontalBar, bool verticalBar) const;
@@ -120,24 +106,16 @@ private:
     qint64 visibleColumns() const;
     void ensureVisible(CapturePos pos, bool centre = false);
 
-    CapturePos clamped(CapturePos pos) const;
     CapturePos positionAt(QPoint point) const;
-    void moveCursor(CapturePos pos, bool extend);
-    CapturePos moved(const QKeyEvent* event, bool& handled) const;
-    CapturePos wordStart(CapturePos pos) const;
-    CapturePos wordEnd(CapturePos pos) const;
+    void moveCursor(CapturePos pos, bool extend, bool vertical = false);
     void dragScroll();
 
     void hideFindBar();
     void findFromBar(bool backward);
-    std::optional<Match> search(const QString& text, bool backward, bool matchCase) const;
-    void showMatch(const Match& match);
-    std::optional<Match> findInCapture(const QString& text, bool backward, bool matchCase) const;
-    std::optional<Match> findInLines(const QString& text, bool backward, bool matchCase) const;
+    void showMatch(CapturePos start, CapturePos end);
 
-    std::shared_ptr<const corvane::CaptureText> m_text;
-    QStringList m_lines;
-    qint64 m_longestListLine = 0;
+    std::unique_ptr<ViewLines> m_lines; // never null: an empty message when there is no text
+    corvane::TextSelection m_selection;
     QColor m_color;
 
     int m_lineHeight = 1;
@@ -146,9 +124,6 @@ private:
     bool m_horizontalBar = false;
     bool m_verticalBar = false;
 
-    CapturePos m_anchor;
-    CapturePos m_cursor;
-    qint64 m_wantedColumn = 0; // kept across up and down moves over shorter lines
     bool m_dragging = false;
     QTimer m_dragTimer;
 

@@ -149,10 +149,7 @@ void TfrmCorvaneMain::CreateInputPage()
 
     mmoOrig = new CaptureView(tabInput);
     mmoOrig->setObjectName(QStringLiteral("mmoOrig"));
-    QFont captureFont = designFont(QStringLiteral("Courier New"), 11);
-    captureFont.setStyleHint(QFont::TypeWriter);
-    captureFont.setFixedPitch(true);
-    mmoOrig->setFont(captureFont);
+    // The view sets its own fixed-pitch font (Courier New, 11 pixels).
     stkInput->addWidget(mmoOrig);
 
     webHelp = new HelpView(tabInput);

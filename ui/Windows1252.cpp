@@ -24,6 +24,7 @@ struct Tables
     std::array<QChar, 256> display;
     std::array<QChar, 256> text;
     std::array<unsigned char, 256> lower;
+    std::array<bool, 256> word;
     QHash<char16_t, unsigned char> bytes;
 
     Tables()
@@ -32,6 +33,7 @@ struct Tables
             const QChar c = character(static_cast<unsigned char>(b));
             bytes.insert(c.unicode(), static_cast<unsigned char>(b));
             text[b] = isControl(c) && c != u'\t' ? placeholder : c;
+            word[b] = isWordChar(text[b]);
             display[b] = c == u'\t' ? QChar(u' ') : c == QChar(0x00AD) ? QChar(u'-') : text[b];
         }
         for (int b = 0; b < 256; ++b) {
@@ -59,6 +61,21 @@ QChar character(unsigned char byte)
 QChar displayChar(unsigned char byte)
 {
     return tables().display[byte];
+}
+
+QChar displayChar(QChar c)
+{
+    return c == u'\t' ? QChar(u' ') : isControl(c) ? placeholder : c;
+}
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+const std::array<bool, 256>& wordBytes()
+{
+    return tables().word;
 }
 
 QChar textChar(unsigned char byte)

@@ -27,6 +27,17 @@ QChar displayChar(unsigned char byte);
 // tab, other control characters become the placeholder.
 QChar textChar(unsigned char byte);
 
+// A character of message text shown like a capture byte, one column each: a tab as a space,
+// other control characters as the placeholder.
+QChar displayChar(QChar c);
+
+// The bytes whose character belongs to a word (a letter, a digit or "_"): where double-click
+// and the word moves stop.
+const std::array<bool, 256>& wordBytes();
+
+// True for a character that belongs to a word.
+bool isWordChar(QChar c);
+
 // Maps each byte to the byte of its lower-case character (itself when it has none), for
 // searching without regard to case.
 const std::array<unsigned char, 256>& lowerCaseBytes();

@@ -93,18 +93,9 @@ LinePosition linePosition(const CaptureText& text, std::size_t offset)
 {
     if (text.empty())
         return {};
-    // The last line whose start is at or before the offset.
-    std::size_t low = 0;
-    std::size_t high = text.lineCount() - 1;
-    while (low < high) {
-        const std::size_t mid = low + (high - low + 1) / 2;
-        if (lineStart(text, mid) <= offset)
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    const std::size_t column = offset - lineStart(text, low);
-    return {low, std::min(column, text.line(low).size())};
+    const std::size_t line = text.lineAt(offset);
+    const std::size_t column = offset - lineStart(text, line);
+    return {line, std::min(column, text.line(line).size())};
 }
 
 } // namespace corvane
