@@ -37,7 +37,7 @@ void resizeAndSettle(TfrmCorvaneMain& w, int width, int height)
 
 void showPage(TfrmCorvaneMain& w, QWidget* page)
 {
-    w.pgeMain->setCurrentWidget(page);
+    pgeMain(w)->setCurrentWidget(page);
     QCoreApplication::processEvents();
 }
 
@@ -64,7 +64,7 @@ void CaptureScrollTest::mappingHeaderIsSecondLine()
     TfrmCorvaneMain& w = shownWindow(h);
     h.openLog(WindowHarness::fixture(file.toLatin1().constData()));
     QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join(u'\n')));
-    CaptureView* view = w.mmoOrig;
+    CaptureView* view = mmoOrig(w);
     QCOMPARE(view->topLine(), top);
     if (top > 0)
         QVERIFY(view->verticalScrollBar()->isVisibleTo(view));
@@ -74,17 +74,17 @@ void CaptureScrollTest::mappingHeaderIsSecondLine()
     resizeAndSettle(w, w.width() - 100, w.height() - 80);
     QCOMPARE(view->topLine(), top);
 
-    showPage(w, w.tabOutput);
-    showPage(w, w.tabInput);
+    showPage(w, tabOutput(w));
+    showPage(w, tabInput(w));
     QCOMPARE(view->topLine(), top);
-    showPage(w, w.tabOutput);
-    showPage(w, w.tabInput);
+    showPage(w, tabOutput(w));
+    showPage(w, tabInput(w));
     QCOMPARE(view->topLine(), top);
 
     // The user may scroll away; the next return to the page brings the table back.
     view->setTopLine(0);
-    showPage(w, w.tabOutput);
-    showPage(w, w.tabInput);
+    showPage(w, tabOutput(w));
+    showPage(w, tabInput(w));
     QCOMPARE(view->topLine(), top);
 }
 
@@ -92,7 +92,7 @@ void CaptureScrollTest::noDataReportRefitsScrollBars()
 {
     WindowHarness h;
     TfrmCorvaneMain& w = shownWindow(h);
-    CaptureView* view = w.mmoOrig;
+    CaptureView* view = mmoOrig(w);
     h.openLog(WindowHarness::fixture("header_at_index_40.log"));
     QVERIFY(view->verticalScrollBar()->isVisibleTo(view));
     QCOMPARE(view->topLine(), qint64(39));
@@ -110,8 +110,8 @@ void CaptureScrollTest::noDataReportRefitsScrollBars()
 
     // ... and keeps its bars through a resize and a return to the Input page.
     resizeAndSettle(w, w.width() + 50, w.height() + 50);
-    showPage(w, w.tabOutput);
-    showPage(w, w.tabInput);
+    showPage(w, tabOutput(w));
+    showPage(w, tabInput(w));
     QVERIFY(!view->verticalScrollBar()->isVisibleTo(view));
     QCOMPARE(view->topLine(), qint64(0));
 }

@@ -66,8 +66,22 @@ public slots:
     // minimised, raise and activate it, or its open modal dialog.
     void activateFromOtherInstance();
 
-public:
-    // The controls, named as in the design.
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private slots:
+    void btnOpenClick();
+    void tabInputShow();
+    void mniHelpClick();
+    void mniAboutClick();
+
+private:
+    // The controls. Tests and tools find them by these object names.
     QFrame* pnlBottom = nullptr;
     QPushButton* btnOpen = nullptr;
     QPushButton* btnClose = nullptr;
@@ -97,21 +111,6 @@ public:
     QAction* N1 = nullptr;
     QAction* mniAbout = nullptr;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
-private slots:
-    void btnOpenClick();
-    void tabInputShow();
-    void mniHelpClick();
-    void mniAboutClick();
-
-private:
     // Building the window (CorvaneMainForm.cpp).
     void CreateControls();
     void CreateInputPage();

@@ -145,6 +145,7 @@ void TfrmCorvaneMain::CreateInputPage()
     tabInput = new QWidget;
     tabInput->setObjectName(QStringLiteral("tabInput"));
     stkInput = new QStackedLayout(tabInput);
+    stkInput->setObjectName(QStringLiteral("stkInput"));
     stkInput->setContentsMargins(0, 0, 0, 0);
 
     mmoOrig = new CaptureView(tabInput);
