@@ -133,8 +133,6 @@ void HelpFileTest::resourceProblemsShowTheirMessage_data()
                            << QStringLiteral("Nothing in Help resource");
     QTest::newRow("not loadable") << HelpResourceState::LoadFailed
                                   << QStringLiteral("Failed to load Help resource");
-    QTest::newRow("not lockable") << HelpResourceState::LockFailed
-                                  << QStringLiteral("Could not lock Help resource in memory");
 }
 
 void HelpFileTest::resourceProblemsShowTheirMessage()

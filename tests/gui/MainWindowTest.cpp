@@ -75,8 +75,8 @@ private slots:
     void openLogLeavesTheKeyboardFocusWhereItWas();
     void droppedFileOpensLikeOpenLog();
     void helpCommandShowsHelpOnInputPage();
-    void controlsAsDesigned_data();
-    void controlsAsDesigned();
+    void controlsAtTheirFixedPlaces_data();
+    void controlsAtTheirFixedPlaces();
     void noLabelClipsItsText();
     void windowsFacesMapToInstalledFaces();
     void minimumOuterSizeAndCloseButton();
@@ -371,7 +371,7 @@ void MainWindowTest::helpCommandShowsHelpOnInputPage()
     QCOMPARE(tabOutput(w)->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
-void MainWindowTest::controlsAsDesigned_data()
+void MainWindowTest::controlsAtTheirFixedPlaces_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
@@ -403,7 +403,7 @@ void MainWindowTest::controlsAsDesigned_data()
                              << "" << QRect(315, 68, 50, 16);
 }
 
-void MainWindowTest::controlsAsDesigned()
+void MainWindowTest::controlsAtTheirFixedPlaces()
 {
     QFETCH(QString, name);
     QFETCH(QString, text);
@@ -413,7 +413,7 @@ void MainWindowTest::controlsAsDesigned()
     auto* label = w.findChild<QLabel*>(name);
     QVERIFY(label);
     QCOMPARE(label->text(), text);
-    // Placed at the design position; wider only where the face needs it, about the same
+    // Placed at its fixed place; wider only where the face needs it, about the same
     // anchor (left edge, right edge or centre, as the label is aligned).
     QCOMPARE(label->y(), design.y());
     QVERIFY(label->width() >= design.width());

@@ -49,8 +49,8 @@ class ResultsGridTest : public QObject
 
 private slots:
     void modelFollowsTheTable();
-    void gridAsDesigned_data();
-    void gridAsDesigned();
+    void gridHasItsFixedColumns_data();
+    void gridHasItsFixedColumns();
     void cellsShowValuesWhole_data();
     void cellsShowValuesWhole();
     void tickReachesTableWhenCellIsLeft();
@@ -82,7 +82,7 @@ void ResultsGridTest::modelFollowsTheTable()
     }
 }
 
-void ResultsGridTest::gridAsDesigned_data()
+void ResultsGridTest::gridHasItsFixedColumns_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("width");
@@ -96,7 +96,7 @@ void ResultsGridTest::gridAsDesigned_data()
     QTest::newRow("Hex") << 6 << 74 << "Hex";
 }
 
-void ResultsGridTest::gridAsDesigned()
+void ResultsGridTest::gridHasItsFixedColumns()
 {
     QFETCH(int, column);
     QFETCH(int, width);

@@ -42,11 +42,7 @@ QString messageText(std::string_view bytes)
     QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (!utf8.hasError())
         return text;
-    QString bytewise;
-    bytewise.reserve(static_cast<qsizetype>(bytes.size()));
-    for (const char c : bytes)
-        bytewise += windows1252::character(static_cast<unsigned char>(c));
-    return bytewise;
+    return windows1252::decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 } // namespace corvane::ui

@@ -13,6 +13,21 @@ constexpr char designRectProperty[] = "designRect";
 
 } // namespace
 
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text,
+                  const std::optional<QFont>& font, const std::optional<QColor>& color)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    if (font)
+        label->setFont(*font);
+    if (color) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, *color);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
 void placeLabel(QLabel* label, const QRect& design)
 {
     label->setProperty(designRectProperty, design);

@@ -58,6 +58,15 @@ QChar character(unsigned char byte)
     return QChar(byte);
 }
 
+QString decode(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char c : bytes)
+        *out++ = character(static_cast<unsigned char>(c));
+    return text;
+}
+
 QChar displayChar(unsigned char byte)
 {
     return tables().display[byte];

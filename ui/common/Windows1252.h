@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
 
@@ -18,6 +19,10 @@ inline constexpr QChar placeholder{0x25A1}; // WHITE SQUARE
 
 // The Windows-1252 character of a byte, control characters included.
 QChar character(unsigned char byte);
+
+// The text of Windows-1252 bytes, each byte its character: the five bytes the code page
+// leaves unassigned map to the C1 controls of the same number.
+QString decode(QByteArrayView bytes);
 
 // The character one byte takes on the screen: exactly one column per byte, so a tab is a
 // space and the soft hyphen (drawn with no width by the text engine) a hyphen.

@@ -9,7 +9,7 @@ class NumberCellDelegate;
 class RowIndicatorView;
 } // namespace corvane::ui
 
-// `grdResults`: the slot table as a grid. Seven columns with the design's headings, widths and
+// `grdResults`: the slot table as a grid. Seven columns with fixed headings, widths and
 // cells; only the Select check boxes can be changed. Ctrl+C copies the selected rows (all rows
 // when none is selected) as tab-separated text with the headings.
 class ResultsGrid : public QTableView
@@ -21,7 +21,7 @@ public:
 
     void setModel(QAbstractItemModel* model) override;
 
-    // The design widths. A column is widened when a value of a new row would not fit in it
+    // The fixed column widths. A column is widened when a value of a new row would not fit in it
     // whole (a value wider than the column's mask is shown whole, never cut).
     static int designWidth(int column);
 

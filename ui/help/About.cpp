@@ -2,6 +2,7 @@
 
 #include "BevelPanel.h"
 #include "Fonts.h"
+#include "LabelPlacement.h"
 #include "MakerInfo.h"
 #include "Resources.h"
 
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 using corvane::ui::designFont;
+using corvane::ui::makeLabel;
 
 namespace {
 
@@ -41,18 +43,6 @@ protected:
         painter.drawText(rect(), flags, text());
     }
 };
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
-                  const QColor& color)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    return label;
-}
 
 // A maker label: sized to its text, at its row, centred across the alternating area whatever
 // the text's length.

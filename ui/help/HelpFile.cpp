@@ -47,8 +47,6 @@ QString helpResourceMessage(HelpResourceState state)
         return QStringLiteral("Nothing in Help resource");
     case HelpResourceState::LoadFailed:
         return QStringLiteral("Failed to load Help resource");
-    case HelpResourceState::LockFailed:
-        return QStringLiteral("Could not lock Help resource in memory");
     }
     return {};
 }

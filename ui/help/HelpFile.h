@@ -15,7 +15,6 @@ enum class HelpResourceState
     Missing,    // no resource of that name and type
     Empty,      // the resource has size 0
     LoadFailed, // the resource could not be loaded
-    LockFailed, // its bytes could not be reached
 };
 
 struct HelpResource

@@ -1,6 +1,7 @@
 #include "HelpView.h"
 
 #include "HtmlCharset.h"
+#include "Windows1252.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -43,7 +44,7 @@ QVariant HelpView::loadResource(int type, const QUrl& name)
         const bool bom = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
                          bytes.startsWith("\xFE\xFF");
         if (!bom && isWindows1252Label(declaredHtmlCharset(bytes)))
-            return decodeWindows1252(bytes);
+            return windows1252::decode(bytes);
         return bytes;
     }
     return QTextBrowser::loadResource(type, name);

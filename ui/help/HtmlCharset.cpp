@@ -1,7 +1,5 @@
 #include "HtmlCharset.h"
 
-#include "Windows1252.h"
-
 namespace {
 
 bool isLabelEnd(char c)
@@ -48,14 +46,4 @@ bool isWindows1252Label(QByteArrayView label)
             return true;
     }
     return false;
-}
-
-QString decodeWindows1252(QByteArrayView bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char c : bytes) {
-        *out++ = windows1252::character(static_cast<unsigned char>(c));
-    }
-    return text;
 }

@@ -15,7 +15,3 @@ QByteArray declaredHtmlCharset(QByteArrayView html);
 // Whether a charset label means Windows-1252. Browsers read "iso-8859-1", "latin1" and
 // "us-ascii" as Windows-1252 too, so those count.
 bool isWindows1252Label(QByteArrayView label);
-
-// The text of Windows-1252 bytes, each byte its character (windows1252::character): the five
-// bytes the code page leaves unassigned map to the C1 controls of the same number.
-QString decodeWindows1252(QByteArrayView bytes);

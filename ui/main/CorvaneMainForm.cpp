@@ -1,4 +1,4 @@
-// The main window's controls: kinds, texts, fonts, colours and design positions.
+// The main window's controls: kinds, texts, fonts, colours and places in the fixed pixel layout.
 #include "CorvaneMain.h"
 
 #include "CaptureView.h"
@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 using corvane::ui::designFont;
+using corvane::ui::makeLabel;
 using corvane::ui::placeLabel;
 
 namespace {
@@ -39,11 +40,10 @@ QFrame* makePanel(QWidget* parent, const char* name, QFrame::Shadow bevel)
     return panel;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& design,
-                  Qt::Alignment alignment = Qt::AlignLeft)
+QLabel* makePlacedLabel(QWidget* parent, const char* name, const QString& text, const QRect& design,
+                        Qt::Alignment alignment = Qt::AlignLeft)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
+    QLabel* label = makeLabel(parent, name, text);
     label->setAlignment(alignment | Qt::AlignVCenter);
     placeLabel(label, design);
     return label;
@@ -53,12 +53,8 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
 QLabel* makeResultsLabel(QWidget* parent, const char* name, const QString& text,
                          const QRect& design, Qt::Alignment alignment, bool bold)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFont(designFont(QStringLiteral("MS Sans Serif"), 13, bold));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, navy);
-    label->setPalette(palette);
+    QLabel* label =
+        makeLabel(parent, name, text, designFont(QStringLiteral("MS Sans Serif"), 13, bold), navy);
     label->setAlignment(alignment | Qt::AlignVCenter);
     placeLabel(label, design);
     return label;
@@ -91,14 +87,15 @@ void TfrmCorvaneMain::CreateControls()
 
     pnlText = makePanel(this, "pnlText", QFrame::Raised);
     pnlText->setFixedHeight(40);
-    lblInstruct1 = makeLabel(
+    lblInstruct1 = makePlacedLabel(
         pnlText, "lblInstruct1",
         QStringLiteral("Processes capture file from the A14 pcb containing cassette mapping data."),
         QRect(4, 4, 352, 13));
-    lblInstruct2 = makeLabel(pnlText, "lblInstruct2",
-                             QStringLiteral("For best results, cassette should have wafers in at "
-                                            "least slots 1, 13, and 25."),
-                             QRect(4, 20, 352, 13));
+    lblInstruct2 =
+        makePlacedLabel(pnlText, "lblInstruct2",
+                        QStringLiteral("For best results, cassette should have wafers in at "
+                                       "least slots 1, 13, and 25."),
+                        QRect(4, 20, 352, 13));
     layout->addWidget(pnlText);
 
     pgeMain = new QTabWidget(this);
