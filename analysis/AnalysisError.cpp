@@ -2,6 +2,11 @@
 
 namespace corvane {
 
+AnalysisError::AnalysisError(const std::string& message)
+    : std::runtime_error(message), m_message(std::make_shared<const std::string>(message))
+{
+}
+
 std::string errorBoxText(const std::string& message)
 {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -10,7 +11,13 @@ namespace corvane {
 class AnalysisError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit AnalysisError(const std::string& message);
+
+    // The whole message. what() ends at the first NUL byte; this never does.
+    const std::string& message() const noexcept { return *m_message; }
+
+private:
+    std::shared_ptr<const std::string> m_message; // shared: copying an error must not throw
 };
 
 // The text an error box shows for a message: a full stop is appended when the last

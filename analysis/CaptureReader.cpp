@@ -24,10 +24,13 @@ bool isMappingRow(std::string_view line)
     return !line.empty() && line.front() == ' ';
 }
 
+// A row's tokens 0 to 8 are all the reader uses; the rest of the row is never split.
+constexpr std::size_t rowTokens = 9;
+
 // Tokens 1, 3, 6 and 8 of a row: slot, calculated mid, measured mid, thickness.
 MappingRow readRow(std::string_view line, std::vector<std::string_view>& tokens)
 {
-    splitTokens(stripLeadingBlanks(line), tokens);
+    splitTokens(stripLeadingBlanks(line), tokens, rowTokens);
     MappingRow row;
     row.slot = toInteger(tokenAt(tokens, 1));
     row.calc = toInteger(tokenAt(tokens, 3));
@@ -56,15 +59,20 @@ std::optional<OpticalReading> readOpticalOffset(const CaptureText& text)
     if (!found)
         return std::nullopt;
 
-    std::vector<std::string_view> tokens;
-    splitTokens(text.line(*found), tokens);
-    std::size_t close = 0;
-    while (close < tokens.size() && tokens[close].back() != ')')
-        ++close;
-    if (close + 1 >= tokens.size())
+    // Token by token, keeping none: the line may be any length.
+    const std::string_view line = text.line(*found);
+    std::size_t pos = 0;
+    std::string_view token;
+    bool closed = false;
+    bool valueFound = false;
+    while (!valueFound && nextToken(line, pos, token)) {
+        valueFound = closed;
+        closed = closed || token.back() == ')';
+    }
+    if (!valueFound)
         throw AnalysisError("No value follows ')' in the line with \"Optical\" (line " +
                             std::to_string(*found + 1) + ")");
-    const std::string_view value = tokens[close + 1];
+    const std::string_view value = token;
     return OpticalReading{*found, toInteger(value), std::string(value)};
 }
 
@@ -79,18 +87,26 @@ LoadResult loadCapture(const CaptureText& text, const ReaderState& carried)
     try {
         // The optical offset is read first in every case, so a bad "Optical" line fails even
         // a capture without a mapping table.
-        result.headerLine = findMappingHeader(text);
+        const std::size_t header = findMappingHeader(text);
         if (const std::optional<OpticalReading> optical = readOpticalOffset(text)) {
             result.opticalOffset = optical->value;
             result.opticalSource = OpticalSource::ThisCapture;
             result.opticalToken = optical->token;
         }
+        result.headerLine = header; // known once the optical offset has been read
         if (result.headerLine == 0) {
             result.outcome = LoadOutcome::NoData;
             result.opticalOffset = 0;
             result.opticalSource = OpticalSource::Cleared;
             return result;
         }
+
+        // Room for every row at once: a table of a million rows is not copied as it grows.
+        std::size_t rows = 0;
+        while (result.headerLine + 1 + rows < text.lineCount() &&
+               isMappingRow(text.line(result.headerLine + 1 + rows)))
+            ++rows;
+        result.rows.reserve(rows);
 
         std::vector<std::string_view> tokens;
         for (std::size_t i = result.headerLine + 1; i < text.lineCount(); ++i) {

@@ -61,7 +61,8 @@ struct OpticalReading
 struct LoadResult
 {
     LoadOutcome outcome = LoadOutcome::NoLines;
-    std::size_t headerLine = 0;   // the last mapping header; 0 when there is none
+    std::size_t headerLine = 0;   // the last mapping header; 0 when there is none or the
+                                  // "Optical" line failed first
     std::vector<MappingRow> rows; // in capture order; on a failure, the rows before it
     std::int32_t opticalOffset = 0;
     OpticalSource opticalSource = OpticalSource::CarriedOver;

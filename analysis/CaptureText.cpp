@@ -1,81 +1,22 @@
 #include "CaptureText.h"
 
-#include "AnalysisError.h"
+#include "CaptureFile.h"
 #include "LineBreaks.h"
-#include "PathText.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
-#include <system_error>
-
-#if defined(_WIN32)
-#include <share.h>
-#endif
+#include <utility>
 
 namespace corvane {
 
-namespace {
-
-struct FileCloser
-{
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-FileHandle openForReading(const std::filesystem::path& path)
-{
-#if defined(_WIN32)
-    // Writing by others is denied while the capture is read: a capture the terminal program
-    // is still writing cannot be opened.
-    return FileHandle(_wfsopen(path.c_str(), L"rb", _SH_DENYWR));
-#else
-    return FileHandle(std::fopen(path.c_str(), "rb"));
-#endif
-}
-
-[[noreturn]] void cannotOpen(const std::filesystem::path& path)
-{
-    throw AnalysisError("Cannot open file " + pathText(path));
-}
-
-} // namespace
-
 CaptureText CaptureText::fromFile(const std::filesystem::path& path)
 {
-    // Only a regular file: a folder cannot be read, and a FIFO or a serial device would block
-    // the read for good (or, like /dev/zero, never end).
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        cannotOpen(path);
-    FileHandle file = openForReading(path);
-    if (!file)
-        cannotOpen(path);
-
-    const auto expected = std::filesystem::file_size(path, ec);
-    // One byte of room beyond the expected size tells whether the file grew meanwhile.
-    std::size_t capacity = ec ? std::size_t{1} << 16 : static_cast<std::size_t>(expected) + 1;
-    PageBuffer buffer(capacity);
-    std::size_t filled = 0;
-    while (true) {
-        filled += std::fread(static_cast<char*>(buffer.data()) + filled, 1, capacity - filled,
-                             file.get());
-        if (std::ferror(file.get()))
-            cannotOpen(path);
-        if (filled < capacity)
-            break;
-        PageBuffer larger(capacity * 2);
-        std::memcpy(larger.data(), buffer.data(), filled);
-        buffer = std::move(larger);
-        capacity *= 2;
-    }
-
+    CaptureBytes file = readCaptureFile(path);
     CaptureText text;
-    text.m_bytes = std::move(buffer);
-    text.m_size = filled;
+    text.m_bytes = std::move(file.bytes);
+    text.m_size = file.size;
     text.indexLines();
     return text;
 }

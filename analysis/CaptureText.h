@@ -18,8 +18,9 @@ class CaptureText
 public:
     CaptureText() = default;
 
-    // Reads the whole file. Throws AnalysisError("Cannot open file <path>") when it cannot be
-    // opened or read (missing, a folder, no permission).
+    // Reads the whole file (readCaptureFile in CaptureFile.h): throws AnalysisError("Cannot
+    // open file <path>") when it cannot be opened or read (missing, a folder, no permission),
+    // CaptureBeingWritten when another program is writing it.
     static CaptureText fromFile(const std::filesystem::path& path);
     static CaptureText fromBytes(std::string_view bytes);
 

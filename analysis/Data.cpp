@@ -23,6 +23,7 @@ void TdtmData::takeLoad(const LoadResult& result)
     if (result.outcome == LoadOutcome::NoLines)
         return;
     tblData.emptyTable();
+    tblData.reserve(result.rows.size());
     for (const MappingRow& row : result.rows) {
         tblData.append();
         tblData.setSelect(false);

@@ -77,6 +77,9 @@ public:
     // the table is closed.
     void emptyTable();
 
+    // Makes room for `rows` more records, so that appending them moves no record.
+    void reserve(std::size_t rows) { m_records.reserve(m_records.size() + rows); }
+
     // The current record: the edit buffer while editing or inserting, a blank record when the
     // table is empty.
     const SlotRecord& current() const;

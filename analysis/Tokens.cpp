@@ -1,6 +1,7 @@
 #include "Tokens.h"
 
 #include "AnalysisError.h"
+#include "CodePage1252.h"
 
 #include <charconv>
 #include <cmath>
@@ -36,36 +37,51 @@ inline std::string_view withoutPlus(std::string_view token)
 
 } // namespace
 
-void splitTokens(std::string_view line, std::vector<std::string_view>& tokens)
+bool nextToken(std::string_view line, std::size_t& pos, std::string_view& token)
 {
-    tokens.clear();
     const std::size_t n = line.size();
-    std::size_t i = 0;
+    std::size_t i = pos;
     while (true) {
         while (i < n && isSeparator(line[i]))
             ++i;
-        if (i >= n)
-            return;
+        if (i >= n) {
+            pos = n;
+            return false;
+        }
         const std::size_t start = i;
         if (line[i] == '"') {
             const std::size_t close = line.find('"', i + 1);
             if (close == std::string_view::npos) {
-                if (i + 1 < n)
-                    tokens.push_back(line.substr(i + 1));
-                return;
+                pos = n;
+                token = line.substr(i + 1);
+                return i + 1 < n;
             }
             if (close + 1 == n || isSeparator(line[close + 1])) {
-                if (close > i + 1)
-                    tokens.push_back(line.substr(i + 1, close - i - 1));
                 i = close + 1;
-                continue;
+                if (close > start + 1) {
+                    token = line.substr(start + 1, close - start - 1);
+                    pos = i;
+                    return true;
+                }
+                continue; // a quoted empty text yields no token
             }
             i = close + 1; // something else follows: a plain token that keeps its quotes
         }
         while (i < n && !isSeparator(line[i]))
             i = line[i] == '"' ? pastClosingQuote(line, i) : i + 1;
-        tokens.push_back(line.substr(start, i - start));
+        token = line.substr(start, i - start);
+        pos = i;
+        return true;
     }
+}
+
+void splitTokens(std::string_view line, std::vector<std::string_view>& tokens, std::size_t most)
+{
+    tokens.clear();
+    std::size_t pos = 0;
+    std::string_view token;
+    while (tokens.size() < most && nextToken(line, pos, token))
+        tokens.push_back(token);
 }
 
 std::string_view stripLeadingBlanks(std::string_view line)
@@ -80,18 +96,34 @@ std::string shownToken(std::string_view token)
 {
     constexpr std::size_t longest = 80;
     if (token.size() <= longest)
-        return std::string(token);
-    return std::string(token.substr(0, longest)) + "...";
+        return codepage1252::shownText(token);
+    return codepage1252::shownText(token.substr(0, longest)) + "...";
 }
 
-std::int32_t toInteger(std::string_view token)
+std::optional<std::int32_t> integerValue(std::string_view token)
 {
     const std::string_view digits = withoutPlus(token);
     std::int32_t value = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
-        throw AnalysisError("'" + shownToken(token) + "' is not a valid integer value");
+        return std::nullopt;
     return value;
+}
+
+std::string notAnIntegerText(std::string_view shown)
+{
+    std::string text = "'";
+    text.append(shown);
+    text.append("' is not a valid integer value");
+    return text;
+}
+
+std::int32_t toInteger(std::string_view token)
+{
+    const std::optional<std::int32_t> value = integerValue(token);
+    if (!value)
+        throw AnalysisError(notAnIntegerText(shownToken(token)));
+    return *value;
 }
 
 double toDecimal(std::string_view token)

@@ -7,6 +7,26 @@
 #include "UiTexts.h"
 
 #include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace {
+
+// A copy holds the lock but did not come to the front when asked: it is stopped or hung.
+// Windows programs have no console, so there the message comes in a box as well.
+void reportUnansweringCopy()
+{
+    const QString text = QStringLiteral(
+        "Corvane Calculator is already running but does not answer. Close it (or end its "
+        "process) and start the calculator again.");
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+#ifdef Q_OS_WIN
+    QMessageBox::warning(nullptr, corvane::ui::applicationTitle(), text);
+#endif
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -14,8 +34,12 @@ int main(int argc, char* argv[])
 
     corvane::SingleInstance instance(
         corvane::SingleInstance::lockNameFor(QCoreApplication::applicationFilePath()));
-    if (!instance.claim())
-        return instance.activateFirst() ? 0 : 1;
+    if (!instance.claim()) {
+        if (instance.activateFirst())
+            return 0;
+        reportUnansweringCopy();
+        return 1;
+    }
 
     QApplication::setApplicationName(corvane::ui::applicationTitle());
     QApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION_TEXT));

@@ -4,6 +4,8 @@
 # and the window process's peak memory above the empty window's.
 #
 #   bench/measure-window.sh [BUILD_DIR]   (default build/; RUNS=5 PLAIN_RUNS=1 SIZE_MB=100)
+#   CAPTURE=FILE bench/measure-window.sh  the same with FILE instead of the synthetic capture,
+#                                         such as a huge table from bench/make-table-capture.sh
 #
 # Targets: Open Log to results within 0.5 s for 100 MB and at least 20x faster than the plain
 # text edit; peak memory at most 1.3x the file size above the empty window's.
@@ -18,8 +20,8 @@ cmake --build "$build" --target corvane-window-bench corvane-make-capture >/dev/
 bench="$build/corvane-window-bench"
 captures="$build/bench-captures"
 mkdir -p "$captures"
-file="$captures/capture-${mb}mb.log"
-[ -f "$file" ] || "$build/corvane-make-capture" "$file" "$mb"
+file=${CAPTURE:-$captures/capture-${mb}mb.log}
+[ -n "${CAPTURE:-}" ] || [ -f "$file" ] || "$build/corvane-make-capture" "$file" "$mb"
 bytes=$(stat -c %s "$file")
 cat "$file" >/dev/null # warm the cache
 
@@ -47,7 +49,7 @@ for _ in $(seq "$runs"); do
         'BEGIN { printf "%.1f", (o - e) / 1024 }')")
 done
 
-plain_ms=()
+plain_ms=() plain_peak=0 # PLAIN_RUNS=0 skips the plain text edit
 for _ in $(seq "$plain_runs"); do
     out=$(QT_QPA_PLATFORM=offscreen "$bench" plain "$file" 2>/dev/null)
     plain_ms+=("$(value plain_ms "$out")")

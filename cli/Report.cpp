@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "AnalysisError.h"
+#include "CaptureFile.h"
 #include "CaptureReader.h"
 #include "CaptureText.h"
 #include "Data.h"
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -22,6 +24,10 @@
 namespace corvane {
 
 namespace {
+
+// Said after "Cannot open file": the window shows that alone, as the Windows share mode does.
+constexpr const char* captureBeingWrittenNote =
+    "Another program is writing this file: try again when the capture has ended.";
 
 enum ExitCode
 {
@@ -60,8 +66,17 @@ std::optional<std::set<std::int32_t>> parseSelection(const std::string& text)
     splitTokens(text, parts);
     if (parts.empty())
         throw AnalysisError("--select needs \"all\" or slot numbers, such as 1,13,25");
-    for (const std::string_view part : parts)
-        slots.insert(toInteger(part));
+    if (std::find(parts.begin(), parts.end(), "all") != parts.end()) {
+        if (parts.size() == 1)
+            return std::nullopt;
+        throw AnalysisError("\"all\" stands alone: --select all, or slot numbers such as 1,13,25");
+    }
+    for (const std::string_view part : parts) {
+        const std::optional<std::int32_t> slot = integerValue(part);
+        if (!slot)
+            throw AnalysisError(notAnIntegerText(part)); // as typed, not as capture bytes
+        slots.insert(*slot);
+    }
     return slots;
 }
 
@@ -82,46 +97,41 @@ void applySelection(TSlotTable& table, const std::optional<std::set<std::int32_t
     table.first();
 }
 
-struct Column
+// The cells of one row, as the grid shows them.
+std::array<std::string, slotColumnHeadings.size()> rowCells(const SlotRecord& r)
 {
-    const char* heading;
-    std::vector<std::string> cells;
-};
+    return {r.select ? "[x]" : "[ ]", decimalText(r.slot),    decimalText(r.calc),
+            decimalText(r.meas),      thicknessText(r.thick), decimalText(r.delta),
+            hexWordText(r.hex)};
+}
 
+// Two passes over the table, the first for the column widths, so that no row's text is kept:
+// a table may have millions of rows.
 void printTable(const TSlotTable& table, std::ostream& out)
 {
-    std::vector<Column> columns;
-    for (const char* heading : slotColumnHeadings)
-        columns.push_back({heading, {}});
+    std::array<std::size_t, slotColumnHeadings.size()> widths{};
+    for (std::size_t c = 0; c < widths.size(); ++c)
+        widths[c] = std::string_view(slotColumnHeadings[c]).size();
     for (std::size_t row = 0; row < table.recordCount(); ++row) {
-        const SlotRecord& r = table.record(row);
-        columns[0].cells.push_back(r.select ? "[x]" : "[ ]");
-        columns[1].cells.push_back(decimalText(r.slot));
-        columns[2].cells.push_back(decimalText(r.calc));
-        columns[3].cells.push_back(decimalText(r.meas));
-        columns[4].cells.push_back(thicknessText(r.thick));
-        columns[5].cells.push_back(decimalText(r.delta));
-        columns[6].cells.push_back(hexWordText(r.hex));
+        const auto cells = rowCells(table.record(row));
+        for (std::size_t c = 0; c < widths.size(); ++c)
+            widths[c] = std::max(widths[c], cells[c].size());
     }
-    std::vector<std::size_t> widths;
-    for (const Column& column : columns) {
-        std::size_t width = std::string_view(column.heading).size();
-        for (const std::string& cell : column.cells)
-            width = std::max(width, cell.size());
-        widths.push_back(width);
-    }
-    auto printRow = [&](auto cellOf) {
-        std::string line;
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            const std::string cell = cellOf(columns[c]);
-            line += std::string(c == 0 ? 0 : 2, ' ');
-            line += std::string(widths[c] - cell.size(), ' ') + cell;
+    std::string line;
+    auto printRow = [&](const auto& cells) {
+        line.clear();
+        for (std::size_t c = 0; c < widths.size(); ++c) {
+            const std::string_view cell = cells[c];
+            line.append(c == 0 ? 0 : 2, ' ');
+            line.append(widths[c] - cell.size(), ' ');
+            line += cell;
         }
-        out << line << '\n';
+        line += '\n';
+        out << line;
     };
-    printRow([](const Column& column) { return std::string(column.heading); });
+    printRow(slotColumnHeadings);
     for (std::size_t row = 0; row < table.recordCount(); ++row)
-        printRow([row](const Column& column) { return column.cells[row]; });
+        printRow(rowCells(table.record(row)));
 }
 
 void printText(const TSlotTable& table, const OffsetResults& results, std::ostream& out)
@@ -134,30 +144,41 @@ void printText(const TSlotTable& table, const OffsetResults& results, std::ostre
         << newValueLabel << ": " << results.newOffsetText << " (" << results.newOffsetHex << ")\n";
 }
 
+// One JSON value as it stands in the report. File names are bytes on Linux: an invalid UTF-8
+// sequence is replaced, not thrown on.
+template <typename Value> std::string jsonText(const Value& value)
+{
+    return nlohmann::ordered_json(value).dump(-1, ' ', false,
+                                              nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// The report as one JSON object, laid out as nlohmann's dump with an indent of 2 lays it out,
+// but written a row at a time: a document of a million rows is never built.
 void printJson(const std::string& file, std::size_t headerLine, const TSlotTable& table,
                const OffsetResults& results, std::ostream& out)
 {
-    nlohmann::ordered_json slots = nlohmann::ordered_json::array();
+    out << "{\n"
+        << "  \"file\": " << jsonText(file) << ",\n"
+        << "  \"optical_offset\": " << jsonText(results.opticalOffset) << ",\n"
+        << "  \"average_delta\": " << jsonText(results.averageDelta) << ",\n"
+        << "  \"average_delta_hex\": " << jsonText(results.averageDeltaHex) << ",\n"
+        << "  \"new_offset\": " << jsonText(results.newOffset) << ",\n"
+        << "  \"new_offset_hex\": " << jsonText(results.newOffsetHex) << ",\n"
+        << "  \"header_line\": " << jsonText(headerLine) << ",\n"
+        << "  \"slots\": [";
+    std::string text;
     for (std::size_t row = 0; row < table.recordCount(); ++row) {
         const SlotRecord& r = table.record(row);
-        slots.push_back({{"select", r.select},
-                         {"slot", r.slot},
-                         {"calc", r.calc},
-                         {"meas", r.meas},
-                         {"thick", r.thick},
-                         {"delta", r.delta},
-                         {"hex", hexWordText(r.hex)}});
+        text = row == 0 ? "\n" : ",\n";
+        text +=
+            "    {\n      \"select\": " + jsonText(r.select) +
+            ",\n      \"slot\": " + jsonText(r.slot) + ",\n      \"calc\": " + jsonText(r.calc) +
+            ",\n      \"meas\": " + jsonText(r.meas) + ",\n      \"thick\": " + jsonText(r.thick) +
+            ",\n      \"delta\": " + jsonText(r.delta) +
+            ",\n      \"hex\": " + jsonText(hexWordText(r.hex)) + "\n    }";
+        out << text;
     }
-    const nlohmann::ordered_json report = {{"file", file},
-                                           {"optical_offset", results.opticalOffset},
-                                           {"average_delta", results.averageDelta},
-                                           {"average_delta_hex", results.averageDeltaHex},
-                                           {"new_offset", results.newOffset},
-                                           {"new_offset_hex", results.newOffsetHex},
-                                           {"header_line", headerLine},
-                                           {"slots", slots}};
-    // File names are bytes on Linux: an invalid UTF-8 sequence is replaced, not thrown on.
-    out << report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    out << (table.recordCount() == 0 ? "]\n}\n" : "\n  ]\n}\n");
 }
 
 int produceReport(const std::string& program, const std::vector<std::string>& args,
@@ -195,7 +216,7 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
         try {
             slots = parseSelection(select);
         } catch (const AnalysisError& e) {
-            err << errorBoxText(e.what()) << '\n';
+            err << errorBoxText(e.message()) << '\n';
             return UsageError;
         }
     }
@@ -203,14 +224,17 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
     CaptureText text;
     try {
         text = CaptureText::fromFile(pathFromArgument(file));
+    } catch (const CaptureBeingWritten& e) {
+        err << errorBoxText(e.message()) << '\n' << captureBeingWrittenNote << '\n';
+        return UsageError;
     } catch (const AnalysisError& e) {
-        err << errorBoxText(e.what()) << '\n';
+        err << errorBoxText(e.message()) << '\n';
         return UsageError;
     }
 
     const LoadResult result = loadCapture(text, ReaderState{});
     if (result.outcome == LoadOutcome::Failed) {
-        err << errorBoxText(result.error->what()) << '\n';
+        err << errorBoxText(result.error->message()) << '\n';
         return CaptureFailed;
     }
     if (result.outcome != LoadOutcome::Loaded) {
@@ -229,7 +253,7 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
         if (selectGiven)
             applySelection(data.tblData, slots);
     } catch (const AnalysisError& e) {
-        err << errorBoxText(e.what()) << '\n';
+        err << errorBoxText(e.message()) << '\n';
         return UsageError;
     }
     const OffsetResults results = calculateOffset(data.tblData.records(), result.opticalOffset);
@@ -254,6 +278,8 @@ int runReport(const std::string& program, const std::vector<std::string>& args, 
         return produceReport(program, args, out, err);
     } catch (const std::bad_alloc&) {
         err << "Not enough memory to read the capture.\n";
+    } catch (const AnalysisError& e) {
+        err << errorBoxText(e.message()) << '\n';
     } catch (const std::exception& e) {
         err << errorBoxText(e.what()) << '\n';
     }

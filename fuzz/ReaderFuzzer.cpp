@@ -12,6 +12,7 @@
 #include "ResultText.h"
 #include "TextSelection.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -191,9 +192,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkResults(*shown);
         return 0;
     case LoadOutcome::Failed: {
-        const std::string message = result.error->what();
+        const std::string& message = result.error->message();
         require(!message.empty(), "an error says something");
-        require(message.size() < 200, "an error message stays short");
+        // A token shows at most 80 bytes, each as up to three bytes of UTF-8.
+        require(message.size() < 400, "an error message stays short");
+        require(std::none_of(message.begin(), message.end(),
+                             [](char c) {
+                                 const auto b = static_cast<unsigned char>(c);
+                                 return b < 0x20 || b == 0x7F;
+                             }),
+                "no control byte reaches a message");
         require(!errorBoxText(message).empty(), "an error box text");
         require(!shown, "a failed load shows no numbers");
         require(result.scrollLines == 5, "a failed load keeps the scroll count");

@@ -1,8 +1,10 @@
 #include "IniFile.h"
 
 #include "AnalysisError.h"
+#include "WriteOver.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 // Plain 8-bit storage: the file keeps the bytes it is given, as a Windows profile file does.
@@ -68,12 +70,15 @@ void IniFile::save()
     std::string text;
     if (m_data->ini.Save(text) < 0)
         throw AnalysisError("Failed to write value to INI file");
+    const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
     QSaveFile file(m_path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit())
+    if (file.open(QIODevice::WriteOnly)) {
+        if (file.write(bytes) != bytes.size() || !file.commit())
+            throw AnalysisError("Failed to write value to INI file");
+        return;
+    }
+    // No new file can be made in the folder (read-only), but the file itself may be writable.
+    if (!QFileInfo(m_path).isFile() || !writeOver(m_path, bytes))
         throw AnalysisError("Failed to write value to INI file");
 }
 

@@ -35,8 +35,9 @@ shot 2-open-log-dialog
 xdotool type --delay 5 "$capture"
 xdotool key Return
 shot 3-input-page
-# The Output tab, 77 by 52 pixels into the window.
-xdotool mousemove --window "$window" 77 52 click 1
+# The Output tab, 77 by 52 pixels into the window; a capture that brings a note in the strip
+# above the pages moves the tabs down (LOOK_TAB_Y=74 for a one-line note).
+xdotool mousemove --window "$window" 77 "${LOOK_TAB_Y:-52}" click 1
 shot 4-output-page
 xdotool windowactivate --sync "$window" key alt+c
 wait "$app"

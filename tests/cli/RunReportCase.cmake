@@ -1,6 +1,7 @@
 # Runs one report case (see CMakeLists.txt) and compares exit code, stdout and stderr exactly.
 # cmake -DREPORT=exe -DCASE=case.cmake -DEXPECTED=dir -DFIXTURES=dir
 #       [-DLAUNCHER=wine -DWINE_PREFIX=dir -DWINE_STATUS=file -DWINE_SCRIPTS=dir]
+#       [-DHOLDER=corvane-hold-for-writing]
 #       -P RunReportCase.cmake
 include(${CASE})
 
@@ -41,7 +42,12 @@ endif()
 
 # The command as code, each argument quoted, so that empty arguments survive.
 set(command "")
-foreach(word IN LISTS LAUNCHER REPORT)
+set(holder "")
+if(CASE_HOLD_FOR_WRITING)
+    expand_bytes(held "${CASE_HOLD_FOR_WRITING}")
+    set(holder "${HOLDER}" "${held}")
+endif()
+foreach(word IN LISTS holder LAUNCHER REPORT)
     string(APPEND command " \"${word}\"")
 endforeach()
 set(args "")

@@ -324,15 +324,17 @@ void CaptureViewTest::copiesAsWindows1252_data()
         << QByteArray("\x80 \x96 \x97 \x99") << QStringLiteral("€ – — ™");
     QTest::newRow("latin-1 range")
         << QByteArray("\xe9t\xe9 \xb5m \xa0x") << QStringLiteral("été µm \u00a0x");
-    QTest::newRow("tab kept, other controls shown as the placeholder")
+    // Controls are copied as themselves, though the view shows them as squares.
+    QTest::newRow("tab and other controls kept")
         << QByteArray("a\tb\x01"
                       "c\x1b"
-                      "d\x7f",
-                      8)
-        << QStringLiteral("a\tb□c□d□");
-    QTest::newRow("nul") << QByteArray("a\0b", 3) << QStringLiteral("a□b");
+                      "d\x7f"
+                      "e\x0c",
+                      10)
+        << QStringLiteral("a\tb\u0001c\u001bd\u007fe\u000c");
+    QTest::newRow("nul becomes a space") << QByteArray("a\0b\0", 4) << QStringLiteral("a b ");
     QTest::newRow("undefined bytes")
-        << QByteArray("\x81\x8d\x8f\x90\x9d") << QStringLiteral("□□□□□");
+        << QByteArray("\x81\x8d\x8f\x90\x9d") << QStringLiteral("\u0081\u008d\u008f\u0090\u009d");
     QTest::newRow("every break becomes one newline")
         << QByteArray("a\r\nb\rc\nd") << QStringLiteral("a\nb\nc\nd");
     QTest::newRow("empty lines kept") << QByteArray("a\r\n\r\nb") << QStringLiteral("a\n\nb");

@@ -44,6 +44,8 @@ private slots:
     void helpTwice();
     void helpAfterOpenLog();
     void freshAboutBoxAfterEachClose();
+    void aboutBoxCentredOnWindow_data();
+    void aboutBoxCentredOnWindow();
     void windowPictures();
 };
 
@@ -214,6 +216,48 @@ void HelpAboutWindowTest::freshAboutBoxAfterEachClose()
     for (const QPointer<TfrmAbout>& box : boxes)
         QVERIFY(box.isNull());
     QVERIFY(h.errors.isEmpty());
+}
+
+void HelpAboutWindowTest::aboutBoxCentredOnWindow_data()
+{
+    QTest::addColumn<QRect>("window"); // outer rect
+    QTest::newRow("default size") << QRect(40, 30, 600, 424);
+    QTest::newRow("larger") << QRect(10, 20, 760, 560);
+    QTest::newRow("odd sizes") << QRect(33, 17, 641, 433);
+}
+
+void HelpAboutWindowTest::aboutBoxCentredOnWindow()
+{
+    QFETCH(QRect, window);
+    WindowHarness h;
+    h.writeIni(QStringLiteral("[Main]\nLeft=%1\nTop=%2\nWidth=%3\nHeight=%4\n")
+                   .arg(window.left())
+                   .arg(window.top())
+                   .arg(window.width())
+                   .arg(window.height())
+                   .toLatin1());
+    TfrmCorvaneMain& w = h.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_COMPARE(w.frameGeometry(), window);
+
+    QRect box;
+    QTimer::singleShot(0, this, [&] {
+        auto* about = qobject_cast<TfrmAbout*>(QApplication::activeModalWidget());
+        QVERIFY(about);
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        box = about->frameGeometry();
+        about->close();
+    });
+    w.findChild<QAction*>(QStringLiteral("mniAbout"))->trigger();
+    // Centred to the pixel, but for a half pixel of an odd difference in size.
+    const QPoint offset = box.center() - window.center();
+    QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
+             qPrintable(QStringLiteral("box %1,%2 %3x%4")
+                            .arg(box.x())
+                            .arg(box.y())
+                            .arg(box.width())
+                            .arg(box.height())));
 }
 
 void HelpAboutWindowTest::windowPictures()

@@ -4,6 +4,7 @@
 
 #include "CaptureView.h"
 #include "FileChooser.h"
+#include "MessageArea.h"
 #include "ResultsGrid.h"
 #include "SlotTableModel.h"
 
@@ -11,6 +12,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -64,6 +66,9 @@ private slots:
     void openLogShowsSlotsAndResults_data();
     void openLogShowsSlotsAndResults();
     void opticalOffsetCarriesOverToFileWithoutOne();
+    void loadNotesAboveThePages_data();
+    void loadNotesAboveThePages();
+    void loadNotesStayUntilTheNextLoad();
     void noMappingDataShowsReport_data();
     void noMappingDataShowsReport();
     void readerFailureEmptiesResults_data();
@@ -82,6 +87,8 @@ private slots:
     void minimumOuterSizeAndCloseButton();
     void activationRestoresMinimisedWindow();
     void openLogDialogShowsInstruction();
+    void openLogDialogStartsInNearestExistingFolder_data();
+    void openLogDialogStartsInNearestExistingFolder();
     void errorBoxShowsMessageUnderApplicationTitle();
 };
 
@@ -172,6 +179,99 @@ void MainWindowTest::opticalOffsetCarriesOverToFileWithoutOne()
     QVERIFY(h.errors.isEmpty());
 }
 
+void MainWindowTest::loadNotesAboveThePages_data()
+{
+    // Captures opened one after the other; the notes shown after the last. "{dir}" stands for
+    // the fixtures folder.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("notes");
+
+    const QString noOpticalAfterStart =
+        QStringLiteral("The capture has no \"Optical\" line: the optical offset is taken as 0.");
+    QTest::newRow("complete capture") << QStringList{"basic.log"} << QStringList();
+    QTest::newRow("no optical line after start")
+        << QStringList{"no_optical.log"} << QStringList{noOpticalAfterStart};
+    QTest::newRow("no optical line after a capture with one")
+        << QStringList{"basic.log", "no_optical.log"}
+        << QStringList{"The capture has no \"Optical\" line: the optical offset 120 is carried "
+                       "over from {dir}basic.log."};
+    QTest::newRow("no optical line after a capture without mapping data")
+        << QStringList{"basic.log", "no_data.log", "no_optical.log"}
+        << QStringList{noOpticalAfterStart};
+    QTest::newRow("no optical line after an empty capture")
+        << QStringList{"basic.log", "empty.log", "no_optical.log"}
+        << QStringList{noOpticalAfterStart};
+    QTest::newRow("mapping table without rows")
+        << QStringList{"header_without_rows.log"}
+        << QStringList{"The mapping table has no rows: no slot is averaged."};
+    QTest::newRow("row that fails to read")
+        << QStringList{"bad_row.log"}
+        << QStringList{"The mapping table was read only up to line 5, whose row could not be "
+                       "read: the rows above it are shown."};
+    QTest::newRow("gone with the next complete capture")
+        << QStringList{"bad_row.log", "no_optical.log", "header_without_rows.log", "basic.log"}
+        << QStringList();
+    // The red report says it all.
+    QTest::newRow("no mapping data")
+        << QStringList{"no_optical.log", "no_data.log"} << QStringList();
+}
+
+void MainWindowTest::loadNotesAboveThePages()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, notes);
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (const QString& file : files)
+        h.openLog(WindowHarness::fixture(file.toLatin1().constData()));
+
+    auto* area = w.findChild<MessageArea*>(QStringLiteral("pnlMessage"));
+    QVERIFY(area);
+    const QString dir = nativePath(QStringLiteral(CORVANE_FIXTURES) + u'/');
+    notes.replaceInStrings(QStringLiteral("{dir}"), dir);
+    QCOMPARE(area->messages(), notes);
+    QCOMPARE(area->isVisible(), !notes.isEmpty());
+    auto* label = area->findChild<QLabel*>(QStringLiteral("lblMessage"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), notes.join(u'\n'));
+    if (!notes.isEmpty()) {
+        // Between the instructions and the pages, across the window.
+        auto* pages = w.findChild<QTabWidget*>(QStringLiteral("pgeMain"));
+        auto* instructions = w.findChild<QFrame*>(QStringLiteral("pnlText"));
+        QCOMPARE(area->y(), instructions->geometry().bottom() + 1);
+        QCOMPARE(pages->y(), area->geometry().bottom() + 1);
+        QCOMPARE(area->width(), w.width());
+    }
+    // No box asks for a click, except the one for the row that could not be read.
+    QCOMPARE(h.errors.size(), files.contains(QStringLiteral("bad_row.log")) ? 1 : 0);
+}
+
+void MainWindowTest::loadNotesStayUntilTheNextLoad()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    h.openLog(WindowHarness::fixture("bad_row.log"));
+    auto* area = w.findChild<MessageArea*>(QStringLiteral("pnlMessage"));
+    auto* table = w.findChild<SlotTableModel*>(QStringLiteral("dtsData"));
+    auto* thru = w.findChild<QLabel*>(QStringLiteral("lblThru"));
+    QVERIFY(area && table && thru);
+    const QStringList notes = area->messages();
+    QCOMPARE(notes.size(), 1);
+    // The row read stays and can be ticked; the note stays with it.
+    QCOMPARE(table->rowCount(), 1);
+    QVERIFY(table->setData(table->index(0, SlotTableModel::Select), true));
+    QCOMPARE(thru->text(), QStringLiteral("123"));
+    QCOMPARE(area->messages(), notes);
+    h.openLog(QString()); // cancelled
+    QCOMPARE(area->messages(), notes);
+    h.openLog(h.folder.filePath(QStringLiteral("missing.log"))); // cannot be opened
+    QCOMPARE(area->messages(), notes);
+    h.openLog(WindowHarness::fixture("two_tables.log"));
+    QCOMPARE(area->messages(), QStringList());
+}
+
 void MainWindowTest::noMappingDataShowsReport_data()
 {
     QTest::addColumn<QString>("file");
@@ -217,6 +317,10 @@ void MainWindowTest::readerFailureEmptiesResults_data()
     // No full stop after ")": it sorts below ".".
     QTest::newRow("tabs between values") << "tab_row.log"
                                          << "List index out of bounds (1)" << 1;
+    // The whole token past its NUL; tab, NUL and ESC as the capture view shows them.
+    QTest::newRow("control bytes in a token")
+        << "control_bytes_in_row.log"
+        << QStringLiteral("'5 \u25A1\u25A1[31m\u00E9' is not a valid integer value.") << 0;
 }
 
 void MainWindowTest::readerFailureEmptiesResults()
@@ -248,6 +352,7 @@ void MainWindowTest::fileThatCannotBeOpenedChangesNothing_data()
     QTest::addColumn<QString>("what");
     QTest::newRow("missing file") << "missing";
     QTest::newRow("folder") << "folder";
+    QTest::newRow("being written") << "being written";
 }
 
 void MainWindowTest::fileThatCannotBeOpenedChangesNothing()
@@ -261,8 +366,16 @@ void MainWindowTest::fileThatCannotBeOpenedChangesNothing()
     const qint64 linesBefore = mmoOrig(w)->lineCount();
     const auto captureBefore = w.captureLines();
 
-    const QString path =
+    QString path =
         what == u"folder" ? h.folder.path() : h.folder.filePath(QStringLiteral("missing.log"));
+    // A capture the terminal program still writes, its last line cut mid-number.
+    QFile writer(h.folder.filePath(QStringLiteral("being-written.log")));
+    if (what == u"being written") {
+        path = writer.fileName();
+        QVERIFY(writer.open(QIODevice::WriteOnly));
+        writer.write("x\r\nwaf#\r\n 1 1 0 1100 0 0 1103 0 25.1 ok\r\nOptical Offset (to slot 1) 1");
+        QVERIFY(writer.flush());
+    }
     h.openLog(path);
     QCOMPARE(h.errors, QStringList{QStringLiteral("Cannot open file ") + nativePath(path) + u'.'});
     QCOMPARE(dtsData(w)->rowCount(), 3);
@@ -531,6 +644,43 @@ void MainWindowTest::openLogDialogShowsInstruction()
     QVERIFY(instructionBottom <= list->mapTo(dialog.get(), QPoint(0, 0)).y());
     // The dialog lists the files of the folder.
     QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) > 0);
+    dialog->reject();
+}
+
+void MainWindowTest::openLogDialogStartsInNearestExistingFolder_data()
+{
+    // A folder below the test's own folder; the dialog's folder, relative to it.
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("folder exists") << "logs"
+                                   << "logs";
+    QTest::newRow("folder gone") << "logs/gone"
+                                 << "logs";
+    QTest::newRow("two levels gone") << "logs/gone/deeper"
+                                     << "logs";
+    QTest::newRow("a file, not a folder") << "logs/capture.log"
+                                          << "logs";
+}
+
+void MainWindowTest::openLogDialogStartsInNearestExistingFolder()
+{
+    QFETCH(QString, saved);
+    QFETCH(QString, shown);
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("logs")));
+    QFile file(folder.filePath(QStringLiteral("logs/capture.log")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    const auto dialog =
+        corvane::ui::makeCaptureFileDialog(nullptr, nativePath(folder.filePath(saved)));
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(),
+             QDir(folder.filePath(shown)).canonicalPath());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    QCOMPARE(name->text(), QString());
     dialog->reject();
 }
 

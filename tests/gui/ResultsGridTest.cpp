@@ -53,6 +53,9 @@ private slots:
     void gridHasItsFixedColumns();
     void cellsShowValuesWhole_data();
     void cellsShowValuesWhole();
+    void eachLoadStartsFromDesignWidths();
+    void wholeRowsAtEveryScrollPosition_data();
+    void wholeRowsAtEveryScrollPosition();
     void tickReachesTableWhenCellIsLeft();
     void currentRowStaysOnRecomputation();
     void clickTicksAndLeavingCommits();
@@ -150,6 +153,90 @@ void ResultsGridTest::cellsShowValuesWhole()
         QVERIFY2(grdResults(w)->columnWidth(column) > metrics.horizontalAdvance(text),
                  qPrintable(text));
     }
+}
+
+void ResultsGridTest::eachLoadStartsFromDesignWidths()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    auto* grid = w.findChild<ResultsGrid*>(QStringLiteral("grdResults"));
+    QVERIFY(grid);
+    const auto widths = [grid] {
+        QList<int> list;
+        for (int column = 0; column < SlotTableModel::ColumnCount; ++column)
+            list << grid->columnWidth(column);
+        return list;
+    };
+    QList<int> design;
+    for (int column = 0; column < SlotTableModel::ColumnCount; ++column)
+        design << ResultsGrid::designWidth(column);
+
+    h.openLog(WindowHarness::fixture("wide_values.log"));
+    QVERIFY(grid->columnWidth(SlotTableModel::Slot) >
+            ResultsGrid::designWidth(SlotTableModel::Slot));
+    h.openLog(WindowHarness::fixture("full_cassette.log"));
+    QCOMPARE(widths(), design);
+
+    // A column the user widened or narrowed goes back too.
+    grid->setColumnWidth(SlotTableModel::Meas, 300);
+    grid->setColumnWidth(SlotTableModel::Slot, 20);
+    h.openLog(WindowHarness::fixture("basic.log"));
+    QCOMPARE(widths(), design);
+    // So does a capture without rows.
+    h.openLog(WindowHarness::fixture("wide_values.log"));
+    h.openLog(WindowHarness::fixture("no_data.log"));
+    QCOMPARE(widths(), design);
+}
+
+void ResultsGridTest::wholeRowsAtEveryScrollPosition_data()
+{
+    // The outer height of the window: room for a few rows, and for most of the 25.
+    QTest::addColumn<int>("height");
+    for (const int height : {392, 450, 517, 560, 600})
+        QTest::addRow("height %d", height) << height;
+}
+
+void ResultsGridTest::wholeRowsAtEveryScrollPosition()
+{
+    QFETCH(int, height);
+    WindowHarness h;
+    h.writeIni(QByteArray("[Main]\nLeft=0\nTop=0\nWidth=700\nHeight=") +
+               QByteArray::number(height) + '\n');
+    TfrmCorvaneMain& w = h.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    h.openLog(WindowHarness::fixture("full_cassette.log"));
+    auto* pages = w.findChild<QTabWidget*>(QStringLiteral("pgeMain"));
+    auto* grid = w.findChild<ResultsGrid*>(QStringLiteral("grdResults"));
+    QVERIFY(pages && grid);
+    pages->setCurrentWidget(w.findChild<QWidget*>(QStringLiteral("tabOutput")));
+    QTRY_VERIFY(grid->isVisible());
+    QScrollBar* bar = grid->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+
+    const auto checkWhole = [grid](const char* how, int value) {
+        const int top = grid->rowAt(0);
+        const QString where = QStringLiteral("%1 to %2").arg(QLatin1String(how)).arg(value);
+        QVERIFY2(top == value, qPrintable(where));
+        QVERIFY2(grid->rowViewportPosition(top) == 0, qPrintable(where));
+    };
+    for (int value = 0; value <= bar->maximum(); ++value) {
+        bar->setValue(value);
+        checkWhole("scroll bar", value);
+    }
+    // Scrolled back from the end, and to the end with the keyboard.
+    bar->setValue(0);
+    checkWhole("scroll bar", 0);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(grid->currentIndex().row(), 24);
+    checkWhole("Ctrl+End", bar->maximum());
+    // The last row whole at the end.
+    QVERIFY(grid->rowViewportPosition(24) + grid->rowHeight(24) <= grid->viewport()->height());
+    // A window made taller at the end keeps whole rows too.
+    w.resize(w.width(), w.height() + 30);
+    QTRY_COMPARE(grid->rowViewportPosition(grid->rowAt(0)), 0);
+    QCOMPARE(grid->rowAt(0), bar->value());
 }
 
 void ResultsGridTest::tickReachesTableWhenCellIsLeft()

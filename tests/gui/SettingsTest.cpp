@@ -5,6 +5,7 @@
 #include "AnalysisError.h"
 #include "IniFile.h"
 #include "WindowGeometry.h"
+#include "WriteOver.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -35,6 +36,8 @@ private slots:
     void writeKeepsLayoutAndOtherContent();
     void writeFailureIsReported();
     void writesInPlaceWhenFolderIsReadOnly();
+    void writeOverNeverTruncatesFirst_data();
+    void writeOverNeverTruncatesFirst();
 
     void firstStartUsesDefaults();
     void garbledValueReadsAsDefault_data();
@@ -43,6 +46,10 @@ private slots:
     void threeStartsKeepTheSameNumbers();
     void maximisedWindowStoresNormalPlace();
     void positionOnNoScreenFallsBackToVisible();
+    void savedPlaceLimitedToTheScreen_data();
+    void savedPlaceLimitedToTheScreen();
+    void placementOnScreens_data();
+    void placementOnScreens();
     void lastDirectoryComesBackAfterRestart();
     void failedWriteAtExitShowsErrorBox();
     void geometryConversion();
@@ -154,6 +161,37 @@ void SettingsTest::writesInPlaceWhenFolderIsReadOnly()
     QCOMPARE(h.readIni(), QByteArray("[Main]\nLeft=2\n"));
 }
 
+void SettingsTest::writeOverNeverTruncatesFirst_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("betweenWriteAndCut");
+    QTest::newRow("shorter text") << QByteArray("[Main]\nLeft=100\nDir=/data/logs\n")
+                                  << QByteArray("[Main]\nLeft=5\n")
+                                  << QByteArray("[Main]\nLeft=5\n0\nDir=/data/logs\n");
+    QTest::newRow("longer text") << QByteArray("[Main]\n") << QByteArray("[Main]\nLeft=5\n")
+                                 << QByteArray("[Main]\nLeft=5\n");
+    QTest::newRow("empty file") << QByteArray() << QByteArray("[Main]\n") << QByteArray("[Main]\n");
+}
+
+void SettingsTest::writeOverNeverTruncatesFirst()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, betweenWriteAndCut);
+    WindowHarness h;
+    h.writeIni(old);
+    // What a process killed between the two steps leaves: the new text, then the rest of
+    // the old one; never an empty file.
+    QByteArray seen;
+    QVERIFY(corvane::writeOver(h.iniPath(), text, [&] { seen = h.readIni(); }));
+    QCOMPARE(seen, betweenWriteAndCut);
+    QCOMPARE(h.readIni(), text);
+    // It only writes over a file that is there.
+    QVERIFY(!corvane::writeOver(h.folder.filePath(QStringLiteral("missing.ini")), text));
+    QVERIFY(!QFile::exists(h.folder.filePath(QStringLiteral("missing.ini"))));
+}
+
 void SettingsTest::firstStartUsesDefaults()
 {
     WindowHarness h;
@@ -252,6 +290,100 @@ void SettingsTest::positionOnNoScreenFallsBackToVisible()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QTRY_VERIFY(screen.intersects(w.frameGeometry()));
     QCOMPARE(w.frameGeometry().size(), QSize(640, 400));
+}
+
+void SettingsTest::savedPlaceLimitedToTheScreen_data()
+{
+    // The offscreen screen's available area is the whole screen, from (0, 0).
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QRect>("frame"); // relative to the screen's size: see below
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const int w = screen.width();
+    const int h = screen.height();
+    QTest::newRow("far too large")
+        << QByteArray("[Main]\nLeft=0\nTop=0\nWidth=40000\nHeight=40000\n") << QRect(0, 0, w, h);
+    QTest::newRow("largest integers")
+        << QByteArray("[Main]\nLeft=0\nTop=0\nWidth=2147483647\nHeight=2147483647\n")
+        << QRect(0, 0, w, h);
+    QTest::newRow("too large, not at the corner")
+        << QByteArray("[Main]\nLeft=100\nTop=50\nWidth=5000\nHeight=4000\n") << QRect(0, 0, w, h);
+    QTest::newRow("too wide only")
+        << QByteArray("[Main]\nLeft=100\nTop=50\nWidth=5000\nHeight=400\n") << QRect(0, 50, w, 400);
+    QTest::newRow("negative size")
+        << QByteArray("[Main]\nLeft=20\nTop=30\nWidth=-5\nHeight=-50\n") << QRect(20, 30, 600, 392);
+    QTest::newRow("zero size") << QByteArray("[Main]\nLeft=20\nTop=30\nWidth=0\nHeight=0\n")
+                               << QRect(20, 30, 600, 392);
+    QTest::newRow("title bar above the screen")
+        << QByteArray("[Main]\nLeft=-500\nTop=-300\nWidth=640\nHeight=400\n")
+        << QRect(0, 0, 640, 400);
+    QTest::newRow("top edge just above the screen")
+        << QByteArray("[Main]\nLeft=40\nTop=-1\nWidth=640\nHeight=400\n") << QRect(40, 0, 640, 400);
+    QTest::newRow("less than 100 px of the title bar on the screen")
+        << QByteArray("[Main]\nLeft=") + QByteArray::number(w - 99) +
+               "\nTop=10\nWidth=640\nHeight=400\n"
+        << QRect(w - 640, 10, 640, 400);
+    QTest::newRow("100 px of the title bar on the screen stays")
+        << QByteArray("[Main]\nLeft=") + QByteArray::number(w - 100) +
+               "\nTop=10\nWidth=640\nHeight=400\n"
+        << QRect(w - 100, 10, 640, 400);
+    QTest::newRow("hanging below the screen stays")
+        << QByteArray("[Main]\nLeft=10\nTop=") + QByteArray::number(h - 100) +
+               "\nWidth=640\nHeight=400\n"
+        << QRect(10, h - 100, 640, 400);
+}
+
+void SettingsTest::savedPlaceLimitedToTheScreen()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QRect, frame);
+    WindowHarness h;
+    h.writeIni(file);
+    TfrmCorvaneMain& w = h.start();
+    // Limited before it is applied: the window never had the saved size.
+    QVERIFY(w.width() <= frame.width() && w.height() <= frame.height());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_COMPARE(w.frameGeometry(), frame);
+    // The exit writes the corrected place, so the next start opens the same way.
+    h.exit();
+    QCOMPARE(windowNumbers(h.iniPath()),
+             (QList<int>{frame.left(), frame.top(), frame.height(), frame.width()}));
+}
+
+void SettingsTest::placementOnScreens_data()
+{
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("placed");
+    // Two screens side by side, the second smaller and lower; the taskbar takes 40 pixels at
+    // the bottom of the first.
+    const QSize minimum(600, 392);
+    QTest::newRow("fits") << QPoint(100, 100) << QSize(640, 400) << QRect(100, 100, 640, 400);
+    QTest::newRow("on the second screen, limited to it")
+        << QPoint(2000, 200) << QSize(3000, 3000) << QRect(1920, 100, 1280, 1024);
+    QTest::newRow("taller than the first screen's area")
+        << QPoint(10, 10) << QSize(800, 1500) << QRect(10, 0, 800, 1040);
+    QTest::newRow("title bar on the second screen, top above it")
+        << QPoint(2500, 50) << QSize(640, 400) << QRect(2500, 100, 640, 400);
+    QTest::newRow("left edge off the screen")
+        << QPoint(-300, 10) << QSize(640, 400) << QRect(-300, 10, 640, 400);
+    QTest::newRow("title bar across both screens")
+        << QPoint(1800, 150) << QSize(640, 400) << QRect(1800, 150, 640, 400);
+    QTest::newRow("below the second screen")
+        << QPoint(2500, 1500) << QSize(640, 400) << QRect(2500, 724, 640, 400);
+    QTest::newRow("far away") << QPoint(-2147483647, 2147483647) << QSize(640, 400)
+                              << QRect(0, 640, 640, 400);
+    QTest::newRow("smaller than the minimum")
+        << QPoint(5, 5) << QSize(-1, 100) << QRect(5, 5, minimum.width(), minimum.height());
+}
+
+void SettingsTest::placementOnScreens()
+{
+    QFETCH(QPoint, topLeft);
+    QFETCH(QSize, size);
+    QFETCH(QRect, placed);
+    const QList<QRect> areas{QRect(0, 0, 1920, 1040), QRect(1920, 100, 1280, 1024)};
+    QCOMPARE(corvane::ui::placeSavedWindow(topLeft, size, 30, areas, QSize(600, 392)), placed);
 }
 
 void SettingsTest::lastDirectoryComesBackAfterRestart()

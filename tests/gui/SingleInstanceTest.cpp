@@ -59,6 +59,7 @@ private slots:
     void namesCarryTheUser();
     void secondStartActivatesFirstAndEnds();
     void secondProcessEndsWhileFirstRuns();
+    void secondStartSaysWhenFirstDoesNotAnswer();
     void lockOfKilledProcessIsTakenOver();
     void lockThatCannotBeMadeDoesNotStopTheStart();
 };
@@ -132,6 +133,27 @@ void SingleInstanceTest::secondProcessEndsWhileFirstRuns()
     QCOMPARE(first.state(), QProcess::Running);
     stop(first);
     // Neither closed a window: the first was killed, the second never had one.
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("Corvane.ini"))));
+}
+
+void SingleInstanceTest::secondStartSaysWhenFirstDoesNotAnswer()
+{
+    QTemporaryDir folder;
+    const ProgramCopy program(folder);
+    // This test holds the lock and listens, but runs no event loop while the second start
+    // waits: a first copy that is stopped or hung.
+    corvane::SingleInstance first(program.lockName());
+    QVERIFY(first.claim());
+
+    QProcess second;
+    second.start(program.path, {});
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 1);
+    QVERIFY(QString::fromLocal8Bit(second.readAllStandardError())
+                .contains(QStringLiteral(
+                    "Corvane Calculator is already running but does not answer. Close "
+                    "it (or end its process) and start the calculator again.")));
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("Corvane.ini"))));
 }
 

@@ -203,7 +203,7 @@ TEST_P(Rows, ReadsOrFails)
     try {
         l.loadBytes(capture);
     } catch (const AnalysisError& e) {
-        error = e.what();
+        error = e.message();
     }
     EXPECT_EQ(error, GetParam().error);
     if (error.empty()) {
@@ -218,23 +218,30 @@ TEST_P(Rows, ReadsOrFails)
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, Rows,
-    testing::Values(RowCase{"spaces", "  1   7  200 300 400 205 306 407 25.5 ok", ""},
-                    RowCase{"commas", " 1,7,200,300,400,205,306,407,25.5,ok", ""},
-                    RowCase{"commas_and_spaces", " 1, 7 ,, 200, 300 ,400,205  306,407 , 25.5", ""},
-                    RowCase{"leading_tab_after_space", " \t1 7 200 300 400 205 306 407 25.5", ""},
-                    RowCase{"quoted", " 1 \"7\" 200 300 400 205 306 407 \"25.5\"", ""},
-                    RowCase{"only_blanks", " \t ", "List index out of bounds (1)"},
-                    RowCase{"short_1", " 1", "List index out of bounds (1)"},
-                    RowCase{"short_3", " 1 7 200", "List index out of bounds (3)"},
-                    RowCase{"short_6", " 1 7 200 300 400 205", "List index out of bounds (6)"},
-                    RowCase{"short_8", " 1 7 200 300 400 205 306 407",
-                            "List index out of bounds (8)"},
-                    RowCase{"bad_slot", " 1 x7 200 300 400 205 306 407 25.5",
-                            "'x7' is not a valid integer value"},
-                    RowCase{"comma_decimal", " 1 7 200 300 400 205 306 407 25.5.1",
-                            "'25.5.1' is not a valid floating point value"},
-                    RowCase{"bad_thick_text", " 1 7 200 300 400 205 306 407 thick",
-                            "'thick' is not a valid floating point value"}),
+    testing::Values(
+        RowCase{"spaces", "  1   7  200 300 400 205 306 407 25.5 ok", ""},
+        RowCase{"commas", " 1,7,200,300,400,205,306,407,25.5,ok", ""},
+        RowCase{"commas_and_spaces", " 1, 7 ,, 200, 300 ,400,205  306,407 , 25.5", ""},
+        RowCase{"leading_tab_after_space", " \t1 7 200 300 400 205 306 407 25.5", ""},
+        RowCase{"quoted", " 1 \"7\" 200 300 400 205 306 407 \"25.5\"", ""},
+        RowCase{"only_blanks", " \t ", "List index out of bounds (1)"},
+        RowCase{"short_1", " 1", "List index out of bounds (1)"},
+        RowCase{"short_3", " 1 7 200", "List index out of bounds (3)"},
+        RowCase{"short_6", " 1 7 200 300 400 205", "List index out of bounds (6)"},
+        RowCase{"short_8", " 1 7 200 300 400 205 306 407", "List index out of bounds (8)"},
+        RowCase{"bad_slot", " 1 x7 200 300 400 205 306 407 25.5",
+                "'x7' is not a valid integer value"},
+        RowCase{"comma_decimal", " 1 7 200 300 400 205 306 407 25.5.1",
+                "'25.5.1' is not a valid floating point value"},
+        RowCase{"bad_thick_text", " 1 7 200 300 400 205 306 407 thick",
+                "'thick' is not a valid floating point value"},
+        // The whole token, past its NUL, its control bytes shown as squares.
+        RowCase{"control_bytes_shown",
+                std::string(" 1 5\t") + '\0' + "\x1B[31m\xE9 200 300 400 205 306 407",
+                "'5 \xE2\x96\xA1\xE2\x96\xA1[31m\xC3\xA9' is not a valid integer value"},
+        // Tokens past the ninth are never looked at, whatever they hold.
+        RowCase{"long_tail",
+                " 1 7 200 300 400 205 306 407 25.5 ok \"" + std::string(100000, 'x') + " 1,2", ""}),
     [](const testing::TestParamInfo<RowCase>& info) { return info.param.name; });
 
 TEST(CaptureReader, TableEnds)

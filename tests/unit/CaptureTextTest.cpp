@@ -1,5 +1,9 @@
 #include "CaptureText.h"
 #include "AnalysisError.h"
+#include "CaptureFile.h"
+#include "PathText.h"
+#include "SecondProcess.h"
+#include "WriterCheck.h"
 
 #if defined(_WIN32)
 #include <share.h>
@@ -8,8 +12,13 @@
 #include <gtest/gtest.h>
 
 #if !defined(_WIN32)
+#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
 
 #include <cstdio>
 #include <filesystem>
@@ -118,8 +127,9 @@ TEST(CaptureText, OnlyRegularFilesAreRead)
 }
 #endif
 
-// A capture the terminal program still writes: Windows denies writing by others while the
-// capture is read, so it cannot be opened; Linux has no such lock and reads what is there.
+// A capture the terminal program still writes cannot be opened: Windows denies writing by
+// others while the capture is read; Linux asks the kernel whether anyone holds it open for
+// writing (this process, here).
 TEST(CaptureText, CaptureStillBeingWritten)
 {
     const std::filesystem::path path =
@@ -132,15 +142,147 @@ TEST(CaptureText, CaptureStillBeingWritten)
     ASSERT_NE(writer, nullptr);
     std::fputs("waf#\r\n 1 1\r\n", writer);
     std::fflush(writer);
-#if defined(_WIN32)
-    EXPECT_THROW(CaptureText::fromFile(path), corvane::AnalysisError);
-#else
-    EXPECT_EQ(CaptureText::fromFile(path).lineCount(), 2u);
-#endif
+    try {
+        CaptureText::fromFile(path);
+        ADD_FAILURE() << "read while being written";
+    } catch (const corvane::CaptureBeingWritten& e) {
+        EXPECT_EQ(e.message(), "Cannot open file " + corvane::pathText(path));
+    }
     std::fclose(writer);
     EXPECT_EQ(CaptureText::fromFile(path).lineCount(), 2u);
     std::filesystem::remove(path);
 }
+
+#if defined(__linux__)
+namespace {
+
+// A capture file of its own for one test, removed at its end.
+class ScratchCapture
+{
+public:
+    explicit ScratchCapture(const std::string& bytes)
+        : m_path(std::filesystem::path(testing::TempDir()) /
+                 ("corvane-capture-" +
+                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  ".log"))
+    {
+        std::ofstream(m_path, std::ios::binary) << bytes;
+    }
+    ~ScratchCapture() { std::filesystem::remove(m_path); }
+    ScratchCapture(const ScratchCapture&) = delete;
+    ScratchCapture& operator=(const ScratchCapture&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    void append(const std::string& bytes) const
+    {
+        std::ofstream(m_path, std::ios::binary | std::ios::app) << bytes;
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+class InjectedLeaseCall
+{
+public:
+    explicit InjectedLeaseCall(corvane::SetLeaseCall call)
+    {
+        corvane::setLeaseCallForTesting(std::move(call));
+    }
+    ~InjectedLeaseCall() { corvane::setLeaseCallForTesting({}); }
+    InjectedLeaseCall(const InjectedLeaseCall&) = delete;
+    InjectedLeaseCall& operator=(const InjectedLeaseCall&) = delete;
+};
+
+const std::string cutCapture =
+    "x\r\nwaf#\r\n 1 1 0 1100 0 0 1103 0 25.1 ok\r\nOptical Offset (to slot 1) 1";
+
+} // namespace
+
+// The terminal program as a process of its own, holding the capture open for writing.
+TEST(CaptureText, AnotherProcessWritingTheCapture)
+{
+    const ScratchCapture capture(cutCapture);
+    {
+        const SecondProcess writer(capture.path().string(), O_WRONLY | O_APPEND);
+        ASSERT_EQ(writer.openError(), 0);
+        EXPECT_THROW(CaptureText::fromFile(capture.path()), corvane::CaptureBeingWritten);
+    }
+    EXPECT_EQ(CaptureText::fromFile(capture.path()).lineCount(), 4u);
+}
+
+// Where the lease cannot tell (another owner's file, leases off), the size and modification
+// time before and after the read decide; they are compared after a granted lease too, for a
+// writer that opens the file the moment the lease is released.
+TEST(CaptureText, WritesDuringTheReadWithoutALease)
+{
+    struct Case
+    {
+        int leaseError; // 0: the lease is granted
+        bool writeDuringRead;
+        bool refused;
+    };
+    const Case cases[] = {
+        {EACCES, false, false}, {EACCES, true, true}, {EINVAL, false, false},
+        {EINVAL, true, true},   {0, true, true},      {0, false, false},
+    };
+    for (const Case& c : cases) {
+        const ScratchCapture capture(cutCapture);
+        const InjectedLeaseCall injected([&](int, int type) {
+            if (type == F_UNLCK)
+                return 0;
+            // The lease is asked for between the first look at the file and the read.
+            if (c.writeDuringRead)
+                capture.append("2\r\n");
+            errno = c.leaseError;
+            return c.leaseError == 0 ? 0 : -1;
+        });
+        const std::string name = "lease error " + std::to_string(c.leaseError) +
+                                 (c.writeDuringRead ? ", written" : ", untouched");
+        if (c.refused)
+            EXPECT_THROW(CaptureText::fromFile(capture.path()), corvane::CaptureBeingWritten)
+                << name;
+        else
+            EXPECT_EQ(CaptureText::fromFile(capture.path()).lineCount(), 4u) << name;
+    }
+}
+
+// A file of /proc that claims no size but never ends, read in a child process with little
+// address space and a time limit: it reads as the empty capture it claims to be.
+TEST(CaptureText, ReadsNoMoreThanTheFileSays)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit space{std::size_t{1} << 30, std::size_t{1} << 30};
+        setrlimit(RLIMIT_AS, &space);
+        alarm(20);
+        int status = 3;
+        try {
+            status = CaptureText::fromFile("/proc/self/pagemap").empty() ? 0 : 1;
+        } catch (...) {
+            status = 2;
+        }
+        _exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A capture under another program's write lease is not waited for.
+TEST(CaptureText, OpensWithoutWaiting)
+{
+    const ScratchCapture capture(cutCapture);
+    const SecondProcess holder(capture.path().string(), O_RDWR, true);
+    if (holder.openError() != 0)
+        GTEST_SKIP() << "no write lease here: " << std::strerror(holder.openError());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(CaptureText::fromFile(capture.path()), corvane::AnalysisError);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+#endif
 
 namespace {
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace corvane;
@@ -33,7 +35,7 @@ std::string messageOf(void (*action)(std::string_view), std::string_view token)
     try {
         action(token);
     } catch (const AnalysisError& e) {
-        return e.what();
+        return e.message();
     }
     return "(no error)";
 }
@@ -65,6 +67,29 @@ INSTANTIATE_TEST_SUITE_P(
                               {"Optical", "Offset", "(to", "slot", "1)", "120"}},
                     SplitCase{"high_bytes_are_not_separators", "\xa0 1\xe9", {"\xa0", "1\xe9"}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
+
+// Splitting that stops after `most` tokens gives the first `most` tokens of the whole split,
+// and walking with nextToken gives the whole split: a row is split no further than needed.
+TEST_P(Splitting, StopsAfterTheFirstTokens)
+{
+    const std::vector<std::string>& all = GetParam().tokens;
+    std::vector<std::string_view> views;
+    for (std::size_t most = 0; most <= all.size() + 1; ++most) {
+        splitTokens(GetParam().line, views, most);
+        const std::size_t expected = std::min(most, all.size());
+        EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()),
+                  std::vector<std::string>(all.begin(), all.begin() + static_cast<long>(expected)))
+            << "most " << most;
+    }
+
+    std::vector<std::string> walked;
+    std::size_t pos = 0;
+    std::string_view token;
+    while (nextToken(GetParam().line, pos, token))
+        walked.emplace_back(token);
+    EXPECT_EQ(walked, all);
+    EXPECT_FALSE(nextToken(GetParam().line, pos, token)) << "stays at the end";
+}
 
 TEST(Tokens, StripsOnlyBytesUpToSpace)
 {
@@ -121,6 +146,51 @@ TEST(Tokens, LongTokensAreCutInMessages)
     EXPECT_EQ(shownToken(eighty + "y"), eighty + "...");
     EXPECT_EQ(messageOf([](std::string_view t) { toInteger(t); }, std::string(100000, '9')),
               "'" + std::string(80, '9') + "...' is not a valid integer value");
+}
+
+// A message shows a token's bytes as the capture view does, in UTF-8: nothing cuts it short at
+// a NUL and no control code reaches a terminal or the error box as itself.
+TEST(Tokens, MessagesShowControlBytesVisibly)
+{
+    const std::string square = "\xE2\x96\xA1"; // U+25A1, as the capture view draws them
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("\0", 1), square},
+        {std::string("1\0"
+                     "2\0",
+                     4),
+         "1" + square + "2" + square},
+        {"\x1B[31m", square + "[31m"},
+        {"\x7F\x81\x9D", square + square + square}, // DEL and undefined bytes are controls
+        {"a\tb", "a b"},                            // a tab takes one column, as a space
+        {"\xAD", "-"},                              // the soft hyphen is drawn as a hyphen
+        {"caf\xE9 \x80 \x9F", "caf\xC3\xA9 \xE2\x82\xAC \xC5\xB8"}, // Windows-1252
+    };
+    for (const auto& [token, shown] : cases) {
+        EXPECT_EQ(shownToken(token), shown);
+        EXPECT_EQ(messageOf([](std::string_view t) { toInteger(t); }, token),
+                  "'" + shown + "' is not a valid integer value");
+        EXPECT_EQ(messageOf([](std::string_view t) { toDecimal(t); }, token),
+                  "'" + shown + "' is not a valid floating point value");
+    }
+    // The 80-byte limit counts the token's bytes, not the shown ones.
+    EXPECT_EQ(shownToken(std::string(100, '\0')), [&] {
+        std::string eighty;
+        for (int i = 0; i < 80; ++i)
+            eighty += square;
+        return eighty + "...";
+    }());
+}
+
+TEST(AnalysisError, KeepsTheWholeMessage)
+{
+    const std::string message("'1\0"
+                              "2' is not a valid integer value",
+                              34);
+    const AnalysisError error(message);
+    EXPECT_EQ(error.message(), message);
+    EXPECT_EQ(std::string(error.what()), "'1"); // why message() is read, never what()
+    const AnalysisError copy = error;
+    EXPECT_EQ(copy.message(), message);
 }
 
 TEST(ErrorBoxText, AddsAFullStopAfterCharactersAboveIt)

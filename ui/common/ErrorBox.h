@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AnalysisError.h"
+
 #include <QString>
 
 #include <exception>
@@ -34,6 +36,8 @@ template <typename Handler> void runHandler(QWidget* parent, Handler&& handler) 
         handler();
     } catch (const std::bad_alloc&) {
         showErrorBox(parent, "Not enough memory");
+    } catch (const corvane::AnalysisError& e) {
+        showErrorBox(parent, e.message()); // whole, past any NUL byte
     } catch (const std::exception& e) {
         showErrorBox(parent, e.what());
     } catch (...) {

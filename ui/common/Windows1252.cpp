@@ -6,19 +6,6 @@ namespace windows1252 {
 
 namespace {
 
-// 0x80 to 0x9F; the undefined bytes keep their C1 code points, as Windows decodes them.
-constexpr char16_t highControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-bool isControl(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u < 0x20 || (u >= 0x7F && u < 0xA0);
-}
-
 struct Tables
 {
     std::array<QChar, 256> display;
@@ -32,9 +19,11 @@ struct Tables
         for (int b = 0; b < 256; ++b) {
             const QChar c = character(static_cast<unsigned char>(b));
             bytes.insert(c.unicode(), static_cast<unsigned char>(b));
-            text[b] = isControl(c) && c != u'\t' ? placeholder : c;
-            word[b] = isWordChar(text[b]);
-            display[b] = c == u'\t' ? QChar(u' ') : c == QChar(0x00AD) ? QChar(u'-') : text[b];
+            // A NUL would end the copied text early where the clipboard keeps C strings.
+            text[b] = c == QChar(0) ? QChar(u' ') : c;
+            word[b] = isWordChar(c);
+            display[b] =
+                QChar(corvane::codepage1252::shownCharacter(static_cast<unsigned char>(b)));
         }
         for (int b = 0; b < 256; ++b) {
             const QChar c = character(static_cast<unsigned char>(b));
@@ -53,9 +42,7 @@ const Tables& tables()
 
 QChar character(unsigned char byte)
 {
-    if (byte >= 0x80 && byte < 0xA0)
-        return QChar(highControls[byte - 0x80]);
-    return QChar(byte);
+    return QChar(corvane::codepage1252::character(byte));
 }
 
 QString decode(QByteArrayView bytes)
@@ -67,14 +54,11 @@ QString decode(QByteArrayView bytes)
     return text;
 }
 
-QChar displayChar(unsigned char byte)
-{
-    return tables().display[byte];
-}
-
 QChar displayChar(QChar c)
 {
-    return c == u'\t' ? QChar(u' ') : isControl(c) ? placeholder : c;
+    return c == u'\t'                                      ? QChar(u' ')
+           : corvane::codepage1252::isControl(c.unicode()) ? placeholder
+                                                           : c;
 }
 
 bool isWordChar(QChar c)
@@ -85,6 +69,11 @@ bool isWordChar(QChar c)
 const std::array<bool, 256>& wordBytes()
 {
     return tables().word;
+}
+
+QChar displayChar(unsigned char byte)
+{
+    return tables().display[byte];
 }
 
 QChar textChar(unsigned char byte)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CodePage1252.h"
+
 #include <QByteArrayView>
 #include <QChar>
 #include <QString>
@@ -11,11 +13,11 @@
 
 // The capture's 8-bit bytes as Windows-1252 text. Control characters (C0, DEL and the C1
 // codes, which is where the five bytes Windows-1252 leaves undefined decode to) never reach
-// the screen or the clipboard as themselves: they become a visible placeholder.
+// the screen as themselves: they show as a visible placeholder. Copied text keeps them.
 namespace windows1252 {
 
 // Shown in place of a control character.
-inline constexpr QChar placeholder{0x25A1}; // WHITE SQUARE
+inline constexpr QChar placeholder{corvane::codepage1252::placeholder};
 
 // The Windows-1252 character of a byte, control characters included.
 QChar character(unsigned char byte);
@@ -28,8 +30,9 @@ QString decode(QByteArrayView bytes);
 // space and the soft hyphen (drawn with no width by the text engine) a hyphen.
 QChar displayChar(unsigned char byte);
 
-// The character one byte gives in copied text: its Windows-1252 character, a tab stays a
-// tab, other control characters become the placeholder.
+// The character one byte gives in copied text: its Windows-1252 character, control characters
+// included (a tab stays a tab), except NUL, which becomes a space: many programs take
+// clipboard text only up to a NUL, and the space keeps the columns as the view shows them.
 QChar textChar(unsigned char byte);
 
 // A character of message text shown like a capture byte, one column each: a tab as a space,

@@ -9,6 +9,8 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QtMath>
 
 #include <array>
 #include <set>
@@ -76,8 +78,6 @@ void ResultsGrid::setModel(QAbstractItemModel* model)
         return;
     connect(model, &QAbstractItemModel::modelReset, this,
             [this] { rowIndicator->setCurrentRow(currentIndex().row()); });
-    connect(model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { fitColumnsToRows(first, last); });
 }
 
 int ResultsGrid::designWidth(int column)
@@ -87,17 +87,40 @@ int ResultsGrid::designWidth(int column)
                : 0;
 }
 
-void ResultsGrid::fitColumnsToRows(int first, int last)
+void ResultsGrid::fitColumnsToRows()
 {
-    const QFontMetrics metrics(font());
-    for (int column = SlotTableModel::Slot; column < SlotTableModel::ColumnCount; ++column) {
-        int widest = 0;
-        for (int row = first; row <= last; ++row)
-            widest = std::max(
-                widest, metrics.horizontalAdvance(model()->index(row, column).data().toString()));
-        const int needed = widest + 8; // the cell's padding and the grid line
-        if (needed > columnWidth(column))
-            setColumnWidth(column, needed);
+    auto* table = qobject_cast<SlotTableModel*>(model());
+    const int rows = table ? table->rowCount() : 0;
+    const QFontMetricsF metrics(font());
+    // A million rows are measured by adding up the advances of their characters, looked up
+    // in a table; only the widest text of each column is laid out whole.
+    std::array<qreal, 128> advances{};
+    for (std::size_t c = 0; c < advances.size(); ++c)
+        advances[c] = metrics.horizontalAdvance(QChar(static_cast<char16_t>(c)));
+    const auto summedWidth = [&](const std::string& text) {
+        qreal width = 0;
+        for (const char c : text) {
+            const auto code = static_cast<unsigned char>(c);
+            if (code >= advances.size())
+                return metrics.horizontalAdvance(QString::fromLatin1(text));
+            width += advances[code];
+        }
+        return width;
+    };
+    for (int column = 0; column < SlotTableModel::ColumnCount; ++column) {
+        qreal widest = 0;
+        std::string widestText;
+        for (int row = 0; row < rows && column != SlotTableModel::Select; ++row) {
+            std::string text = SlotTableModel::cellAscii(table->record(row), column);
+            const qreal width = summedWidth(text);
+            if (width > widest) {
+                widest = width;
+                widestText = std::move(text);
+            }
+        }
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(widestText)));
+        const int needed = qCeil(widest) + 8; // the cell's padding and the grid line
+        setColumnWidth(column, std::max(designWidth(column), needed));
     }
 }
 
@@ -158,6 +181,34 @@ void ResultsGrid::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     painter.fillRect(QRect(0, rowViewportPosition(cut), viewport()->width(), height),
                      palette().color(QPalette::Base));
+}
+
+void ResultsGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        keepTopRowWhole();
+}
+
+void ResultsGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    keepTopRowWhole();
+}
+
+void ResultsGrid::keepTopRowWhole()
+{
+    // Scrolled to the end, the table view puts the last row's bottom on the viewport's bottom
+    // edge, which cuts the top row under the heading row. The scroll range ends where the rows
+    // from the scroll value down all fit, so starting at that row shows every row whole and
+    // leaves the space below the last one blank.
+    if (verticalScrollMode() != QAbstractItemView::ScrollPerItem || !model())
+        return;
+    const int top = verticalScrollBar()->value();
+    if (top >= model()->rowCount() || rowViewportPosition(top) == 0)
+        return;
+    verticalHeader()->setOffsetToSectionPosition(top);
+    viewport()->update();
 }
 
 void ResultsGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)

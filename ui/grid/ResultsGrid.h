@@ -21,9 +21,13 @@ public:
 
     void setModel(QAbstractItemModel* model) override;
 
-    // The fixed column widths. A column is widened when a value of a new row would not fit in it
-    // whole (a value wider than the column's mask is shown whole, never cut).
+    // The fixed column widths.
     static int designWidth(int column);
+
+    // Back to the fixed widths, then each column widened where a value of the rows would not
+    // fit in it whole (a value wider than the column's mask is shown whole, never cut). The
+    // window calls it once a capture has loaded, so every load starts from the fixed widths.
+    void fitColumnsToRows();
 
     // The rows as the clipboard gets them.
     QString copyText() const;
@@ -37,9 +41,14 @@ public:
     corvane::ui::NumberCellDelegate* celHex;
 
 protected:
-    void fitColumnsToRows(int first, int last);
     void keyPressEvent(QKeyEvent* event) override;
-    // Whole rows only: a row cut by the bottom edge is left blank until scrolled into view.
+    // Whole rows only: a row cut by the bottom edge is left blank until scrolled into view,
+    // and the top row is never cut, not even when scrolled to the end.
     void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void keepTopRowWhole();
 };

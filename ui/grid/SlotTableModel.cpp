@@ -35,24 +35,34 @@ int SlotTableModel::columnCount(const QModelIndex& parent) const
 
 QString SlotTableModel::cellText(const corvane::SlotRecord& record, int column)
 {
+    return fromAscii(cellAscii(record, column));
+}
+
+std::string SlotTableModel::cellAscii(const corvane::SlotRecord& record, int column)
+{
     switch (column) {
     case Select:
-        return record.select ? QStringLiteral("True") : QStringLiteral("False");
+        return record.select ? "True" : "False";
     case Slot:
-        return fromAscii(corvane::decimalText(record.slot));
+        return corvane::decimalText(record.slot);
     case Calc:
-        return fromAscii(corvane::decimalText(record.calc));
+        return corvane::decimalText(record.calc);
     case Meas:
-        return fromAscii(corvane::decimalText(record.meas));
+        return corvane::decimalText(record.meas);
     case Thick:
-        return fromAscii(corvane::thicknessText(record.thick));
+        return corvane::thicknessText(record.thick);
     case Delta:
-        return fromAscii(corvane::decimalText(record.delta));
+        return corvane::decimalText(record.delta);
     case Hex:
-        return fromAscii(corvane::hexWordText(record.hex)).mid(2); // without "0x"
+        return corvane::hexWordText(record.hex).substr(2); // without "0x"
     default:
         return {};
     }
+}
+
+const corvane::SlotRecord& SlotTableModel::record(int row) const
+{
+    return m_table.record(static_cast<std::size_t>(row));
 }
 
 QString SlotTableModel::heading(int column)

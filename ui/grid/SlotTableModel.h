@@ -4,6 +4,8 @@
 
 #include <QAbstractTableModel>
 
+#include <string>
+
 // The results grid's view of the slot table (the data source `dtsData`): it reads the table's
 // records where they are and follows its changes; it keeps no copy of the rows. Only `Select`
 // can be changed; the change goes through the table's edit, so its change handler recomputes.
@@ -39,6 +41,9 @@ public:
     // A cell as text: numbers whole (never cut to a column's mask), the Hex column as the
     // delta's low 16 bits in four upper-case digits, Select as "True" or "False".
     static QString cellText(const corvane::SlotRecord& record, int column);
+    // The same text in ASCII, without a QString for each cell (fitting a million rows).
+    static std::string cellAscii(const corvane::SlotRecord& record, int column);
+    const corvane::SlotRecord& record(int row) const;
     static QString heading(int column);
 
 private:

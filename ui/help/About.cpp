@@ -5,6 +5,7 @@
 #include "LabelPlacement.h"
 #include "MakerInfo.h"
 #include "Resources.h"
+#include "WindowGeometry.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -187,8 +188,36 @@ void TfrmAbout::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
 }
 
+void TfrmAbout::centreOn(QWidget* owner)
+{
+    FOwner = owner->window();
+    CentreOnOwner();
+}
+
+void TfrmAbout::CentreOnOwner()
+{
+    // Qt's own placement guesses the box's frame from the window's left and top edges alone,
+    // which leaves it off centre by about half a title bar. Until the window system tells the
+    // box's own frame, the window's frame stands in for it; once the box is active its frame
+    // is known and it is centred again, a pixel or two at most.
+    if (!FOwner)
+        return;
+    const QRect owner = FOwner->frameGeometry();
+    QSize outer = frameGeometry().size();
+    if (outer == size()) {
+        const QRect inner = FOwner->geometry();
+        outer = size().grownBy(QMargins(inner.left() - owner.left(), inner.top() - owner.top(),
+                                        owner.right() - inner.right(),
+                                        owner.bottom() - inner.bottom()));
+    } else {
+        FOwner = nullptr; // the real frame: once is enough, the user may move the box
+    }
+    move(corvane::ui::centredOn(outer, owner));
+}
+
 void TfrmAbout::FormActivate()
 {
+    CentreOnOwner();
     tmrFlash->setInterval(1200);
     tmrFlash->start();
 }
@@ -220,6 +249,8 @@ void showAboutBox(const QString& version, QWidget* parent)
 {
     // Guarded: should the parent go first, it takes the box with it.
     QPointer<TfrmAbout> frmAbout = new TfrmAbout(version, parent);
+    if (parent)
+        frmAbout->centreOn(parent);
     frmAbout->exec();
     delete frmAbout;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class BevelPanel;
 class QFrame;
@@ -18,6 +19,9 @@ public:
     // `version` is the main window's version text.
     explicit TfrmAbout(const QString& version, QWidget* parent = nullptr);
 
+    // Opens centred on `owner`'s window, frames included.
+    void centreOn(QWidget* owner);
+
 protected:
     void changeEvent(QEvent* event) override;
 
@@ -26,6 +30,7 @@ private:
     void FormDeactivate();
     void btnOKClick();
     void tmrFlashTimer();
+    void CentreOnOwner();
 
     QFrame* bvlBottom;
     QLabel* lblCopyright;
@@ -47,6 +52,8 @@ private:
     QLabel* lblNote3;
     QLabel* lblNote4;
     QTimer* tmrFlash;
+
+    QPointer<QWidget> FOwner; // the window to centre on, until the box's frame is known
 };
 
 // Shows a new About box modally and frees it when it closes, whichever way it is closed.

@@ -8,6 +8,7 @@
 #include "HelpView.h"
 #include "IniFile.h"
 #include "LabelPlacement.h"
+#include "MessageArea.h"
 #include "ResultsGrid.h"
 #include "SlotTableModel.h"
 #include "UiTexts.h"
@@ -31,6 +32,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QTabWidget>
 #include <QUrl>
 #include <QWindow>
@@ -143,24 +145,23 @@ void TfrmCorvaneMain::ReadSettings()
     const auto clearIni = qScopeGuard([this] { FIni = nullptr; });
     const int left = ini.readInteger(settingsSection, "Left", defaultLeft);
     const int top = ini.readInteger(settingsSection, "Top", defaultTop);
-    move(left, top);
     const int height = ini.readInteger(settingsSection, "Height", defaultHeight);
     const int width = ini.readInteger(settingsSection, "Width", defaultWidth);
-    // Until the window system tells the frame, it counts as none; FollowFrameMargins then
-    // brings the outer size to what was asked.
-    FRequestedOuterSize = QSize(width, height);
-    resize(corvane::ui::innerSize(FRequestedOuterSize, CurrentFrameMargins()));
     FLastDir = ini.readString(settingsSection, "Dir", QStringLiteral("."));
 
-    // A window saved on a screen that is gone (a monitor removed) comes back where it is seen.
-    const QRect outer(QPoint(left, top), FRequestedOuterSize.expandedTo(minimumOuterSize));
+    // Nothing is applied before it is limited: a size far beyond the screen makes the window
+    // system repaint and grow without end, and the title bar must be within reach of the
+    // mouse. The exit writes back where the window really was.
     QList<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens())
         areas << screen->availableGeometry();
-    if (!areas.isEmpty() && !corvane::ui::isOnAnyScreen(outer, areas)) {
-        const QScreen* primary = QGuiApplication::primaryScreen();
-        move(corvane::ui::centredIn(outer.size(), primary->availableGeometry()));
-    }
+    const QRect outer = corvane::ui::placeSavedWindow(QPoint(left, top), QSize(width, height),
+                                                      TitleBarHeight(), areas, minimumOuterSize);
+    move(outer.topLeft());
+    // Until the window system tells the frame, it counts as none; FollowFrameMargins then
+    // brings the outer size to this.
+    FRequestedOuterSize = outer.size();
+    resize(corvane::ui::innerSize(FRequestedOuterSize, CurrentFrameMargins()));
 }
 
 void TfrmCorvaneMain::WriteSettings()
@@ -197,6 +198,13 @@ void TfrmCorvaneMain::FollowFrameMargins()
         FRequestedOuterSize = QSize();
         resize(corvane::ui::innerSize(outer, margins));
     }
+}
+
+int TfrmCorvaneMain::TitleBarHeight() const
+{
+    // Before the window is shown the window system has not told its frame yet.
+    const int frameTop = CurrentFrameMargins().top();
+    return frameTop > 0 ? frameTop : style()->pixelMetric(QStyle::PM_TitleBarHeight);
 }
 
 QRect TfrmCorvaneMain::OuterNormalRect() const
@@ -317,8 +325,10 @@ void TfrmCorvaneMain::LoadMappingRows()
         // file stays on screen beside it.
         dtmData.tblData.emptyTable();
         FOpticalOffset = 0;
+        FOpticalSource.clear();
         UpdateResults();
         ShowNoDataReport();
+        FinishLoad(result);
         return;
     }
     const std::size_t header = FindMappingHeader(result);
@@ -327,12 +337,51 @@ void TfrmCorvaneMain::LoadMappingRows()
     if (result.outcome == corvane::LoadOutcome::Failed) {
         // No number from an earlier file may stand beside the rows of this one.
         ClearResults();
+        FinishLoad(result);
         throw *result.error;
     }
-    if (header == 0)
+    if (header == 0) {
+        FOpticalSource.clear(); // the offset is now 0
         ShowNoDataReport();
-    else
+    } else {
         ScrollToMapping();
+    }
+    FinishLoad(result);
+}
+
+void TfrmCorvaneMain::FinishLoad(const corvane::LoadResult& result)
+{
+    // A capture without a mapping table sets the offset to 0, whatever its "Optical" line.
+    if (result.headerLine != 0 && result.opticalSource == corvane::OpticalSource::ThisCapture)
+        FOpticalSource = FCaptureFile;
+    // Every load starts from the fixed widths, widened once for the rows it brought.
+    grdResults->fitColumnsToRows();
+    pnlMessage->setMessages(LoadNotes(result));
+}
+
+QStringList TfrmCorvaneMain::LoadNotes(const corvane::LoadResult& result) const
+{
+    // Each of these leaves a plausible "New Value"; the engineer should know how it came.
+    const bool headerFound = result.headerLine != 0;
+    QStringList notes;
+    if (result.outcome == corvane::LoadOutcome::Failed && headerFound) {
+        // The rows above the failing one stay, one per line after the header.
+        const std::size_t failedLine = result.headerLine + 2 + result.rows.size();
+        notes << QStringLiteral("The mapping table was read only up to line %1, whose row "
+                                "could not be read: the rows above it are shown.")
+                     .arg(failedLine);
+    } else if (headerFound && result.rows.empty()) {
+        notes << QStringLiteral("The mapping table has no rows: no slot is averaged.");
+    }
+    if (headerFound && result.opticalSource != corvane::OpticalSource::ThisCapture) {
+        notes << (FOpticalSource.isEmpty()
+                      ? QStringLiteral("The capture has no \"Optical\" line: the optical offset "
+                                       "is taken as 0.")
+                      : QStringLiteral("The capture has no \"Optical\" line: the optical offset "
+                                       "%1 is carried over from %2.")
+                            .arg(QString::number(FOpticalOffset), FOpticalSource));
+    }
+    return notes;
 }
 
 std::size_t TfrmCorvaneMain::FindMappingHeader(const corvane::LoadResult& result)

@@ -20,6 +20,7 @@ class TdtmData;
 
 class CaptureView;
 class HelpView;
+class MessageArea;
 class ResultsGrid;
 class SlotTableModel;
 class QAction;
@@ -135,6 +136,9 @@ private:
     void UpdateResults();
     void ClearResults();
     void SetResultText(QLabel* label, const QString& text);
+    // After each load, whether it ends in rows, no data or a failure.
+    void FinishLoad(const corvane::LoadResult& result);
+    QStringList LoadNotes(const corvane::LoadResult& result) const;
 
     void FitCaptureScrollBars();
     void ScrollToMapping();
@@ -145,6 +149,7 @@ private:
     QMargins CurrentFrameMargins() const;
     void FollowFrameMargins();
     QRect OuterNormalRect() const;
+    int TitleBarHeight() const;
 
     corvane::TdtmData& dtmData;
     const QString FProgramDir;
@@ -162,6 +167,12 @@ private:
     std::int32_t& FOpticalOffset = FReaderState.opticalOffset; // optical offset to slot 1
     std::int32_t& FScrollLines = FReaderState.scrollLines;     // mapping header index - 2
     bool FHelpShown = true;
+    // The capture whose "Optical" line gave FOpticalOffset; empty while it is the 0 of the
+    // start or of a capture without a mapping table.
+    QString FOpticalSource;
+
+    // Above the pages: what the engineer should know about the numbers shown (`pnlMessage`).
+    MessageArea* pnlMessage = nullptr;
 
     QMargins FFrameMargins;
     QSize FRequestedOuterSize; // from the settings, until the frame is known

@@ -5,6 +5,7 @@
 #include "Fonts.h"
 #include "HelpView.h"
 #include "LabelPlacement.h"
+#include "MessageArea.h"
 #include "Resources.h"
 #include "ResultLabels.h"
 #include "ResultsGrid.h"
@@ -97,6 +98,10 @@ void TfrmCorvaneMain::CreateControls()
                                        "least slots 1, 13, and 25."),
                         QRect(4, 20, 352, 13));
     layout->addWidget(pnlText);
+
+    pnlMessage = new MessageArea(this);
+    pnlMessage->setObjectName(QStringLiteral("pnlMessage"));
+    layout->addWidget(pnlMessage);
 
     pgeMain = new QTabWidget(this);
     pgeMain->setObjectName(QStringLiteral("pgeMain"));

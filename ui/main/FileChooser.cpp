@@ -1,6 +1,8 @@
 #include "FileChooser.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -45,10 +47,23 @@ void addInstruction(QFileDialog& dialog, QLabel* label)
 
 } // namespace
 
+QString existingFolder(const QString& path)
+{
+    QString folder = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            return QDir::currentPath();
+        folder = parent;
+    }
+    return folder;
+}
+
 std::unique_ptr<QFileDialog> makeCaptureFileDialog(QWidget* parent, const QString& startDir)
 {
-    auto dialog =
-        std::make_unique<QFileDialog>(parent, QStringLiteral("Open Data Capture File"), startDir);
+    // Given a folder that is gone, the dialog would put its last part into the file name box.
+    auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Open Data Capture File"),
+                                                existingFolder(startDir));
     dialog->setObjectName(QStringLiteral("dlgFileOpen"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::ExistingFile);

@@ -14,8 +14,13 @@ namespace corvane::ui {
 // The window takes one of these so tests and benchmarks can answer it.
 using FileChooser = std::function<QString(QWidget* parent, const QString& startDir)>;
 
-// The Open Log dialog: Qt's own file dialog (a native one cannot show the instruction), with
-// the instruction above the file list.
+// `path` if it is a folder, else its nearest parent folder that exists (the current folder
+// when none does).
+QString existingFolder(const QString& path);
+
+// The Open Log dialog, in the nearest existing folder of `startDir` with an empty file name: Qt's
+// own file dialog (a native one cannot show the instruction), with the instruction above the file
+// list.
 std::unique_ptr<QFileDialog> makeCaptureFileDialog(QWidget* parent, const QString& startDir);
 
 // Runs that dialog; the chosen file, or an empty text when the user cancels.

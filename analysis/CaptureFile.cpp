@@ -1,0 +1,151 @@
+#include "CaptureFile.h"
+
+#include "PathText.h"
+#include "WriterCheck.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+#if defined(_WIN32)
+#include <share.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace corvane {
+
+namespace {
+
+[[noreturn]] void cannotOpen(const std::filesystem::path& path)
+{
+    throw AnalysisError("Cannot open file " + pathText(path));
+}
+
+// Only a regular file: a folder cannot be read, and opening a serial device may already
+// change its lines.
+void requireRegularFile(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        cannotOpen(path);
+}
+
+#if defined(_WIN32)
+
+struct FileCloser
+{
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+#else
+
+[[noreturn]] void beingWritten(const std::filesystem::path& path)
+{
+    throw CaptureBeingWritten("Cannot open file " + pathText(path));
+}
+
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+bool sameContentStamp(const struct stat& a, const struct stat& b)
+{
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+#endif
+
+} // namespace
+
+#if defined(_WIN32)
+
+CaptureBytes readCaptureFile(const std::filesystem::path& path)
+{
+    requireRegularFile(path);
+    // Writing by others is denied while the capture is read: a capture the terminal program
+    // is still writing cannot be opened, and none can start writing meanwhile.
+    const std::unique_ptr<std::FILE, FileCloser> file(_wfsopen(path.c_str(), L"rb", _SH_DENYWR));
+    if (!file && GetLastError() == ERROR_SHARING_VIOLATION)
+        throw CaptureBeingWritten("Cannot open file " + pathText(path));
+    if (!file)
+        cannotOpen(path);
+    struct _stat64 status = {};
+    if (_fstat64(_fileno(file.get()), &status) != 0 || status.st_size < 0)
+        cannotOpen(path);
+    const auto size = static_cast<std::size_t>(status.st_size);
+    CaptureBytes capture{PageBuffer(size), 0};
+    while (capture.size < size) {
+        const std::size_t n = std::fread(static_cast<char*>(capture.bytes.data()) + capture.size, 1,
+                                         size - capture.size, file.get());
+        if (std::ferror(file.get()))
+            cannotOpen(path);
+        if (n == 0)
+            break;
+        capture.size += n;
+    }
+    return capture;
+}
+
+#else
+
+CaptureBytes readCaptureFile(const std::filesystem::path& path)
+{
+    requireRegularFile(path);
+    // Without waiting: an open that a lease or a device would hold up fails instead.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0)
+        cannotOpen(path);
+    struct stat before = {};
+    if (::fstat(file.get(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size < 0)
+        cannotOpen(path);
+    if (writerState(file.get()) == WriterState::Writer)
+        beingWritten(path);
+
+    const auto size = static_cast<std::size_t>(before.st_size);
+    CaptureBytes capture{PageBuffer(size), 0};
+    while (capture.size < size) {
+        const ssize_t n =
+            ::read(file.get(), static_cast<char*>(capture.bytes.data()) + capture.size,
+                   size - capture.size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            cannotOpen(path);
+        if (n == 0)
+            break; // fewer bytes than stated (some files of /sys): the stamp below decides
+        capture.size += static_cast<std::size_t>(n);
+    }
+
+    // A writer that opened the file after the lease was released, or one the lease could not
+    // see, has changed its size or modification time by now.
+    struct stat after = {};
+    if (::fstat(file.get(), &after) != 0)
+        cannotOpen(path);
+    if (!sameContentStamp(before, after))
+        beingWritten(path);
+    return capture;
+}
+
+#endif
+
+} // namespace corvane

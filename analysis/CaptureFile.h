@@ -1,0 +1,40 @@
+#pragma once
+
+#include "AnalysisError.h"
+#include "PageBuffer.h"
+
+#include <cstddef>
+#include <filesystem>
+
+namespace corvane {
+
+// A capture that another program still writes: "Cannot open file <path>", as for any file
+// that cannot be opened, but the report says why.
+class CaptureBeingWritten : public AnalysisError
+{
+public:
+    using AnalysisError::AnalysisError;
+};
+
+// The bytes of a capture file.
+struct CaptureBytes
+{
+    PageBuffer bytes;
+    std::size_t size = 0;
+};
+
+// Reads a capture file whole: exactly as many bytes as the open file says it holds, never
+// more (a file of /proc that claims no size reads as empty rather than blocking or growing).
+// Only regular files are opened, and without waiting on them.
+//
+// A capture that someone holds open for writing is refused: Windows denies writing by others
+// while the file is read, so the open fails with a sharing violation; Linux asks the kernel
+// through a read lease (WriterCheck.h). Where
+// the lease cannot tell, and in every case on Linux, the size and modification time before
+// and after the read must agree, which catches writes made during the read only.
+//
+// Throws CaptureBeingWritten for a capture being written and AnalysisError("Cannot open file
+// <path>") for one that cannot be opened or read (missing, a folder, no permission).
+CaptureBytes readCaptureFile(const std::filesystem::path& path);
+
+} // namespace corvane

@@ -1,0 +1,87 @@
+#include "WriterCheck.h"
+
+#include <utility>
+
+#if defined(__linux__)
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#endif
+
+namespace corvane {
+
+namespace {
+
+SetLeaseCall& leaseCallSlot()
+{
+    static SetLeaseCall call;
+    return call;
+}
+
+#if defined(__linux__)
+constexpr int breakSignal = SIGURG;
+
+int setLease(int fd, int type)
+{
+    if (const SetLeaseCall& call = leaseCallSlot())
+        return call(fd, type);
+    return fcntl(fd, F_SETLEASE, type);
+}
+
+// A break notice must never end the process: SIGURG only does nothing while nobody handles it.
+bool breakSignalIsIgnored()
+{
+    struct sigaction action = {};
+    if (sigaction(breakSignal, nullptr, &action) != 0)
+        return false;
+    return (action.sa_flags & SA_SIGINFO) == 0 &&
+           (action.sa_handler == SIG_DFL || action.sa_handler == SIG_IGN);
+}
+#endif
+
+} // namespace
+
+ReadLease::ReadLease(int fd) : m_fd(fd)
+{
+#if defined(__linux__)
+    if (!breakSignalIsIgnored() || fcntl(fd, F_SETSIG, breakSignal) != 0)
+        return;
+    if (setLease(fd, F_RDLCK) == 0)
+        m_state = WriterState::NoWriter;
+    else if (errno == EAGAIN)
+        m_state = WriterState::Writer;
+#endif
+}
+
+ReadLease::~ReadLease()
+{
+#if defined(__linux__)
+    if (m_state == WriterState::NoWriter) {
+        const int saved = errno;
+        setLease(m_fd, F_UNLCK);
+        errno = saved;
+    }
+#endif
+}
+
+bool ReadLease::broken() const
+{
+#if defined(__linux__)
+    // A lease being broken reports the type it is to be cut to: none, for a read lease.
+    return m_state == WriterState::NoWriter && fcntl(m_fd, F_GETLEASE) == F_UNLCK;
+#else
+    return false;
+#endif
+}
+
+WriterState writerState(int fd)
+{
+    return ReadLease(fd).state();
+}
+
+void setLeaseCallForTesting(SetLeaseCall call)
+{
+    leaseCallSlot() = std::move(call);
+}
+
+} // namespace corvane

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+
+namespace corvane {
+
+// Whether some program (this one included) holds a file open for writing.
+enum class WriterState
+{
+    NoWriter, // nobody holds it open for writing at this moment
+    Writer,   // someone does: its bytes may change while they are read
+    Unknown,  // the system cannot tell (see ReadLease)
+};
+
+// A read lease on a file open read-only, held while this object lives (Linux). The kernel
+// grants it only while no one holds the file open for writing, so taking it answers whether
+// someone does; while it is held, a program that opens the file for writing breaks it.
+//
+// The kernel announces a break with a signal, SIGIO by default, whose default action ends the
+// process. The lease is therefore set to announce with SIGURG, which is ignored unless a
+// program handles it: where a handler for SIGURG is installed, no lease is taken (Unknown).
+// A lease is refused, and the state is Unknown, for a file of another owner without the
+// CAP_LEASE capability, on file systems without leases (network ones) and where leases are
+// turned off. Other systems have no leases: always Unknown.
+class ReadLease
+{
+public:
+    explicit ReadLease(int fd);
+    ~ReadLease();
+    ReadLease(const ReadLease&) = delete;
+    ReadLease& operator=(const ReadLease&) = delete;
+
+    // Writer when the kernel refused the lease because the file is open for writing;
+    // NoWriter when the lease is held.
+    WriterState state() const { return m_state; }
+
+    // True once a program opened the file for writing while the lease was held.
+    bool broken() const;
+
+private:
+    int m_fd;
+    WriterState m_state = WriterState::Unknown;
+};
+
+// The state of the file open as `fd` (read-only) at this moment: a lease taken and released
+// at once.
+WriterState writerState(int fd);
+
+// The call that sets or removes a lease, as fcntl(fd, F_SETLEASE, type): 0, or -1 with errno
+// set. Tests replace it to take the paths the kernel takes only for others (EACCES for a file
+// of another owner; root always gets the lease); an empty function restores fcntl.
+using SetLeaseCall = std::function<int(int fd, int type)>;
+void setLeaseCallForTesting(SetLeaseCall call);
+
+} // namespace corvane
