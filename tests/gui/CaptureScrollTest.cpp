@@ -19,14 +19,12 @@ private slots:
 
 namespace {
 
-// Shows the window and lets it lay out.
-TfrmCorvaneMain& shownWindow(WindowHarness& h)
+// Shows the window and lets it lay out. The scroll bars depend on a real layout, so a window
+// the platform does not show fails the test rather than passing it unchecked.
+void showWindow(TfrmCorvaneMain& w)
 {
-    TfrmCorvaneMain& w = h.start();
     w.show();
-    if (!QTest::qWaitForWindowExposed(&w))
-        qWarning("window not exposed");
-    return w;
+    QVERIFY2(QTest::qWaitForWindowExposed(&w), "the window was not shown");
 }
 
 void resizeAndSettle(TfrmCorvaneMain& w, int width, int height)
@@ -61,7 +59,10 @@ void CaptureScrollTest::mappingHeaderIsSecondLine()
     QFETCH(qint64, top);
 
     WindowHarness h;
-    TfrmCorvaneMain& w = shownWindow(h);
+    TfrmCorvaneMain& w = h.start();
+    showWindow(w);
+    if (QTest::currentTestFailed())
+        return;
     h.openLog(WindowHarness::fixture(file.toLatin1().constData()));
     QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join(u'\n')));
     CaptureView* view = mmoOrig(w);
@@ -91,7 +92,10 @@ void CaptureScrollTest::mappingHeaderIsSecondLine()
 void CaptureScrollTest::noDataReportRefitsScrollBars()
 {
     WindowHarness h;
-    TfrmCorvaneMain& w = shownWindow(h);
+    TfrmCorvaneMain& w = h.start();
+    showWindow(w);
+    if (QTest::currentTestFailed())
+        return;
     CaptureView* view = mmoOrig(w);
     h.openLog(WindowHarness::fixture("header_at_index_40.log"));
     QVERIFY(view->verticalScrollBar()->isVisibleTo(view));
