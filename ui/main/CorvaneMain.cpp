@@ -12,7 +12,7 @@
 #include "ResultsGrid.h"
 #include "SlotTableModel.h"
 #include "UiTexts.h"
-#include "WindowGeometry.h"
+#include "WindowPlacement.h"
 
 #include "CaptureText.h"
 #include "Data.h"
@@ -30,12 +30,9 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QStackedLayout>
-#include <QStyle>
 #include <QTabWidget>
 #include <QUrl>
-#include <QWindow>
 
 #include <filesystem>
 
@@ -45,10 +42,8 @@ using corvane::ui::runHandler;
 namespace {
 
 constexpr char settingsSection[] = "Main";
-constexpr int defaultLeft = 196;
-constexpr int defaultTop = 341;
-constexpr int defaultHeight = 424;
-constexpr int defaultWidth = 368;
+// Where the window opens when the settings do not say.
+constexpr QRect defaultOuter(196, 341, 368, 424); // left, top, width, height
 constexpr int closeButtonFromRight = 90;
 
 std::filesystem::path filePath(const QString& path)
@@ -81,7 +76,8 @@ TfrmCorvaneMain::TfrmCorvaneMain(corvane::TdtmData& data, const QString& program
                                  QWidget* parent)
     : QWidget(parent), dtmData(data),
       FProgramDir(programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir),
-      FFileChooser(&corvane::ui::chooseCaptureFile)
+      FFileChooser(&corvane::ui::chooseCaptureFile),
+      FPlacement(*this, minimumOuterSize, defaultOuter)
 {
     corvane::ui::installFontSubstitutes();
     CreateControls();
@@ -127,7 +123,7 @@ void TfrmCorvaneMain::FormDestroy()
 
 void TfrmCorvaneMain::FormResize()
 {
-    FollowFrameMargins();
+    FPlacement.followFrame();
     btnClose->move(pnlBottom->width() - closeButtonFromRight, btnClose->y());
     FitCaptureScrollBars();
     ScrollToMapping();
@@ -143,25 +139,8 @@ void TfrmCorvaneMain::ReadSettings()
     corvane::IniFile ini(FIniPath);
     FIni = &ini;
     const auto clearIni = qScopeGuard([this] { FIni = nullptr; });
-    const int left = ini.readInteger(settingsSection, "Left", defaultLeft);
-    const int top = ini.readInteger(settingsSection, "Top", defaultTop);
-    const int height = ini.readInteger(settingsSection, "Height", defaultHeight);
-    const int width = ini.readInteger(settingsSection, "Width", defaultWidth);
+    FPlacement.read(ini, settingsSection);
     FLastDir = ini.readString(settingsSection, "Dir", QStringLiteral("."));
-
-    // Nothing is applied before it is limited: a size far beyond the screen makes the window
-    // system repaint and grow without end, and the title bar must be within reach of the
-    // mouse. The exit writes back where the window really was.
-    QList<QRect> areas;
-    for (const QScreen* screen : QGuiApplication::screens())
-        areas << screen->availableGeometry();
-    const QRect outer = corvane::ui::placeSavedWindow(QPoint(left, top), QSize(width, height),
-                                                      TitleBarHeight(), areas, minimumOuterSize);
-    move(outer.topLeft());
-    // Until the window system tells the frame, it counts as none; FollowFrameMargins then
-    // brings the outer size to this.
-    FRequestedOuterSize = outer.size();
-    resize(corvane::ui::innerSize(FRequestedOuterSize, CurrentFrameMargins()));
 }
 
 void TfrmCorvaneMain::WriteSettings()
@@ -169,49 +148,9 @@ void TfrmCorvaneMain::WriteSettings()
     corvane::IniFile ini(FIniPath);
     FIni = &ini;
     const auto clearIni = qScopeGuard([this] { FIni = nullptr; });
-    const QRect outer = OuterNormalRect();
-    ini.writeInteger(settingsSection, "Left", outer.left());
-    ini.writeInteger(settingsSection, "Top", outer.top());
-    ini.writeInteger(settingsSection, "Height", outer.height());
-    ini.writeInteger(settingsSection, "Width", outer.width());
+    FPlacement.write(ini, settingsSection);
     ini.writeString(settingsSection, "Dir", FLastDir);
     ini.save();
-}
-
-QMargins TfrmCorvaneMain::CurrentFrameMargins() const
-{
-    const QWindow* window = windowHandle();
-    return window && window->handle() ? window->frameMargins() : QMargins();
-}
-
-void TfrmCorvaneMain::FollowFrameMargins()
-{
-    if (windowState() != Qt::WindowNoState)
-        return; // a maximised window may lose its frame; keep the normal one
-    const QMargins margins = CurrentFrameMargins();
-    if (margins == FFrameMargins)
-        return;
-    FFrameMargins = margins;
-    setMinimumSize(corvane::ui::innerSize(minimumOuterSize, margins));
-    if (FRequestedOuterSize.isValid() && !margins.isNull()) {
-        const QSize outer = FRequestedOuterSize.expandedTo(minimumOuterSize);
-        FRequestedOuterSize = QSize();
-        resize(corvane::ui::innerSize(outer, margins));
-    }
-}
-
-int TfrmCorvaneMain::TitleBarHeight() const
-{
-    // Before the window is shown the window system has not told its frame yet.
-    const int frameTop = CurrentFrameMargins().top();
-    return frameTop > 0 ? frameTop : style()->pixelMetric(QStyle::PM_TitleBarHeight);
-}
-
-QRect TfrmCorvaneMain::OuterNormalRect() const
-{
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        return corvane::ui::outerRect(normalGeometry(), FFrameMargins);
-    return frameGeometry();
 }
 
 void TfrmCorvaneMain::activateFromOtherInstance()
@@ -236,13 +175,13 @@ void TfrmCorvaneMain::resizeEvent(QResizeEvent* event)
 void TfrmCorvaneMain::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    FollowFrameMargins();
+    FPlacement.followFrame();
 }
 
 void TfrmCorvaneMain::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    FollowFrameMargins();
+    FPlacement.followFrame();
 }
 
 void TfrmCorvaneMain::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "CaptureReader.h"
 #include "FileChooser.h"
+#include "WindowPlacement.h"
 
 #include <QMargins>
 #include <QSize>
@@ -145,12 +146,6 @@ private:
     void EnsureHelpFile();
     void ShowCaptureView();
 
-    // The window frame and the outer size the settings asked for.
-    QMargins CurrentFrameMargins() const;
-    void FollowFrameMargins();
-    QRect OuterNormalRect() const;
-    int TitleBarHeight() const;
-
     corvane::TdtmData& dtmData;
     const QString FProgramDir;
     corvane::ui::FileChooser FFileChooser;
@@ -174,7 +169,6 @@ private:
     // Above the pages: what the engineer should know about the numbers shown (`pnlMessage`).
     MessageArea* pnlMessage = nullptr;
 
-    QMargins FFrameMargins;
-    QSize FRequestedOuterSize; // from the settings, until the frame is known
+    corvane::ui::WindowPlacement FPlacement; // the window's place, saved in the settings
     bool FDestroyed = false;
 };
