@@ -13,5 +13,6 @@ inline constexpr std::array<const char*, 7> slotColumnHeadings = {
 inline constexpr const char* opticalOffsetLabel = "Optical Offset (to slot 1)";
 inline constexpr const char* averageDeltaLabel = "Average Delta";
 inline constexpr const char* newValueLabel = "New Value for \"ThruBeamOffset\"";
+inline constexpr const char* captureSha256Label = "Capture SHA-256";
 
 } // namespace corvane

@@ -5,9 +5,13 @@
 //
 //   corvane-window-bench open FILE        Open Log of FILE through the window
 //   corvane-window-bench plain FILE       the same file in a QPlainTextEdit
+//   corvane-window-bench chart FILE       ticks redrawn on the Chart page, a record saved
 #include "CaptureView.h"
 #include "CorvaneMain.h"
 #include "Data.h"
+#include "DeltaChart.h"
+#include "RecordChooser.h"
+#include "SlotTableModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,12 +20,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,6 +122,70 @@ int runOpen(const QString& path)
     return 0;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// On the Chart page: a tick reaching the table until the chart is painted again, and Save
+// Record as PDF and as text, from the key to the file in place.
+int runChart(const QString& path)
+{
+    QTemporaryDir folder;
+    corvane::TdtmData data;
+    TfrmCorvaneMain window(data, folder.path());
+    window.setFileChooser([&](QWidget*, const QString&) { return path; });
+    window.resize(TfrmCorvaneMain::minimumOuterSize);
+    window.show();
+    settle(window);
+    window.findChild<QPushButton*>(QStringLiteral("btnOpen"))->click();
+    auto* pages = window.findChild<QTabWidget*>(QStringLiteral("pgeMain"));
+    pages->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("tabChart")));
+    auto* chart = window.findChild<corvane::ui::DeltaChart*>(QStringLiteral("chtDeltas"));
+    auto* model = window.findChild<QAbstractItemModel*>(QStringLiteral("dtsData"));
+    settle(window);
+    const int rows = model->rowCount();
+    if (rows == 0) {
+        std::fprintf(stderr, "no rows in %s\n", qPrintable(path));
+        return 1;
+    }
+
+    std::vector<double> ticks;
+    QElapsedTimer timer;
+    for (int i = 0; i < 200; ++i) {
+        const QModelIndex select = model->index(i % rows, SlotTableModel::Select);
+        timer.start();
+        model->setData(select, !select.data(Qt::EditRole).toBool());
+        chart->repaint();
+        ticks.push_back(millis(timer));
+    }
+
+    auto save = [&](corvane::ui::RecordFormat format, const QString& name) {
+        std::vector<double> times;
+        const QString target = folder.filePath(name);
+        window.setRecordChooser([&](QWidget*, const QString&) {
+            return corvane::ui::RecordTarget{target, format};
+        });
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            std::fprintf(stderr, "the window did not become active: Ctrl+S may not arrive\n");
+        for (int i = 0; i < 11; ++i) {
+            timer.start();
+            QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+            times.push_back(millis(timer));
+        }
+        return std::make_pair(median(times), QFileInfo(target).size());
+    };
+    const auto [pdfMs, pdfBytes] = save(corvane::ui::RecordFormat::Pdf, QStringLiteral("r.pdf"));
+    const auto [textMs, textBytes] = save(corvane::ui::RecordFormat::Text, QStringLiteral("r.txt"));
+    std::printf("rows %d tick_redraw_median_ms %.2f tick_redraw_max_ms %.2f save_pdf_ms %.1f "
+                "pdf_bytes %lld save_text_ms %.1f text_bytes %lld\n",
+                rows, median(ticks), *std::max_element(ticks.begin(), ticks.end()), pdfMs,
+                static_cast<long long>(pdfBytes), textMs, static_cast<long long>(textBytes));
+    return 0;
+}
+
 int runPlain(const QString& path)
 {
     QPlainTextEdit edit;
@@ -154,6 +225,8 @@ int main(int argc, char* argv[])
         return runOpen(args[2]);
     if (mode == QLatin1String("plain") && args.size() == 3)
         return runPlain(args[2]);
-    std::fprintf(stderr, "usage: corvane-window-bench open FILE | plain FILE\n");
+    if (mode == QLatin1String("chart") && args.size() == 3)
+        return runChart(args[2]);
+    std::fprintf(stderr, "usage: corvane-window-bench open FILE | plain FILE | chart FILE\n");
     return 2;
 }

@@ -9,6 +9,8 @@
 #include "PathText.h"
 #include "ResultLabels.h"
 #include "ResultText.h"
+#include "Sha256.h"
+#include "SlotTableText.h"
 #include "Tokens.h"
 
 #include <CLI/CLI.hpp>
@@ -97,14 +99,6 @@ void applySelection(TSlotTable& table, const std::optional<std::set<std::int32_t
     table.first();
 }
 
-// The cells of one row, as the grid shows them.
-std::array<std::string, slotColumnHeadings.size()> rowCells(const SlotRecord& r)
-{
-    return {r.select ? "[x]" : "[ ]", decimalText(r.slot),    decimalText(r.calc),
-            decimalText(r.meas),      thicknessText(r.thick), decimalText(r.delta),
-            hexWordText(r.hex)};
-}
-
 // Two passes over the table, the first for the column widths, so that no row's text is kept:
 // a table may have millions of rows.
 void printTable(const TSlotTable& table, std::ostream& out)
@@ -113,7 +107,7 @@ void printTable(const TSlotTable& table, std::ostream& out)
     for (std::size_t c = 0; c < widths.size(); ++c)
         widths[c] = std::string_view(slotColumnHeadings[c]).size();
     for (std::size_t row = 0; row < table.recordCount(); ++row) {
-        const auto cells = rowCells(table.record(row));
+        const auto cells = slotCellTexts(table.record(row));
         for (std::size_t c = 0; c < widths.size(); ++c)
             widths[c] = std::max(widths[c], cells[c].size());
     }
@@ -131,10 +125,11 @@ void printTable(const TSlotTable& table, std::ostream& out)
     };
     printRow(slotColumnHeadings);
     for (std::size_t row = 0; row < table.recordCount(); ++row)
-        printRow(rowCells(table.record(row)));
+        printRow(slotCellTexts(table.record(row)));
 }
 
-void printText(const TSlotTable& table, const OffsetResults& results, std::ostream& out)
+void printText(const TSlotTable& table, const OffsetResults& results, const std::string& sha256,
+               std::ostream& out)
 {
     printTable(table, out);
     out << '\n'
@@ -142,6 +137,8 @@ void printText(const TSlotTable& table, const OffsetResults& results, std::ostre
         << averageDeltaLabel << ": " << results.averageDeltaText << " (" << results.averageDeltaHex
         << ")\n"
         << newValueLabel << ": " << results.newOffsetText << " (" << results.newOffsetHex << ")\n";
+    if (!sha256.empty())
+        out << captureSha256Label << ": " << sha256 << '\n';
 }
 
 // One JSON value as it stands in the report. File names are bytes on Linux: an invalid UTF-8
@@ -154,12 +151,14 @@ template <typename Value> std::string jsonText(const Value& value)
 
 // The report as one JSON object, laid out as nlohmann's dump with an indent of 2 lays it out,
 // but written a row at a time: a document of a million rows is never built.
-void printJson(const std::string& file, std::size_t headerLine, const TSlotTable& table,
-               const OffsetResults& results, std::ostream& out)
+void printJson(const std::string& file, const std::string& sha256, std::size_t headerLine,
+               const TSlotTable& table, const OffsetResults& results, std::ostream& out)
 {
     out << "{\n"
-        << "  \"file\": " << jsonText(file) << ",\n"
-        << "  \"optical_offset\": " << jsonText(results.opticalOffset) << ",\n"
+        << "  \"file\": " << jsonText(file) << ",\n";
+    if (!sha256.empty())
+        out << "  \"file_sha256\": " << jsonText(sha256) << ",\n";
+    out << "  \"optical_offset\": " << jsonText(results.opticalOffset) << ",\n"
         << "  \"average_delta\": " << jsonText(results.averageDelta) << ",\n"
         << "  \"average_delta_hex\": " << jsonText(results.averageDeltaHex) << ",\n"
         << "  \"new_offset\": " << jsonText(results.newOffset) << ",\n"
@@ -189,11 +188,14 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
     std::string file;
     std::string select;
     bool json = false;
+    bool sha256 = false;
     const CLI::Option* selectOption =
         app.add_option("--select", select,
                        "Slots to tick: \"all\" or slot numbers such as 1,13,25 (default: the first "
                        "row)");
     app.add_flag("--json", json, "Print one JSON object instead of text");
+    app.add_flag("--sha256", sha256,
+                 "Add the SHA-256 of the capture's bytes (\"file_sha256\" in JSON)");
     app.add_option("FILE", file, "The capture log")->required();
 
     std::vector<const char*> argv{program.c_str()};
@@ -257,10 +259,12 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
         return UsageError;
     }
     const OffsetResults results = calculateOffset(data.tblData.records(), result.opticalOffset);
+    // The digest of the bytes that were read, so a record names exactly what was analysed.
+    const std::string digest = sha256 ? sha256Hex(text.bytes()) : std::string();
     if (json)
-        printJson(file, result.headerLine, data.tblData, results, out);
+        printJson(file, digest, result.headerLine, data.tblData, results, out);
     else
-        printText(data.tblData, results, out);
+        printText(data.tblData, results, digest, out);
     // A report cut short (a full disk, a closed pipe) must not pass for a complete one.
     if (!out.flush()) {
         err << errorBoxText("Cannot write the report to standard output") << '\n';

@@ -9,6 +9,7 @@ corvane_packages=(
     libgtest-dev libbenchmark-dev
     libcli11-dev nlohmann-json3-dev libsimpleini-dev
     fonts-liberation2
+    poppler-utils # pdftotext and pdfinfo: the record tests read the PDF records
     g++-mingw-w64-x86-64-posix googletest wine wine64
 )
 # Installed only by the scripts that need them: bench/measure.sh and fuzz/run.sh (which adds

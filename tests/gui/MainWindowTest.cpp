@@ -477,7 +477,9 @@ void MainWindowTest::helpCommandShowsHelpOnInputPage()
         QVERIFY(w.helpShown());
         pgeMain(w)->setCurrentWidget(tabOutput(w));
     }
-    QCOMPARE(mnuHelpAbout(w)->actions(), (QList<QAction*>{mniHelp(w), N1(w), mniAbout(w)}));
+    // Save Record follows them (RecordTest).
+    QCOMPARE(mnuHelpAbout(w)->actions().mid(0, 3),
+             (QList<QAction*>{mniHelp(w), N1(w), mniAbout(w)}));
     QCOMPARE(mniHelp(w)->text(), QStringLiteral("&Help"));
     QVERIFY(N1(w)->isSeparator());
     QCOMPARE(mniAbout(w)->text(), QStringLiteral("&About"));

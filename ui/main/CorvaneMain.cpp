@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "CaptureView.h"
+#include "DeltaChart.h"
 #include "ErrorBox.h"
 #include "Fonts.h"
 #include "HelpFile.h"
@@ -10,6 +11,7 @@
 #include "LabelPlacement.h"
 #include "MessageArea.h"
 #include "ResultsGrid.h"
+#include "ServiceRecorder.h"
 #include "SlotTableModel.h"
 #include "UiTexts.h"
 #include "WindowPlacement.h"
@@ -97,6 +99,11 @@ TfrmCorvaneMain::~TfrmCorvaneMain()
 void TfrmCorvaneMain::setFileChooser(corvane::ui::FileChooser chooser)
 {
     FFileChooser = std::move(chooser);
+}
+
+void TfrmCorvaneMain::setRecordChooser(corvane::ui::RecordChooser chooser)
+{
+    FRecorder->setChooser(std::move(chooser));
 }
 
 void TfrmCorvaneMain::FormCreate()
@@ -244,7 +251,9 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
     mmoOrig->setTextColor(palette().color(QPalette::Text));
     mmoOrig->setCapture(FCaptureLines);
     FitCaptureScrollBars();
-    LoadMappingRows();
+    chtDeltas->setMessage({});
+    FRecorder->captureRead(FCaptureFile, FCaptureLines);
+    LoadMappingRows(); // tells the record how the load ended
     dtmData.tblData.first();
     if (dtsData->rowCount() > 0) {
         // Making the first row current opens its tick box, which takes the keyboard focus.
@@ -296,6 +305,11 @@ void TfrmCorvaneMain::FinishLoad(const corvane::LoadResult& result)
     // Every load starts from the fixed widths, widened once for the rows it brought.
     grdResults->fitColumnsToRows();
     pnlMessage->setMessages(LoadNotes(result));
+    // However the load ends, the record learns where the optical offset now comes from.
+    const bool noData = result.outcome == corvane::LoadOutcome::NoLines ||
+                        result.outcome == corvane::LoadOutcome::NoData;
+    FRecorder->loadEnded(result.outcome != corvane::LoadOutcome::Failed, noData,
+                         result.opticalSource == corvane::OpticalSource::ThisCapture);
 }
 
 QStringList TfrmCorvaneMain::LoadNotes(const corvane::LoadResult& result) const
@@ -346,6 +360,7 @@ void TfrmCorvaneMain::ShowNoDataReport()
         report << fromUtf8(line);
     mmoOrig->setLines(report);
     FitCaptureScrollBars();
+    chtDeltas->setMessage(report);
 }
 
 void TfrmCorvaneMain::UpdateResults()
@@ -357,12 +372,14 @@ void TfrmCorvaneMain::UpdateResults()
     SetResultText(lblAvgDeltaHex, fromUtf8(results.averageDeltaHex));
     SetResultText(lblThru, fromUtf8(results.newOffsetText));
     SetResultText(lblThruHex, fromUtf8(results.newOffsetHex));
+    chtDeltas->setAverage(results.averageDelta);
 }
 
 void TfrmCorvaneMain::ClearResults()
 {
     for (QLabel* label : {lblOptOffset, lblAvgDelta, lblAvgDeltaHex, lblThru, lblThruHex})
         SetResultText(label, QString());
+    chtDeltas->setAverage(std::nullopt);
 }
 
 void TfrmCorvaneMain::SetResultText(QLabel* label, const QString& text)

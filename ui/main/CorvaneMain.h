@@ -2,6 +2,7 @@
 
 #include "CaptureReader.h"
 #include "FileChooser.h"
+#include "RecordChooser.h"
 #include "WindowPlacement.h"
 
 #include <QMargins>
@@ -18,6 +19,11 @@ class CaptureText;
 class IniFile;
 class TdtmData;
 } // namespace corvane
+
+namespace corvane::ui {
+class DeltaChart;
+class ServiceRecorder;
+} // namespace corvane::ui
 
 class CaptureView;
 class HelpView;
@@ -48,6 +54,8 @@ public:
 
     // Replaces the Open Log dialog (tests and benchmarks answer it).
     void setFileChooser(corvane::ui::FileChooser chooser);
+    // Replaces the Save Record dialog.
+    void setRecordChooser(corvane::ui::RecordChooser chooser);
 
     QString version() const { return FVersion; }
     QString captureFile() const { return FCaptureFile; }
@@ -118,6 +126,7 @@ private:
     void CreateInputPage();
     void CreateOutputPage();
     void CreateResultsPanel();
+    void CreateChartPage();
 
     void FormCreate();
     void FormDestroy();
@@ -171,4 +180,9 @@ private:
 
     corvane::ui::WindowPlacement FPlacement; // the window's place, saved in the settings
     bool FDestroyed = false;
+
+    // The Chart page and the service record.
+    QWidget* tabChart = nullptr;
+    corvane::ui::DeltaChart* chtDeltas = nullptr;
+    corvane::ui::ServiceRecorder* FRecorder = nullptr;
 };

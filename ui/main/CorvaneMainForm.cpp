@@ -2,6 +2,7 @@
 #include "CorvaneMain.h"
 
 #include "CaptureView.h"
+#include "DeltaChart.h"
 #include "Fonts.h"
 #include "HelpView.h"
 #include "LabelPlacement.h"
@@ -9,10 +10,12 @@
 #include "Resources.h"
 #include "ResultLabels.h"
 #include "ResultsGrid.h"
+#include "ServiceRecorder.h"
 #include "SlotTableModel.h"
 #include "UiTexts.h"
 
 #include "Data.h"
+#include "ErrorBox.h"
 
 #include <QAction>
 #include <QFrame>
@@ -108,6 +111,7 @@ void TfrmCorvaneMain::CreateControls()
     layout->addWidget(pgeMain, 1);
     CreateInputPage();
     CreateOutputPage();
+    CreateChartPage();
     pgeMain->setCurrentWidget(tabInput);
 
     pnlBottom = makePanel(this, "pnlBottom", QFrame::Raised);
@@ -131,6 +135,12 @@ void TfrmCorvaneMain::CreateControls()
     N1->setObjectName(QStringLiteral("N1"));
     mniAbout = mnuHelpAbout->addAction(QStringLiteral("&About"));
     mniAbout->setObjectName(QStringLiteral("mniAbout"));
+    QAction* mniSaveRecord = FRecorder->saveAction();
+    mnuHelpAbout->addSeparator();
+    mnuHelpAbout->addAction(mniSaveRecord);
+    addAction(mniSaveRecord); // Ctrl+S from any page
+    connect(mniSaveRecord, &QAction::triggered, this,
+            [this] { corvane::ui::runHandler(this, [this] { FRecorder->save(); }); });
 
     connect(btnOpen, &QPushButton::clicked, this, &TfrmCorvaneMain::btnOpenClick);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
@@ -187,6 +197,23 @@ void TfrmCorvaneMain::CreateOutputPage()
     layout->addWidget(pnlResults);
 
     pgeMain->addTab(tabOutput, QStringLiteral("Output"));
+}
+
+void TfrmCorvaneMain::CreateChartPage()
+{
+    tabChart = new QWidget;
+    tabChart->setObjectName(QStringLiteral("tabChart"));
+    tabChart->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tabChart, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { mnuHelpAbout->popup(tabChart->mapToGlobal(pos)); });
+    auto* layout = new QVBoxLayout(tabChart);
+    layout->setContentsMargins(0, 0, 0, 0);
+    chtDeltas = new corvane::ui::DeltaChart(tabChart);
+    chtDeltas->setObjectName(QStringLiteral("chtDeltas"));
+    chtDeltas->setModel(dtsData);
+    layout->addWidget(chtDeltas);
+    pgeMain->addTab(tabChart, QStringLiteral("Chart"));
+    FRecorder = new corvane::ui::ServiceRecorder(this, dtmData, FReaderState, dtsData, chtDeltas);
 }
 
 void TfrmCorvaneMain::CreateResultsPanel()

@@ -1,0 +1,341 @@
+// The Chart page: its geometry follows loads and ticks (checked through the layout model, not
+// pixels), a far-off delta does not flatten the rest, every text fits, and pointing at a bar
+// tells its numbers.
+#include "WindowHarness.h"
+
+#include "ChartLayout.h"
+#include "DeltaChart.h"
+#include "ResultsGrid.h"
+#include "SlotTableModel.h"
+
+#include <QHelpEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolTip>
+
+using corvane::ui::ChartAxis;
+using corvane::ui::ChartBar;
+using corvane::ui::ChartData;
+using corvane::ui::ChartLayout;
+using corvane::ui::DeltaChart;
+using corvane::ui::Overflow;
+
+namespace {
+
+DeltaChart* chartOf(TfrmCorvaneMain& w)
+{
+    return w.findChild<DeltaChart*>(QStringLiteral("chtDeltas"));
+}
+
+// The window at its smallest size with the Chart page showing.
+DeltaChart* showChart(WindowHarness& h, const char* fixture)
+{
+    TfrmCorvaneMain& w = h.start();
+    w.resize(TfrmCorvaneMain::minimumOuterSize);
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        return nullptr;
+    h.openLog(WindowHarness::fixture(fixture));
+    auto* pages = w.findChild<QTabWidget*>(QStringLiteral("pgeMain"));
+    pages->setCurrentWidget(w.findChild<QWidget*>(QStringLiteral("tabChart")));
+    return chartOf(w);
+}
+
+int labelInt(TfrmCorvaneMain& w, const char* name)
+{
+    return w.findChild<QLabel*>(QString::fromLatin1(name))->text().toInt();
+}
+
+// Every bar agrees with its grid row: order, slot, solid when ticked, standing on the zero
+// line, up for a positive delta and down for a negative one; the average line at the Average
+// Delta the results show.
+void checkChartMatchesGrid(TfrmCorvaneMain& w, const ChartLayout& layout)
+{
+    auto* model = w.findChild<ResultsGrid*>(QStringLiteral("grdResults"))->model();
+    QCOMPARE(layout.bars.size(), std::size_t(model->rowCount()));
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const ChartLayout::Bar& bar = layout.bars[std::size_t(row)];
+        QCOMPARE(bar.row, std::size_t(row));
+        QCOMPARE(bar.slotText, model->index(row, SlotTableModel::Slot).data().toString());
+        QCOMPARE(bar.solid, model->index(row, SlotTableModel::Select).data(Qt::EditRole).toBool());
+        const int delta = model->index(row, SlotTableModel::Delta).data(Qt::EditRole).toInt();
+        if (bar.overflow != Overflow::None)
+            continue;
+        if (delta > 0) {
+            QCOMPARE(bar.rect.bottom(), layout.zeroY);
+            QCOMPARE(bar.rect.top(), layout.yOf(delta));
+        } else if (delta < 0) {
+            QCOMPARE(bar.rect.top(), layout.zeroY);
+            QCOMPARE(bar.rect.bottom(), layout.yOf(delta));
+        }
+        if (row > 0)
+            QVERIFY(bar.rect.left() > layout.bars[std::size_t(row - 1)].rect.right());
+    }
+    QVERIFY(layout.average.has_value());
+    const int average = labelInt(w, "lblAvgDelta");
+    QCOMPARE(layout.average->y, layout.yOf(average));
+    QVERIFY(layout.average->text.endsWith(QString::number(average)));
+}
+
+} // namespace
+
+class ChartTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pageAfterOutput();
+    void followsLoadsAndTicks();
+    void textsFitAndKeepApart_data();
+    void textsFitAndKeepApart();
+    void hugeDeltaKeepsOthersReadable();
+    void noDataShowsTheReport();
+    void failedLoadDrawsNoAverage();
+    void pointingAtABarTellsItsNumbers();
+    void axisSteps_data();
+    void axisSteps();
+    void manySlotsThinTheirLabels();
+};
+
+void ChartTest::pageAfterOutput()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    auto* pages = w.findChild<QTabWidget*>(QStringLiteral("pgeMain"));
+    QCOMPARE(pages->count(), 3);
+    QCOMPARE(pages->tabText(2), QStringLiteral("Chart"));
+    QCOMPARE(pages->widget(2)->objectName(), QStringLiteral("tabChart"));
+    QVERIFY(pages->widget(2)->isAncestorOf(chartOf(w)));
+    // Nothing loaded: an empty frame.
+    QVERIFY(chartOf(w)->chartLayout().bars.empty());
+    QVERIFY(!chartOf(w)->chartLayout().average);
+}
+
+void ChartTest::followsLoadsAndTicks()
+{
+    WindowHarness h;
+    DeltaChart* chart = showChart(h, "basic.log");
+    QVERIFY(chart);
+    TfrmCorvaneMain& w = *h.window;
+    checkChartMatchesGrid(w, chart->chartLayout());
+    QCOMPARE(chart->chartLayout().bars.size(), std::size_t(3));
+
+    // A second capture replaces every bar.
+    h.openLog(WindowHarness::fixture("full_cassette.log"));
+    ChartLayout layout = chart->chartLayout();
+    checkChartMatchesGrid(w, layout);
+    QCOMPARE(layout.bars.size(), std::size_t(25));
+    QVERIFY(layout.bars[0].solid);
+    QVERIFY(!layout.bars[12].solid);
+
+    // Ticks that reach the table (as leaving a cell commits them) turn bars solid and move
+    // the average; unticking turns them hollow again.
+    auto* grid = w.findChild<ResultsGrid*>(QStringLiteral("grdResults"));
+    QVERIFY(grid->model()->setData(grid->model()->index(12, SlotTableModel::Select), true));
+    QVERIFY(grid->model()->setData(grid->model()->index(24, SlotTableModel::Select), true));
+    layout = chart->chartLayout();
+    checkChartMatchesGrid(w, layout);
+    QVERIFY(layout.bars[12].solid && layout.bars[24].solid);
+    QCOMPARE(labelInt(w, "lblAvgDelta"), (2 - 2 + 5) / 3);
+    QVERIFY(grid->model()->setData(grid->model()->index(0, SlotTableModel::Select), false));
+    layout = chart->chartLayout();
+    checkChartMatchesGrid(w, layout);
+    QVERIFY(!layout.bars[0].solid);
+}
+
+void ChartTest::textsFitAndKeepApart_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("bars");
+    QTest::newRow("1 slot") << "one_slot.log" << 1;
+    QTest::newRow("3 slots") << "basic.log" << 3;
+    QTest::newRow("25 slots") << "full_cassette.log" << 25;
+    QTest::newRow("one huge delta") << "one_huge_delta.log" << 25;
+    QTest::newRow("130 slots") << "many_slots.log" << 130;
+    QTest::newRow("no data") << "no_data.log" << 0;
+}
+
+// At the smallest window every text lies wholly inside the chart and none covers another;
+// ticks are at least two lines apart and every slot with a label is named under its bar.
+void ChartTest::textsFitAndKeepApart()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, bars);
+    WindowHarness h;
+    DeltaChart* chart = showChart(h, qPrintable(fixture));
+    QVERIFY(chart);
+    const ChartLayout layout = chart->chartLayout();
+    QCOMPARE(int(layout.bars.size()), bars);
+    const std::vector<QRectF> texts = layout.textRects();
+    const QRectF inside = QRectF(chart->rect());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        QVERIFY2(inside.contains(texts[i]), qPrintable(QStringLiteral("text %1 cut").arg(i)));
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            // A cut bar's value and the average's label sit on white over the plot; the others
+            // must not touch.
+            QVERIFY2(!texts[i].intersects(texts[j]),
+                     qPrintable(QStringLiteral("texts %1 and %2 overlap").arg(i).arg(j)));
+        }
+    }
+    for (std::size_t i = 1; i < layout.ticks.size(); ++i)
+        QVERIFY(layout.ticks[i - 1].y - layout.ticks[i].y >= 2 * layout.titleRect.height() - 1);
+    if (bars > 0 && bars <= 25) {
+        for (const ChartLayout::Bar& bar : layout.bars) {
+            QVERIFY(bar.slotShown);
+            QVERIFY(
+                bar.column.contains(QPointF(bar.slotRect.center().x(), bar.column.center().y())));
+        }
+    }
+}
+
+void ChartTest::hugeDeltaKeepsOthersReadable()
+{
+    WindowHarness h;
+    DeltaChart* chart = showChart(h, "one_huge_delta.log");
+    QVERIFY(chart);
+    TfrmCorvaneMain& w = *h.window;
+    ChartLayout layout = chart->chartLayout();
+    checkChartMatchesGrid(w, layout);
+    QVERIFY(layout.axis.cut);
+    const ChartLayout::Bar& huge = layout.bars[6];
+    QCOMPARE(huge.overflow, Overflow::Above);
+    QCOMPARE(huge.valueText, QStringLiteral("69900"));
+    QCOMPARE(huge.rect.top(), layout.plot.top());
+    // The others keep their size: a delta of 5 is at least a tenth of the plot high.
+    QCOMPARE(chartOf(w)->chartData().bars[24].delta, 5);
+    QVERIFY(layout.bars[24].rect.height() >= layout.plot.height() / 10);
+    for (std::size_t i = 0; i < layout.bars.size(); ++i)
+        QCOMPARE(layout.bars[i].overflow == Overflow::None, i != 6);
+
+    // Ticking it with slot 1 moves the average off the others' scale: the line stays at the
+    // edge and says so, with the value the results show.
+    auto* grid = w.findChild<ResultsGrid*>(QStringLiteral("grdResults"));
+    QVERIFY(grid->model()->setData(grid->model()->index(6, SlotTableModel::Select), true));
+    layout = chart->chartLayout();
+    QCOMPARE(labelInt(w, "lblAvgDelta"), (2 + 69900) / 2);
+    QVERIFY(layout.average);
+    QCOMPARE(layout.average->overflow, Overflow::Above);
+    QCOMPARE(layout.average->y, layout.plot.top());
+    QVERIFY(layout.average->text.contains(QStringLiteral("34951")));
+}
+
+void ChartTest::noDataShowsTheReport()
+{
+    WindowHarness h;
+    DeltaChart* chart = showChart(h, "full_cassette.log");
+    QVERIFY(chart);
+    h.openLog(WindowHarness::fixture("no_data.log"));
+    ChartLayout layout = chart->chartLayout();
+    QVERIFY(layout.bars.empty());
+    QVERIFY(layout.ticks.empty());
+    QVERIFY(!layout.average);
+    QCOMPARE(layout.message.size(), 4);
+    QCOMPARE(layout.message[1], QStringLiteral("NO CASSETTE MAPPING DATA FOUND IN FILE"));
+    QVERIFY(layout.message[2].endsWith(QStringLiteral("no_data.log")));
+
+    // The next capture with a table takes the message away.
+    h.openLog(WindowHarness::fixture("basic.log"));
+    layout = chart->chartLayout();
+    QVERIFY(layout.message.isEmpty());
+    QCOMPARE(layout.bars.size(), std::size_t(3));
+}
+
+void ChartTest::failedLoadDrawsNoAverage()
+{
+    WindowHarness h;
+    DeltaChart* chart = showChart(h, "full_cassette.log");
+    QVERIFY(chart);
+    h.openLog(WindowHarness::fixture("bad_row.log"));
+    QCOMPARE(h.errors.size(), 1);
+    const ChartLayout layout = chart->chartLayout();
+    // The row read before the bad one stays in the grid, and in the chart; no results, so no
+    // average line.
+    QCOMPARE(layout.bars.size(), std::size_t(1));
+    QVERIFY(!layout.average);
+}
+
+void ChartTest::pointingAtABarTellsItsNumbers()
+{
+    WindowHarness h;
+    DeltaChart* chart = showChart(h, "full_cassette.log");
+    QVERIFY(chart);
+    const ChartLayout layout = chart->chartLayout();
+    const QPoint at = layout.bars[12].column.center().toPoint();
+    QCOMPARE(layout.barAt(at), 12);
+    QHelpEvent help(QEvent::ToolTip, at, chart->mapToGlobal(at));
+    QCoreApplication::sendEvent(chart, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(),
+             QStringLiteral("Slot 13\nCalculated 13000\nMeasured 12998\nDelta -2"));
+    QCOMPARE(layout.barAt(QPointF(layout.plot.left() - 2, layout.plot.center().y())), -1);
+}
+
+void ChartTest::axisSteps_data()
+{
+    QTest::addColumn<QList<int>>("deltas");
+    QTest::addColumn<int>("average");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<bool>("cut");
+    // Zero is always on the axis; the ends are whole steps of 1, 2 or 5 times a power of
+    // ten, at most 6 of them here, a little beyond the longest bars.
+    QTest::newRow("all zero") << QList<int>{0, 0, 0} << 0 << -1.0 << 1.0 << 1.0 << false;
+    QTest::newRow("small") << QList<int>{2, -2, 5, 3} << 2 << -4.0 << 6.0 << 2.0 << false;
+    QTest::newRow("positive only") << QList<int>{2, 4, 5} << 4 << 0.0 << 6.0 << 1.0 << false;
+    QTest::newRow("tilted") << QList<int>{-230, -120, 0, 110, 240} << 0 << -300.0 << 300.0 << 100.0
+                            << false;
+    QTest::newRow("one far off") << QList<int>{2, -2, 5, 3, 1, 69900} << 2 << -4.0 << 6.0 << 2.0
+                                 << true;
+    QTest::newRow("average far off")
+        << QList<int>{2, -2, 5, 3, 1, 69900} << 35000 << -4.0 << 6.0 << 2.0 << true;
+    // Two rows: neither stands out from "the others".
+    QTest::newRow("two rows") << QList<int>{2, 69900} << 2 << 0.0 << 80000.0 << 20000.0 << false;
+    // Within eight times the others' range nothing is cut.
+    QTest::newRow("moderate") << QList<int>{2, -2, 5, 3, 1, 40} << 2 << -10.0 << 50.0 << 10.0
+                              << false;
+    QTest::newRow("int32 extremes")
+        << QList<int>{2147483647, -2147483647 - 1} << 0 << -3e9 << 3e9 << 1e9 << false;
+}
+
+void ChartTest::axisSteps()
+{
+    QFETCH(QList<int>, deltas);
+    QFETCH(int, average);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(double, step);
+    QFETCH(bool, cut);
+    ChartData data;
+    for (const int delta : deltas)
+        data.bars.push_back(ChartBar{1, 0, delta, delta, true});
+    data.average = average;
+    const ChartAxis axis = corvane::ui::fitChartAxis(data, 6);
+    QCOMPARE(axis.low, low);
+    QCOMPARE(axis.high, high);
+    QCOMPARE(axis.step, step);
+    QCOMPARE(axis.cut, cut);
+}
+
+// 130 slots at the smallest window: bars about three pixels wide, slot numbers every tenth.
+void ChartTest::manySlotsThinTheirLabels()
+{
+    WindowHarness h;
+    DeltaChart* chart = showChart(h, "many_slots.log");
+    QVERIFY(chart);
+    const ChartLayout layout = chart->chartLayout();
+    QCOMPARE(layout.bars.size(), std::size_t(130));
+    QStringList shown;
+    for (const ChartLayout::Bar& bar : layout.bars) {
+        QVERIFY(bar.rect.width() >= 1);
+        if (bar.slotShown)
+            shown << bar.slotText;
+    }
+    QVERIFY(shown.size() >= 6);
+    QCOMPARE(shown.first(), QStringLiteral("1"));
+    for (const QString& slot : shown.mid(1))
+        QCOMPARE(slot.toInt() % (shown[1].toInt()), 0);
+}
+
+QTEST_MAIN(ChartTest)
+#include "ChartTest.moc"

@@ -1,0 +1,543 @@
+// "Save Record...": when it can be used, what the PDF and text records hold (the values the
+// window shows, the capture's SHA-256, where the optical offset came from), the save dialog's
+// start, and that a failed write leaves nothing and the capture is never written.
+#include "WindowHarness.h"
+
+#include "CaptureHasher.h"
+#include "RecordChooser.h"
+#include "ServiceRecorder.h"
+
+#include "CaptureText.h"
+#include "ResultsGrid.h"
+#include "SlotTableModel.h"
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using corvane::ui::RecordFormat;
+using corvane::ui::RecordTarget;
+
+namespace {
+
+QString label(TfrmCorvaneMain& w, const char* name)
+{
+    return w.findChild<QLabel*>(QString::fromLatin1(name))->text();
+}
+
+QAction* saveAction(TfrmCorvaneMain& w)
+{
+    return w.findChild<QAction*>(QStringLiteral("mniSaveRecord"));
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString sha256Of(const QString& path)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Sha256).toHex());
+}
+
+// A fixture copied into the test's folder, so it can be changed and the record saved beside it.
+QString copyFixture(WindowHarness& h, const char* name)
+{
+    const QString path = h.folder.filePath(QString::fromLatin1(name));
+    QFile::remove(path);
+    QFile::copy(WindowHarness::fixture(name), path);
+    return path;
+}
+
+// The facts and results the records must hold, as the window shows them: label and value.
+QList<QPair<QString, QString>> expectedFields(TfrmCorvaneMain& w, const QString& capture,
+                                              const QString& optical)
+{
+    return {
+        {QStringLiteral("Capture file"), QDir::toNativeSeparators(capture)},
+        {QStringLiteral("Size"), QStringLiteral("%1 bytes").arg(QFileInfo(capture).size())},
+        {QStringLiteral("Capture SHA-256"), sha256Of(capture)},
+        {QStringLiteral("Optical Offset (to slot 1)"),
+         label(w, "lblOptOffset") + " (" + optical + ")"},
+        {QStringLiteral("Average Delta"),
+         label(w, "lblAvgDelta") + " (0x" + label(w, "lblAvgDeltaHex").mid(2) + ")"},
+        {QStringLiteral("New Value for \"ThruBeamOffset\""),
+         label(w, "lblThru") + " (" + label(w, "lblThruHex") + ")"},
+        {QStringLiteral("Program"), QStringLiteral("Corvane Calculator ") + w.version()},
+    };
+}
+
+// Each grid row's cells, as they read in a record line.
+QList<QStringList> gridRows(TfrmCorvaneMain& w)
+{
+    auto* model = w.findChild<ResultsGrid*>(QStringLiteral("grdResults"))->model();
+    QList<QStringList> rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        cells << (model->index(row, SlotTableModel::Select).data(Qt::EditRole).toBool()
+                      ? QStringLiteral("[x]")
+                      : QStringLiteral("[ ]"));
+        for (int c = SlotTableModel::Slot; c < SlotTableModel::Hex; ++c)
+            cells << model->index(row, c).data().toString();
+        cells << QStringLiteral("0x") + model->index(row, SlotTableModel::Hex).data().toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+// The words of a text, an unticked "[ ]" as one (text extraction drops its space).
+QStringList words(QString text)
+{
+    text.replace(QStringLiteral("[ ]"), QStringLiteral("[]"));
+    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+// The text of a PDF, page by page, through pdftotext.
+QStringList pdfPages(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
+}
+
+QString pdfInfo(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {pdf});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void tick(TfrmCorvaneMain& w, int row)
+{
+    auto* model = w.findChild<ResultsGrid*>(QStringLiteral("grdResults"))->model();
+    QVERIFY(model->setData(model->index(row, SlotTableModel::Select), true));
+}
+
+// Ctrl+S on the window, the dialog answered with `target`.
+void saveWithKeys(WindowHarness& h, const RecordTarget& target, QString* suggested = nullptr)
+{
+    h.window->setRecordChooser([=](QWidget*, const QString& start) {
+        if (suggested)
+            *suggested = start;
+        return target;
+    });
+    // A shortcut reaches only the active window.
+    TfrmCorvaneMain& w = *h.window;
+    if (!w.isVisible()) {
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+    }
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+}
+
+bool hasPoppler()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+} // namespace
+
+class RecordTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void enabledOnlyWithLoadedRows();
+    void inTheContextMenu();
+    void textRecordHoldsTheWindowsValues();
+    void pdfRecordHoldsTheWindowsValues();
+    void longTableContinuesUnderItsHeading();
+    void pageSizeFollowsTheLocale_data();
+    void pageSizeFollowsTheLocale();
+    void opticalOffsetCarriedOver();
+    void changedCaptureIsNoted();
+    void formatFromNameOrType_data();
+    void formatFromNameOrType();
+    void failedWriteLeavesNothing();
+    void neverWritesTheCapture();
+    void hashOffTheGuiThread();
+    void saveDialogStartsAtTheSuggestion();
+};
+
+void RecordTest::enabledOnlyWithLoadedRows()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    QAction* save = saveAction(w);
+    QVERIFY(save);
+    QVERIFY(!save->isEnabled());
+    h.openLog(WindowHarness::fixture("full_cassette.log"));
+    QVERIFY(save->isEnabled());
+    h.openLog(WindowHarness::fixture("no_data.log"));
+    QVERIFY(!save->isEnabled());
+    h.openLog(WindowHarness::fixture("basic.log"));
+    QVERIFY(save->isEnabled());
+    // A table that failed to read keeps the rows before the bad one, but no record of it.
+    h.openLog(WindowHarness::fixture("bad_row.log"));
+    QCOMPARE(h.errors.size(), 1);
+    QVERIFY(!save->isEnabled());
+    h.openLog(WindowHarness::fixture("header_without_rows.log"));
+    QVERIFY(!save->isEnabled());
+
+    // Disabled, Ctrl+S asks nothing.
+    bool asked = false;
+    w.setRecordChooser([&](QWidget*, const QString&) {
+        asked = true;
+        return RecordTarget{};
+    });
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!asked);
+}
+
+void RecordTest::inTheContextMenu()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    auto* menu = w.findChild<QMenu*>(QStringLiteral("mnuHelpAbout"));
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(texts, QStringList({"&Help", "-", "&About", "-", "Save Record..."}));
+    QCOMPARE(saveAction(w)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+}
+
+void RecordTest::textRecordHoldsTheWindowsValues()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QString capture = copyFixture(h, "full_cassette.log");
+    h.openLog(capture);
+    tick(w, 12);
+    tick(w, 24);
+    // This record takes the digest from the hashing thread (the PDF test saves before it
+    // starts).
+    auto* recorder = w.findChild<corvane::ui::ServiceRecorder*>();
+    QSignalSpy hashed(recorder, &corvane::ui::ServiceRecorder::captureHashed);
+    QTRY_COMPARE_WITH_TIMEOUT(hashed.count(), 1, 60000);
+    QCOMPARE(hashed.at(0).at(0).toString(), sha256Of(capture));
+    QString suggested;
+    const QString record = h.folder.filePath(QStringLiteral("record.txt"));
+    saveWithKeys(h, {record, RecordFormat::Text}, &suggested);
+    QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join('\n')));
+    QCOMPARE(suggested, h.folder.filePath(QStringLiteral("full_cassette-record-%1.pdf")
+                                              .arg(QDate::currentDate().toString(Qt::ISODate))));
+
+    const QStringList lines = QString::fromUtf8(fileBytes(record)).split(QLatin1Char('\n'));
+    for (const auto& [name, value] :
+         expectedFields(w, capture, QStringLiteral("from this capture, line 3")))
+        QVERIFY2(lines.contains(name + ": " + value), qPrintable(name));
+    QVERIFY(lines.contains(QStringLiteral("Mapping header: line 5")));
+    QVERIFY(lines.contains(QStringLiteral("Ticked slots: 1, 13, 25 (3 of 25)")));
+    QVERIFY(lines.contains(QStringLiteral(
+        "On disk: unchanged since it was loaded (same size and modification time)")));
+    // The table: the headings, then one line per grid row with its cells.
+    const qsizetype heading = lines.indexOf(
+        QStringLiteral("Select  Slot #  Calc. Slot (mid)  Meas. Slot (mid)  Thickness (mils)  "
+                       "Delta (M-C)     Hex"));
+    QVERIFY(heading > 0);
+    const QList<QStringList> rows = gridRows(w);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QStringList expected = rows[i];
+        // "[ ]" reads as two words.
+        QCOMPARE(words(lines[heading + 1 + i]).join(' '), words(expected.join(' ')).join(' '));
+    }
+    QCOMPARE(lines.mid(heading + 1 + rows.size()), QStringList({QString()}));
+}
+
+void RecordTest::pdfRecordHoldsTheWindowsValues()
+{
+    if (!hasPoppler())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    const QString capture = copyFixture(h, "one_huge_delta.log");
+    h.openLog(capture);
+    tick(w, 12);
+    const QString record = h.folder.filePath(QStringLiteral("record.pdf"));
+    saveWithKeys(h, {record, RecordFormat::Pdf});
+    QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join('\n')));
+    QVERIFY(fileBytes(record).startsWith("%PDF-"));
+
+    const QStringList pages = pdfPages(record);
+    const QString text = pages.join(QLatin1Char('\n'));
+    // Label and value stand apart on the page: compare the words of each line.
+    const QString flat = words(text).join(' ');
+    for (const auto& [name, value] :
+         expectedFields(w, capture, QStringLiteral("from this capture, line 3")))
+        QVERIFY2(flat.contains(words(name + ' ' + value).join(' ')), qPrintable(name));
+    for (const QStringList& row : gridRows(w))
+        QVERIFY2(flat.contains(words(row.join(' ')).join(' ')), qPrintable(row.join(' ')));
+    // The chart's cut bar writes its value.
+    QVERIFY(flat.contains(QStringLiteral("Delta (M-C) by slot")));
+    QVERIFY(flat.contains(QStringLiteral("69900")));
+}
+
+void RecordTest::longTableContinuesUnderItsHeading()
+{
+    if (!hasPoppler())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    h.openLog(WindowHarness::fixture("many_slots.log"));
+    const QString record = h.folder.filePath(QStringLiteral("record.pdf"));
+    saveWithKeys(h, {record, RecordFormat::Pdf});
+    QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join('\n')));
+    QStringList pages = pdfPages(record);
+    pages.removeAll(QString());
+    QVERIFY(pages.size() >= 3);
+    // Every page that holds rows starts them under the headings; every row is there once.
+    int headed = 0;
+    QString rows;
+    for (const QString& page : pages) {
+        if (words(page).join(' ').contains(QStringLiteral("Delta (M-C) Hex")))
+            ++headed;
+        rows += page;
+    }
+    QVERIFY(headed >= 2);
+    const QString flat = words(rows).join(' ');
+    for (const QStringList& row : gridRows(w))
+        QCOMPARE(flat.count(words(row.join(' ')).join(' ') + ' '), 1);
+    QVERIFY(pdfInfo(record).contains(QStringLiteral("Pages:")));
+}
+
+void RecordTest::pageSizeFollowsTheLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("United States: Letter")
+        << QLocale(QLocale::English, QLocale::UnitedStates) << "612 x 792 pts (letter)";
+    QTest::newRow("Germany: A4") << QLocale(QLocale::German, QLocale::Germany)
+                                 << "595 x 842 pts (A4)";
+    QTest::newRow("United Kingdom: A4")
+        << QLocale(QLocale::English, QLocale::UnitedKingdom) << "595 x 842 pts (A4)";
+}
+
+void RecordTest::pageSizeFollowsTheLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, size);
+    if (!hasPoppler())
+        QSKIP("pdfinfo (poppler-utils) is not installed");
+    const QLocale before;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    WindowHarness h;
+    h.start();
+    h.openLog(WindowHarness::fixture("basic.log"));
+    const QString record = h.folder.filePath(QStringLiteral("record.pdf"));
+    saveWithKeys(h, {record, RecordFormat::Pdf});
+    QVERIFY(pdfInfo(record).contains(size));
+}
+
+void RecordTest::opticalOffsetCarriedOver()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    const QString record = h.folder.filePath(QStringLiteral("record.txt"));
+    auto optical = [&] {
+        saveWithKeys(h, {record, RecordFormat::Text});
+        for (const QString& line : QString::fromUtf8(fileBytes(record)).split('\n'))
+            if (line.startsWith(QStringLiteral("Optical Offset")))
+                return line;
+        return QString();
+    };
+    // Without an "Optical" line the offset of the capture before stays, and the record says
+    // from which file; after a capture without a table it is 0 from none.
+    h.openLog(WindowHarness::fixture("no_optical.log"));
+    QCOMPARE(optical(), QStringLiteral("Optical Offset (to slot 1): 0 (no \"Optical\" line read; "
+                                       "taken as 0)"));
+    h.openLog(WindowHarness::fixture("basic.log"));
+    h.openLog(WindowHarness::fixture("no_optical.log"));
+    QCOMPARE(label(w, "lblOptOffset"), QStringLiteral("120"));
+    QCOMPARE(optical(), QStringLiteral("Optical Offset (to slot 1): 120 (carried over from %1)")
+                            .arg(QDir::toNativeSeparators(WindowHarness::fixture("basic.log"))));
+    h.openLog(WindowHarness::fixture("no_data.log"));
+    h.openLog(WindowHarness::fixture("no_optical.log"));
+    QCOMPARE(optical(), QStringLiteral("Optical Offset (to slot 1): 0 (no \"Optical\" line read; "
+                                       "taken as 0)"));
+    QVERIFY(h.errors.isEmpty());
+}
+
+void RecordTest::changedCaptureIsNoted()
+{
+    WindowHarness h;
+    h.start();
+    const QString capture = copyFixture(h, "basic.log");
+    h.openLog(capture);
+    const QString sha = sha256Of(capture);
+    {
+        QFile file(capture);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("more capture\r\n");
+    }
+    const QString record = h.folder.filePath(QStringLiteral("record.txt"));
+    saveWithKeys(h, {record, RecordFormat::Text});
+    const QString text = QString::fromUtf8(fileBytes(record));
+    // The digest is of the bytes that were loaded, and the record says the file has changed.
+    QVERIFY(text.contains(QStringLiteral("Capture SHA-256: ") + sha));
+    QVERIFY(text.contains(QStringLiteral("On disk: CHANGED since it was loaded: now %1 bytes")
+                              .arg(QFileInfo(capture).size())));
+    QFile::remove(capture);
+    saveWithKeys(h, {record, RecordFormat::Text});
+    QVERIFY(QString::fromUtf8(fileBytes(record))
+                .contains(QStringLiteral("On disk: missing since it was loaded")));
+}
+
+void RecordTest::formatFromNameOrType_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("pdf");
+    const QString pdf = corvane::ui::pdfRecordFilter();
+    const QString text = corvane::ui::textRecordFilter();
+    QTest::newRow("pdf type") << "/r/record" << pdf << true;
+    QTest::newRow("text type") << "/r/record" << text << false;
+    QTest::newRow(".txt under the PDF type") << "/r/record.txt" << pdf << false;
+    QTest::newRow(".PDF under the text type") << "/r/record.PDF" << text << true;
+    QTest::newRow("other ending") << "/r/record.log" << text << false;
+}
+
+void RecordTest::formatFromNameOrType()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, filter);
+    QFETCH(bool, pdf);
+    QCOMPARE(corvane::ui::recordFormatFor(path, filter) == RecordFormat::Pdf, pdf);
+}
+
+void RecordTest::failedWriteLeavesNothing()
+{
+    WindowHarness h;
+    h.start();
+    h.openLog(WindowHarness::fixture("full_cassette.log"));
+    const QStringList before = QDir(h.folder.path()).entryList(QDir::Files);
+
+    // A folder that does not exist: the error box, no file.
+    const QString missing = h.folder.filePath(QStringLiteral("no such folder/record.pdf"));
+    saveWithKeys(h, {missing, RecordFormat::Pdf});
+    QCOMPARE(h.errors.size(), 1);
+    QVERIFY(h.errors[0].startsWith(QStringLiteral("Cannot create file ")));
+    QVERIFY(!QFileInfo::exists(missing));
+
+#ifdef Q_OS_LINUX
+    // A disk that fills up halfway through the PDF, played by a file size limit: the error
+    // box, and neither the record nor a part of it is left.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 2000;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString record = h.folder.filePath(QStringLiteral("record.pdf"));
+    saveWithKeys(h, {record, RecordFormat::Pdf});
+    setrlimit(RLIMIT_FSIZE, &old);
+    QCOMPARE(h.errors.size(), 2);
+    QVERIFY2(h.errors[1].startsWith(QStringLiteral("Cannot write file ")), qPrintable(h.errors[1]));
+    QCOMPARE(QDir(h.folder.path()).entryList(QDir::Files), before);
+
+    // An earlier record of that name stays as it was.
+    saveWithKeys(h, {record, RecordFormat::Pdf});
+    const QByteArray earlier = fileBytes(record);
+    QVERIFY(earlier.size() > 2000);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    saveWithKeys(h, {record, RecordFormat::Pdf});
+    setrlimit(RLIMIT_FSIZE, &old);
+    QCOMPARE(h.errors.size(), 3);
+    QCOMPARE(fileBytes(record), earlier);
+#endif
+}
+
+void RecordTest::neverWritesTheCapture()
+{
+    WindowHarness h;
+    h.start();
+    const QString capture = copyFixture(h, "full_cassette.log");
+    h.openLog(capture);
+    const QByteArray bytes = fileBytes(capture);
+    for (const RecordFormat format : {RecordFormat::Pdf, RecordFormat::Text})
+        saveWithKeys(h, {capture, format});
+    QCOMPARE(h.errors.size(), 2);
+    QVERIFY(h.errors[0].startsWith(QStringLiteral("The record cannot be saved over the capture")));
+    QCOMPARE(fileBytes(capture), bytes);
+}
+
+// The digest arrives by a signal from the hashing thread, only for the capture loaded last;
+// asked for before the thread is done, it is computed at once.
+void RecordTest::hashOffTheGuiThread()
+{
+    using corvane::CaptureText;
+    auto sha = [](const QByteArray& bytes) {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    };
+    const QByteArray first(100000, 'a');
+    const QByteArray second = first + "b";
+    corvane::ui::CaptureHasher hasher;
+    QSignalSpy hashed(&hasher, &corvane::ui::CaptureHasher::hashed);
+    hasher.start(std::make_shared<const CaptureText>(CaptureText::fromBytes(first.toStdString())));
+    hasher.start(std::make_shared<const CaptureText>(CaptureText::fromBytes(second.toStdString())));
+    QTRY_COMPARE_WITH_TIMEOUT(hashed.count(), 1, 60000);
+    QCOMPARE(hashed.at(0).at(0).toString(), sha(second));
+    QTest::qWait(50);
+    QCOMPARE(hashed.count(), 1);
+    QCOMPARE(hasher.digest(), sha(second));
+
+    const QByteArray large(30'000'000, 'x');
+    hasher.start(std::make_shared<const CaptureText>(CaptureText::fromBytes(large.toStdString())));
+    QCOMPARE(hasher.digest(), sha(large));
+    hasher.cancel();
+    QCOMPARE(hasher.digest(), QString());
+}
+
+// The same Qt dialog as Open Log, saving: in the capture's folder with the suggested name,
+// PDF first; choosing the text type changes the name's ending.
+void RecordTest::saveDialogStartsAtTheSuggestion()
+{
+    QTemporaryDir folder;
+    const QString suggested = folder.filePath(QStringLiteral("capture-record-2026-12-16.pdf"));
+    const auto dialog = corvane::ui::makeRecordFileDialog(nullptr, suggested);
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+    QCOMPARE(dialog->nameFilters(),
+             QStringList({corvane::ui::pdfRecordFilter(), corvane::ui::textRecordFilter()}));
+    QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(),
+             QStringLiteral("capture-record-2026-12-16.pdf"));
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    dialog->selectNameFilter(corvane::ui::textRecordFilter());
+    emit dialog->filterSelected(corvane::ui::textRecordFilter());
+    QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(),
+             QStringLiteral("capture-record-2026-12-16.txt"));
+    QCOMPARE(corvane::ui::recordFormatFor(dialog->selectedFiles().value(0),
+                                          dialog->selectedNameFilter()),
+             RecordFormat::Text);
+    dialog->reject();
+}
+
+QTEST_MAIN(RecordTest)
+#include "RecordTest.moc"

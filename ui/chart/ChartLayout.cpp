@@ -1,0 +1,307 @@
+#include "ChartLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvane::ui {
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Range
+{
+    double low = 0; // zero is always on the axis: bars stand on it
+    double high = 0;
+
+    void add(double value)
+    {
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    double span() const { return high - low; }
+};
+
+// The smallest step of 1, 2 or 5 times a power of ten (at least 1: deltas are whole numbers)
+// that covers `range` in at most `maxSteps` whole steps.
+ChartAxis roundAxis(const Range& range, int maxSteps)
+{
+    maxSteps = std::max(maxSteps, 2); // an all-zero range takes one step either side
+    // A little room beyond the longest bars, so neither they nor the average line lie on the
+    // frame.
+    Range padded = range;
+    const double room = range.span() * 0.04;
+    if (padded.low < 0)
+        padded.low -= room;
+    if (padded.high > 0)
+        padded.high += room;
+    double magnitude = 1;
+    for (;;) {
+        for (const double factor : {1.0, 2.0, 5.0}) {
+            const double step = factor * magnitude;
+            double low = std::floor(padded.low / step) * step;
+            double high = std::ceil(padded.high / step) * step;
+            if (low == high) { // all deltas zero: one step either side
+                low -= step;
+                high += step;
+            }
+            // Beyond 32-bit deltas the steps stop growing: the range always fits by then.
+            if ((high - low) / step <= maxSteps + 1e-9 || magnitude > 1e12)
+                return {low, high, step, false};
+        }
+        magnitude *= 10;
+    }
+}
+
+QString number(double value)
+{
+    return QString::number(static_cast<long long>(std::llround(value)));
+}
+
+// A rectangle of `size` centred on x, kept inside [left, right].
+QRectF centredWithin(double x, double top, const QSizeF& size, double left, double right)
+{
+    double l = x - size.width() / 2;
+    l = std::clamp(l, left, std::max(left, right - size.width()));
+    return {l, top, size.width(), size.height()};
+}
+
+} // namespace
+
+ChartAxis fitChartAxis(const ChartData& data, int maxSteps)
+{
+    Range all;
+    for (const ChartBar& bar : data.bars)
+        all.add(bar.delta);
+    if (data.average && !data.bars.empty())
+        all.add(*data.average);
+    if (data.bars.size() < 3)
+        return roundAxis(all, maxSteps);
+
+    // The bulk: values within six median absolute deviations of the median. With fewer than
+    // three rows nothing stands out from "the others".
+    std::vector<double> deltas;
+    for (const ChartBar& bar : data.bars)
+        deltas.push_back(bar.delta);
+    const double middle = median(deltas);
+    std::vector<double> deviations;
+    for (const double delta : deltas)
+        deviations.push_back(std::abs(delta - middle));
+    const double fence = 6 * std::max(median(deviations), 1.0);
+    Range bulk;
+    for (const double delta : deltas)
+        if (std::abs(delta - middle) <= fence)
+            bulk.add(delta);
+    if (data.average && std::abs(*data.average - middle) <= fence)
+        bulk.add(*data.average);
+
+    if (bulk.span() == 0 || all.span() <= chartCutRatio * bulk.span())
+        return roundAxis(all, maxSteps);
+    ChartAxis axis = roundAxis(bulk, maxSteps);
+    axis.cut = true;
+    return axis;
+}
+
+double ChartLayout::yOf(double value) const
+{
+    return plot.top() + (axis.high - value) / (axis.high - axis.low) * plot.height();
+}
+
+int ChartLayout::barAt(const QPointF& point) const
+{
+    for (std::size_t i = 0; i < bars.size(); ++i)
+        if (bars[i].column.contains(point))
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<QRectF> ChartLayout::textRects() const
+{
+    std::vector<QRectF> rects{titleRect, tickedRect, untickedRect};
+    for (const Tick& tick : ticks)
+        rects.push_back(tick.textRect);
+    for (const Bar& bar : bars) {
+        if (bar.slotShown)
+            rects.push_back(bar.slotRect);
+        if (!bar.valueText.isEmpty())
+            rects.push_back(bar.valueRect);
+    }
+    if (average)
+        rects.push_back(average->textRect);
+    rects.insert(rects.end(), messageRects.begin(), messageRects.end());
+    return rects;
+}
+
+ChartLayout layoutChart(const ChartData& data, const QRectF& area, const QFontMetricsF& metrics,
+                        std::size_t first, std::size_t count, std::optional<ChartAxis> axis)
+{
+    ChartLayout layout;
+    layout.area = area;
+    const double lineHeight = metrics.height();
+    const double unit = std::max(1.0, lineHeight / 13);
+    layout.unit = unit;
+    const double gap = 4 * unit;
+    first = std::min(first, data.bars.size());
+    count = std::min(count, data.bars.size() - first);
+    auto textSize = [&metrics](const QString& text) {
+        return QSizeF(std::ceil(metrics.horizontalAdvance(text)), metrics.height());
+    };
+
+    // Heading row: the title on the left, the legend on the right.
+    const double top = area.top() + gap / 2;
+    layout.title = QStringLiteral("Delta (M-C) by slot");
+    layout.titleRect = QRectF(QPointF(area.left() + gap, top), textSize(layout.title));
+    layout.untickedText = QStringLiteral("not ticked");
+    layout.tickedText = QStringLiteral("ticked");
+    const double swatch = lineHeight * 0.7 + gap;
+    layout.untickedRect =
+        QRectF(QPointF(area.right() - gap - textSize(layout.untickedText).width(), top),
+               textSize(layout.untickedText));
+    layout.tickedRect = QRectF(
+        QPointF(layout.untickedRect.left() - swatch - 3 * gap - textSize(layout.tickedText).width(),
+                top),
+        textSize(layout.tickedText));
+
+    const double plotTop = top + lineHeight + gap + lineHeight / 2;
+    const double plotBottom = area.bottom() - gap / 2 - lineHeight - gap / 2;
+    const double plotHeight = std::max(plotBottom - plotTop, 1.0);
+    // Steps at least two text lines apart.
+    const int maxSteps = std::max(1, static_cast<int>(plotHeight / (2 * lineHeight)));
+    layout.axis = axis ? *axis : fitChartAxis(data, maxSteps);
+
+    double labelWidth = 0;
+    if (count > 0) {
+        for (double v = layout.axis.low; v <= layout.axis.high + layout.axis.step / 2;
+             v += layout.axis.step)
+            labelWidth = std::max(labelWidth, textSize(number(v)).width());
+    }
+    const double plotLeft = area.left() + gap + labelWidth + gap;
+    const double plotRight = area.right() - gap;
+    layout.plot = QRectF(QPointF(plotLeft, plotTop),
+                         QPointF(std::max(plotRight, plotLeft + 1), plotTop + plotHeight));
+    layout.zeroY = layout.yOf(0);
+
+    if (count == 0) {
+        // No bars: the frame alone, with the message in its middle, shortened to fit.
+        layout.message = data.message;
+        double y =
+            layout.plot.center().y() - lineHeight * static_cast<double>(data.message.size()) / 2;
+        for (QString& line : layout.message) {
+            line = metrics.elidedText(line, Qt::ElideMiddle, layout.plot.width() - 2 * gap);
+            layout.messageRects.push_back(centredWithin(layout.plot.center().x(), y, textSize(line),
+                                                        layout.plot.left(), layout.plot.right()));
+            y += lineHeight;
+        }
+        return layout;
+    }
+
+    const ChartAxis& a = layout.axis;
+    for (double v = a.low; v <= a.high + a.step / 2; v += a.step) {
+        ChartLayout::Tick tick;
+        tick.value = v;
+        tick.y = layout.yOf(v);
+        tick.text = number(v);
+        const QSizeF size = textSize(tick.text);
+        tick.textRect = QRectF(plotLeft - gap - size.width(), tick.y - size.height() / 2,
+                               size.width(), size.height());
+        layout.ticks.push_back(tick);
+    }
+
+    // Bars: one column per row; a bar fills 70 % of it (all of it below 3 pixels).
+    const double column = layout.plot.width() / static_cast<double>(count);
+    const double barWidth =
+        column < 3 * unit ? column : std::clamp(column * 0.7, unit, 4 * lineHeight);
+    double slotWidth = 0;
+    for (std::size_t i = first; i < first + count; ++i)
+        slotWidth = std::max(slotWidth, textSize(QString::number(data.bars[i].slot)).width());
+    // Slot numbers every 1, 2, 5, 10, ... slots, as often as they fit side by side.
+    int every = 1;
+    for (const int candidate : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}) {
+        every = candidate;
+        if (column * candidate >= slotWidth + 2 * gap)
+            break;
+    }
+    const double labelTop = layout.plot.bottom() + gap / 2;
+    double lastLabelRight = -std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < count; ++i) {
+        const ChartBar& source = data.bars[first + i];
+        ChartLayout::Bar bar;
+        bar.row = first + i;
+        bar.solid = source.ticked;
+        const double left = layout.plot.left() + column * static_cast<double>(i);
+        const double x = left + column / 2;
+        bar.column = QRectF(left, layout.plot.top(), column, layout.plot.height());
+        double value = source.delta;
+        if (value > a.high) {
+            bar.overflow = Overflow::Above;
+            value = a.high;
+        } else if (value < a.low) {
+            bar.overflow = Overflow::Below;
+            value = a.low;
+        }
+        double y0 = layout.zeroY;
+        double y1 = layout.yOf(value);
+        if (std::abs(y1 - y0) < 2 * unit) // a zero delta still shows where its bar stands
+            y1 = y0 - 2 * unit;
+        bar.rect = QRectF(QPointF(x - barWidth / 2, std::min(y0, y1)),
+                          QPointF(x + barWidth / 2, std::max(y0, y1)));
+        if (bar.overflow != Overflow::None) {
+            bar.valueText = number(source.delta);
+            const QSizeF size = textSize(bar.valueText);
+            const double y = bar.overflow == Overflow::Above
+                                 ? layout.plot.top() + 3 * gap
+                                 : layout.plot.bottom() - 3 * gap - size.height();
+            bar.valueRect =
+                centredWithin(x, y, size, layout.plot.left() + unit, layout.plot.right() - unit);
+        }
+        bar.slotText = QString::number(source.slot);
+        bar.slotRect =
+            centredWithin(x, labelTop, textSize(bar.slotText), layout.plot.left(), area.right());
+        const bool preferred = every == 1 || i == 0 || source.slot % every == 0;
+        bar.slotShown = preferred && bar.slotRect.left() >= lastLabelRight + gap;
+        if (bar.slotShown)
+            lastLabelRight = bar.slotRect.right();
+        layout.bars.push_back(bar);
+    }
+
+    if (data.average) {
+        ChartLayout::Average average;
+        double value = *data.average;
+        if (value > a.high) {
+            average.overflow = Overflow::Above;
+            value = a.high;
+        } else if (value < a.low) {
+            average.overflow = Overflow::Below;
+            value = a.low;
+        }
+        average.y = layout.yOf(value);
+        average.text = QStringLiteral("Average Delta %1").arg(*data.average);
+        if (average.overflow != Overflow::None)
+            average.text += QStringLiteral(" (off the scale)");
+        const QSizeF size = textSize(average.text);
+        const double right = layout.plot.right() - gap;
+        // Above the line when it fits inside the plot, else below it.
+        double y = average.y - unit - size.height();
+        if (y < layout.plot.top() + unit)
+            y = average.y + unit;
+        average.textRect = QRectF(right - size.width(), y, size.width(), size.height());
+        layout.average = average;
+    }
+    return layout;
+}
+
+QString chartBarTip(const ChartBar& bar)
+{
+    return QStringLiteral("Slot %1\nCalculated %2\nMeasured %3\nDelta %4")
+        .arg(bar.slot)
+        .arg(bar.calc)
+        .arg(bar.meas)
+        .arg(bar.delta);
+}
+
+} // namespace corvane::ui

@@ -1,0 +1,95 @@
+#include "CaptureHasher.h"
+
+#include "CaptureText.h"
+#include "Sha256.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+namespace corvane::ui {
+
+struct CaptureHasher::Job
+{
+    std::shared_ptr<const CaptureText> text;
+    std::atomic<bool> cancelled{false};
+    std::mutex mutex;
+    bool done = false;
+    QString digest;
+};
+
+CaptureHasher::CaptureHasher(QObject* parent) : QObject(parent)
+{
+    m_pool.setMaxThreadCount(1);
+}
+
+CaptureHasher::~CaptureHasher()
+{
+    cancel();
+    m_pool.waitForDone();
+}
+
+void CaptureHasher::start(std::shared_ptr<const CaptureText> text)
+{
+    cancel();
+    auto job = std::make_shared<Job>();
+    job->text = std::move(text);
+    m_job = job;
+    m_pool.start([this, job] {
+        // Only when the processors are otherwise idle: the window stays quick on a busy
+        // machine. Whoever needs the digest sooner computes it (see digest()).
+        QThread::currentThread()->setPriority(QThread::IdlePriority);
+        // In pieces, so a cancelled hash of a large capture stops soon.
+        constexpr std::size_t piece = std::size_t(1) << 20;
+        const std::string_view bytes = job->text->bytes();
+        Sha256 hash;
+        for (std::size_t at = 0; at < bytes.size(); at += piece) {
+            if (job->cancelled)
+                return;
+            hash.update(bytes.substr(at, std::min(piece, bytes.size() - at)));
+        }
+        const QString digest = QString::fromLatin1(hexDigest(hash.finish()));
+        {
+            const std::lock_guard lock(job->mutex);
+            job->digest = digest;
+            job->done = true;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, job, digest] {
+                if (job == m_job)
+                    emit hashed(digest);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CaptureHasher::cancel()
+{
+    if (m_job)
+        m_job->cancelled = true;
+    m_job.reset();
+}
+
+QString CaptureHasher::digest()
+{
+    if (!m_job)
+        return {};
+    {
+        const std::lock_guard lock(m_job->mutex);
+        if (m_job->done)
+            return m_job->digest;
+    }
+    // Still under way, at idle priority: computed here at full speed instead.
+    const std::shared_ptr<Job> job = m_job;
+    job->cancelled = true;
+    const QString digest = QString::fromLatin1(sha256Hex(job->text->bytes()));
+    const std::lock_guard lock(job->mutex);
+    job->digest = digest;
+    job->done = true;
+    return digest;
+}
+
+} // namespace corvane::ui

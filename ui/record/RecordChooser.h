@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QFileDialog;
+class QWidget;
+
+namespace corvane::ui {
+
+enum class RecordFormat
+{
+    Pdf,
+    Text
+};
+
+// Where the user wants the record, and in which format; an empty path means cancelled.
+struct RecordTarget
+{
+    QString path;
+    RecordFormat format = RecordFormat::Pdf;
+};
+
+// Asks where to save the record, starting with `suggestedPath`. The window takes one of these
+// so tests can answer it.
+using RecordChooser = std::function<RecordTarget(QWidget* parent, const QString& suggestedPath)>;
+
+// The file types the save dialog offers, PDF first.
+QString pdfRecordFilter();
+QString textRecordFilter();
+
+// The format for a chosen name: its ".pdf" or ".txt" ending when it has one, else the file
+// type chosen in the dialog.
+RecordFormat recordFormatFor(const QString& path, const QString& selectedFilter);
+
+// The Save Record dialog: the same Qt file dialog as Open Log, saving.
+std::unique_ptr<QFileDialog> makeRecordFileDialog(QWidget* parent, const QString& suggestedPath);
+
+// Runs that dialog.
+RecordTarget chooseRecordFile(QWidget* parent, const QString& suggestedPath);
+
+} // namespace corvane::ui

@@ -1,0 +1,181 @@
+#include "ServiceRecorder.h"
+
+#include "CaptureHasher.h"
+#include "DeltaChart.h"
+#include "RecordContent.h"
+#include "RecordPdf.h"
+#include "UiTexts.h"
+
+#include "CaptureReader.h"
+#include "CaptureText.h"
+#include "Data.h"
+#include "OffsetCalculation.h"
+#include "Sha256.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTimer>
+#include <QWidget>
+
+#include <stdexcept>
+
+namespace corvane::ui {
+
+namespace {
+
+// How long after a load the capture's hash starts: a large capture is shown first.
+constexpr int hashDelayMs = 1000;
+
+std::string utf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+} // namespace
+
+ServiceRecorder::ServiceRecorder(QWidget* window, TdtmData& data, const ReaderState& reader,
+                                 QAbstractItemModel* rows, DeltaChart* chart)
+    : QObject(window), m_window(window), m_data(data), m_reader(reader), m_rows(rows),
+      m_chart(chart), m_saveAction(new QAction(QStringLiteral("Save Record..."), window)),
+      m_hasher(new CaptureHasher(this)), m_hashDelay(new QTimer(this)), m_chooser(&chooseRecordFile)
+{
+    m_hashDelay->setSingleShot(true);
+    m_hashDelay->setInterval(hashDelayMs);
+    connect(m_hashDelay, &QTimer::timeout, this, [this] { m_hasher->start(m_text); });
+    m_saveAction->setObjectName(QStringLiteral("mniSaveRecord"));
+    m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_saveAction->setShortcutContext(Qt::WindowShortcut);
+    connect(rows, &QAbstractItemModel::modelReset, this, &ServiceRecorder::updateAction);
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &ServiceRecorder::updateAction);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &ServiceRecorder::updateAction);
+    connect(m_hasher, &CaptureHasher::hashed, this, [this](const QString& digest) {
+        m_digest = digest;
+        emit captureHashed(digest);
+    });
+    updateAction();
+}
+
+ServiceRecorder::~ServiceRecorder() = default;
+
+void ServiceRecorder::updateAction()
+{
+    m_saveAction->setEnabled(m_loaded && m_rows->rowCount() > 0);
+}
+
+void ServiceRecorder::captureRead(const QString& path, std::shared_ptr<const CaptureText> text)
+{
+    m_hashDelay->stop();
+    m_hasher->cancel();
+    m_digest.clear();
+    m_capturePath = path;
+    m_text = std::move(text);
+    m_modified = QFileInfo(path).lastModified();
+    m_loaded = false;
+    updateAction();
+}
+
+void ServiceRecorder::loadEnded(bool loaded, bool noData, bool opticalRead)
+{
+    if (noData) {
+        m_opticalFile.clear();
+        m_opticalHere = false;
+    } else if (opticalRead) {
+        m_opticalFile = m_capturePath;
+        m_opticalHere = true;
+    } else {
+        m_opticalHere = false;
+    }
+    m_loaded = loaded && !noData;
+    // The hash waits until the window has shown the capture; a save before then computes it.
+    if (m_loaded)
+        m_hashDelay->start();
+    updateAction();
+}
+
+QString ServiceRecorder::suggestedPath(const QDate& today) const
+{
+    const QFileInfo capture(m_capturePath);
+    return QDir(capture.absolutePath())
+        .filePath(capture.completeBaseName() + QStringLiteral("-record-") +
+                  today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf"));
+}
+
+QString ServiceRecorder::diskState() const
+{
+    const QFileInfo now(m_capturePath);
+    if (!now.exists())
+        return QStringLiteral("missing since it was loaded");
+    const auto loadedSize = static_cast<qint64>(m_text->bytes().size());
+    if (now.size() != loadedSize || now.lastModified() != m_modified)
+        return QStringLiteral("CHANGED since it was loaded: now %1 bytes, modified %2")
+            .arg(now.size())
+            .arg(recordDateTime(now.lastModified()));
+    return QStringLiteral("unchanged since it was loaded (same size and modification time)");
+}
+
+QString ServiceRecorder::opticalSource() const
+{
+    if (m_opticalHere) {
+        const auto line = m_text->lastLineContaining("Optical");
+        return line ? QStringLiteral("from this capture, line %1").arg(*line + 1)
+                    : QStringLiteral("from this capture");
+    }
+    if (!m_opticalFile.isEmpty())
+        return QStringLiteral("carried over from %1").arg(m_opticalFile);
+    return QStringLiteral("no \"Optical\" line read; taken as 0");
+}
+
+void ServiceRecorder::save()
+{
+    if (!m_saveAction->isEnabled())
+        return;
+    const RecordTarget target = m_chooser(m_window, suggestedPath(QDate::currentDate()));
+    if (target.path.isEmpty())
+        return;
+    const QFileInfo targetInfo(target.path);
+    if (targetInfo.exists() && targetInfo == QFileInfo(m_capturePath))
+        throw std::runtime_error(
+            utf8(QStringLiteral("The record cannot be saved over the capture file %1")
+                     .arg(QDir::toNativeSeparators(target.path))));
+
+    RecordContent content;
+    content.program = applicationTitle() + QLatin1Char(' ') + versionText();
+    content.saved = QDateTime::currentDateTime();
+    content.captureFile = m_capturePath;
+    content.captureSize = static_cast<qint64>(m_text->bytes().size());
+    content.captureModified = m_modified;
+    if (m_hashDelay->isActive()) {
+        m_hashDelay->stop();
+        m_digest = QString::fromLatin1(sha256Hex(m_text->bytes()));
+    } else if (m_digest.isEmpty()) {
+        m_digest = m_hasher->digest(); // not finished yet: computed now
+    }
+    content.captureSha256 = m_digest;
+    content.diskState = diskState();
+    content.headerLine = static_cast<qint64>(m_reader.scrollLines) + 3;
+    content.opticalSource = opticalSource();
+    for (std::size_t row = 0; row < m_data.tblData.recordCount(); ++row)
+        content.rows.push_back(m_data.tblData.record(row));
+    content.results = calculateOffset(m_data.tblData.records(), m_reader.opticalOffset);
+    content.chart = m_chart->chartData();
+
+    const QString shown = QDir::toNativeSeparators(target.path);
+    QSaveFile file(target.path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error(
+            utf8(QStringLiteral("Cannot create file %1: %2").arg(shown, file.errorString())));
+    if (target.format == RecordFormat::Pdf) {
+        writeRecordPdf(content, file, recordPageSize());
+    } else {
+        file.write(recordTextLines(content).join(QLatin1Char('\n')).toUtf8() + '\n');
+    }
+    // Only a record written whole replaces the file; a failed one leaves nothing behind.
+    if (!file.commit())
+        throw std::runtime_error(
+            utf8(QStringLiteral("Cannot write file %1: %2").arg(shown, file.errorString())));
+}
+
+} // namespace corvane::ui
