@@ -2,7 +2,8 @@
 # Installs what is missing and checks that every C++ file is formatted as .clang-format says;
 # builds into build/ and runs every test; then runs the tests once
 # more in an AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/); then builds the
-# analysis and corvane-report.exe for Windows (build-win/) and runs their tests under Wine.
+# analysis and corvane-report.exe for Windows (build-win/), and the window too when there is a
+# Qt for Windows, and runs their tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -32,8 +33,29 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== Windows build (MinGW-w64) and its tests under Wine"
+# The Qt for Windows: CORVANE_QT_WINDOWS when set, else the prebuilt one beside the checkout
+# (shared/, read-only), unpacked into the build folder.
+qt_windows=${CORVANE_QT_WINDOWS:-}
+qt_tarball=../shared/qt6-windows/qt6-base-6.4.2-mingw64-posix.tar.xz
+if [ -z "$qt_windows" ] && [ -f "$qt_tarball" ]; then
+    qt_windows=$PWD/build-win/qt6-win
+    stamp=build-win/qt6-win.unpacked
+    if [ ! -f "$stamp" ] || [ "$qt_tarball" -nt "$stamp" ]; then
+        rm -rf "$qt_windows" "$stamp"
+        mkdir -p build-win
+        tar -xf "$qt_tarball" -C build-win
+        touch "$stamp"
+    fi
+fi
+if [ -n "$qt_windows" ]; then
+    window_options=(-DCORVANE_GUI=ON "-DCORVANE_QT_WINDOWS=$qt_windows")
+else
+    window_options=(-DCORVANE_GUI=OFF -DCORVANE_QT_WINDOWS=)
+    echo "Windows window skipped: no Qt for Windows (make one with" \
+         "scripts/build-qt-windows.sh PREFIX, then set CORVANE_QT_WINDOWS=PREFIX)"
+fi
 cmake -S . -B build-win -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+      -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake "${window_options[@]}" >/dev/null
 cmake --build build-win -j "$jobs"
 ctest --test-dir build-win --output-on-failure -j "$jobs"
 # The tests leave a wineserver behind for a few seconds; let it end before the script does.

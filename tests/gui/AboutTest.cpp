@@ -3,6 +3,7 @@
 #include "BevelPanel.h"
 #include "MakerInfo.h"
 
+#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -169,6 +170,8 @@ void AboutTest::fonts()
 
 void AboutTest::texts()
 {
+    if (QFontDatabase::families().isEmpty())
+        QSKIP("this platform lists no fonts (offscreen under Wine): text widths mean nothing");
     TfrmAbout box(kVersion);
     QCOMPARE(part<QLabel>(box, "lblVersion")->text(), kVersion);
     QCOMPARE(part<QLabel>(box, "lblCorvane")->text(), QStringLiteral("Corvane"));
@@ -204,6 +207,8 @@ void AboutTest::texts()
 
 void AboutTest::badgeCoversMakerTexts()
 {
+    if (QFontDatabase::families().isEmpty())
+        QSKIP("this platform lists no fonts (offscreen under Wine): text widths mean nothing");
     TfrmAbout box(kVersion);
     const QObjectList children = box.children();
     const auto order = [&children, &box](const char* name) {

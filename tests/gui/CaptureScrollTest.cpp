@@ -4,6 +4,7 @@
 
 #include "CaptureView.h"
 
+#include <QFontDatabase>
 #include <QScrollBar>
 #include <QTabWidget>
 
@@ -91,6 +92,8 @@ void CaptureScrollTest::mappingHeaderIsSecondLine()
 
 void CaptureScrollTest::noDataReportRefitsScrollBars()
 {
+    if (QFontDatabase::families().isEmpty())
+        QSKIP("this platform lists no fonts (offscreen under Wine): text widths mean nothing");
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
     showWindow(w);

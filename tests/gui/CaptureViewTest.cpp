@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,10 +102,17 @@ private slots:
 
 void CaptureViewTest::fontIsFixedPitch()
 {
+    if (QFontDatabase::families().isEmpty())
+        QSKIP("this platform lists no fonts (offscreen under Wine); the windows platform test "
+              "checks the font there");
     CaptureView view;
-    QVERIFY(QFontInfo(view.font()).fixedPitch());
-    QCOMPARE(view.font().pixelSize(), 11);
     const QFontMetricsF metrics(view.font());
+    QVERIFY2(QFontInfo(view.font()).fixedPitch(),
+             qPrintable(QStringLiteral("%1: i %2, W %3")
+                            .arg(QFontInfo(view.font()).family())
+                            .arg(metrics.horizontalAdvance(u'i'))
+                            .arg(metrics.horizontalAdvance(u'W'))));
+    QCOMPARE(view.font().pixelSize(), 11);
     QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")),
              metrics.horizontalAdvance(QStringLiteral("WWWWWWWWWW")));
 

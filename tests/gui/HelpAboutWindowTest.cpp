@@ -15,10 +15,13 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -94,6 +97,7 @@ void HelpAboutWindowTest::folderThatTakesNoFile()
 {
     // A read-only program folder (a system-wide install). Permissions do not stop root, so
     // root takes /proc, where nobody creates files.
+#ifdef Q_OS_UNIX
     QTemporaryDir temporary;
     QString folder = temporary.path();
     if (geteuid() != 0)
@@ -106,6 +110,19 @@ void HelpAboutWindowTest::folderThatTakesNoFile()
         QFile::setPermissions(temporary.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     });
+#else
+    QSKIP("no folder here refuses new files to this user (a read-only folder is Unix's)");
+    const QString folder;
+#endif
+
+    // The settings and the help go to the user's configuration folder instead.
+    QStandardPaths::setTestModeEnabled(true);
+    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir(userFolder).removeRecursively();
+    const auto cleanUp = qScopeGuard([&userFolder] {
+        QDir(userFolder).removeRecursively();
+        QStandardPaths::setTestModeEnabled(false);
+    });
 
     QStringList errors;
     corvane::ui::setErrorBoxHandler([&errors](QWidget*, const QString& text) { errors << text; });
@@ -113,19 +130,20 @@ void HelpAboutWindowTest::folderThatTakesNoFile()
     corvane::TdtmData data;
     auto w = std::make_unique<TfrmCorvaneMain>(data, folder);
 
-    const QString path = QDir(folder).filePath(QStringLiteral("Corvane.htm"));
-    QCOMPARE(
-        errors,
-        QStringList{QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(path))});
-    QVERIFY(!QFileInfo(path).isFile());
-    // The window opens with an empty help view and works.
-    QVERIFY(webHelp(*w)->toPlainText().isEmpty());
-    QCOMPARE(stkInput(*w)->currentWidget(), webHelp(*w));
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+    QVERIFY(!QFileInfo(QDir(folder).filePath(QStringLiteral("Corvane.htm"))).exists());
+    const QString help = QDir(userFolder).filePath(QStringLiteral("Corvane.htm"));
+    QVERIFY(QFileInfo(help).isFile());
+    QCOMPARE(w->iniPath(), QDir(userFolder).filePath(QStringLiteral("Corvane.ini")));
+    QVERIFY(!webHelp(*w)->toPlainText().isEmpty());
     w->setFileChooser([](QWidget*, const QString&) { return WindowHarness::fixture("basic.log"); });
     QTest::mouseClick(btnOpen(*w), Qt::LeftButton);
     QCOMPARE(dtsData(*w)->rowCount(), 3);
     QCOMPARE(lblThru(*w)->text(), QStringLiteral("123"));
-    QCOMPARE(errors.size(), 1);
+    w->close();
+    w.reset();
+    QVERIFY(QFileInfo(QDir(userFolder).filePath(QStringLiteral("Corvane.ini"))).isFile());
+    QCOMPARE(errors, QStringList());
 }
 
 void HelpAboutWindowTest::helpTwice()

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 Q_DECLARE_METATYPE(HelpResourceState)
 
@@ -167,12 +169,16 @@ void HelpFileTest::uncreatableFileRaisesError()
     QString folder = dir.path();
     if (situation == QLatin1String("read-only")) {
         // Permissions do not stop root; /proc takes no new files from anyone.
+#ifdef Q_OS_UNIX
         if (geteuid() != 0)
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         else if (QFileInfo(QStringLiteral("/proc/self")).isDir())
             folder = QStringLiteral("/proc/self");
         else
             QSKIP("running as root without /proc");
+#else
+        QSKIP("no folder here refuses new files to this user (a read-only folder is Unix's)");
+#endif
     } else if (situation == QLatin1String("gone")) {
         folder = dir.filePath(QStringLiteral("not-there"));
     } else {
@@ -185,7 +191,8 @@ void HelpFileTest::uncreatableFileRaisesError()
         ensureHelpFile(path, embeddedHelpResource, messages.sink());
         QFAIL("no error raised");
     } catch (const corvane::AnalysisError& error) {
-        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Cannot create file ") + path);
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(path));
     }
     QVERIFY(messages.shown.isEmpty());
     QVERIFY(!QFileInfo(path).isFile());

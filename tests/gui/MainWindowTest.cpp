@@ -542,6 +542,8 @@ void MainWindowTest::controlsAtTheirFixedPlaces()
 
 void MainWindowTest::noLabelClipsItsText()
 {
+    if (QFontDatabase::families().isEmpty())
+        QSKIP("this platform lists no fonts (offscreen under Wine): text widths mean nothing");
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
     // Results as wide as a 32-bit number gets.

@@ -4,6 +4,7 @@
 
 #include "AnalysisError.h"
 #include "IniFile.h"
+#include "SettingsFolder.h"
 #include "WindowGeometry.h"
 #include "WriteOver.h"
 
@@ -24,6 +25,16 @@ QList<int> windowNumbers(const QString& path)
             ini.readInteger("Main", "Height", -1), ini.readInteger("Main", "Width", -1)};
 }
 
+// A settings file as written on this system: lines end with CR LF on Windows, as a Windows
+// profile file's do.
+QByteArray systemLines(QByteArray text)
+{
+#ifdef Q_OS_WIN
+    text.replace("\n", "\r\n");
+#endif
+    return text;
+}
+
 } // namespace
 
 class SettingsTest : public QObject
@@ -38,6 +49,8 @@ private slots:
     void writesInPlaceWhenFolderIsReadOnly();
     void writeOverNeverTruncatesFirst_data();
     void writeOverNeverTruncatesFirst();
+    void settingsFolderChoice_data();
+    void settingsFolderChoice();
 
     void firstStartUsesDefaults();
     void garbledValueReadsAsDefault_data();
@@ -108,20 +121,20 @@ void SettingsTest::writeKeepsLayoutAndOtherContent()
     ini.save();
 
     const QByteArray text = h.readIni();
-    QCOMPARE(text, QByteArray("; written by hand\n"
-                              "\n"
-                              "\n"
-                              "[Other]\n"
-                              "Colour=blue\n"
-                              "\n"
-                              "\n"
-                              "[Main]\n"
-                              "\n"
-                              "; where the window was\n"
-                              "Top=20\n"
-                              "Extra=kept\n"
-                              "Left=10\n"
-                              "Dir=C:\\Data\\Logs\n"));
+    QCOMPARE(text, systemLines("; written by hand\n"
+                               "\n"
+                               "\n"
+                               "[Other]\n"
+                               "Colour=blue\n"
+                               "\n"
+                               "\n"
+                               "[Main]\n"
+                               "\n"
+                               "; where the window was\n"
+                               "Top=20\n"
+                               "Extra=kept\n"
+                               "Left=10\n"
+                               "Dir=C:\\Data\\Logs\n"));
     // Writing it again changes nothing: the layout does not drift from exit to exit.
     corvane::IniFile(h.iniPath()).save();
     QCOMPARE(h.readIni(), text);
@@ -158,7 +171,49 @@ void SettingsTest::writesInPlaceWhenFolderIsReadOnly()
     ini.save();
     QFile::setPermissions(h.folder.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QCOMPARE(h.readIni(), QByteArray("[Main]\nLeft=2\n"));
+    QCOMPARE(h.readIni(), systemLines("[Main]\nLeft=2\n"));
+}
+
+void SettingsTest::settingsFolderChoice_data()
+{
+    QTest::addColumn<QString>("programFolder"); // "take files", "with ini", "gone", "read-only"
+    QTest::addColumn<bool>("beside");
+
+    QTest::newRow("portable folder") << QStringLiteral("take files") << true;
+    QTest::newRow("portable folder with Corvane.ini") << QStringLiteral("with ini") << true;
+    QTest::newRow("folder gone") << QStringLiteral("gone") << false;
+    QTest::newRow("folder that takes no file") << QStringLiteral("read-only") << false;
+}
+
+void SettingsTest::settingsFolderChoice()
+{
+    QFETCH(QString, programFolder);
+    QFETCH(bool, beside);
+    QTemporaryDir temporary;
+    QString folder = temporary.path();
+    const QString userFolder = temporary.filePath(QStringLiteral("user/config"));
+    if (programFolder == QLatin1String("with ini")) {
+        QFile ini(QDir(folder).filePath(QStringLiteral("Corvane.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+    } else if (programFolder == QLatin1String("gone")) {
+        folder = temporary.filePath(QStringLiteral("not-there"));
+    } else if (programFolder == QLatin1String("read-only")) {
+#ifdef Q_OS_UNIX
+        // Permissions do not stop root; /proc takes no new files from anyone.
+        folder = QStringLiteral("/proc/self");
+        if (!QFileInfo(folder).isDir())
+            QSKIP("no /proc");
+#else
+        QSKIP("no folder here refuses new files to this user (a read-only folder is Unix's)");
+#endif
+    }
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden);
+
+    const QString chosen = corvane::ui::settingsFolder(folder, userFolder);
+    QCOMPARE(chosen, beside ? folder : userFolder);
+    QCOMPARE(QFileInfo(userFolder).isDir(), !beside);
+    // Finding out leaves nothing behind in the program folder.
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden), before);
 }
 
 void SettingsTest::writeOverNeverTruncatesFirst_data()
@@ -239,7 +294,7 @@ void SettingsTest::exitWritesTheFiveKeys()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     h.exit();
     QCOMPARE(h.readIni(),
-             QByteArray("[Main]\nLeft=30\nTop=40\nHeight=400\nWidth=640\nDir=/data\n"));
+             systemLines("[Main]\nLeft=30\nTop=40\nHeight=400\nWidth=640\nDir=/data\n"));
 
     // Written even when nothing changed and the file was missing.
     QVERIFY(QFile::remove(h.iniPath()));
@@ -403,7 +458,7 @@ void SettingsTest::lastDirectoryComesBackAfterRestart()
     h.openLog(QString());
     QCOMPARE(h.chooserStarts.last(), QStringLiteral("C:\\Data\\logs"));
     h.exit();
-    QVERIFY(h.readIni().contains("Dir=C:\\Data\\logs\n"));
+    QVERIFY(h.readIni().contains(systemLines("Dir=C:\\Data\\logs\n")));
 }
 
 void SettingsTest::failedWriteAtExitShowsErrorBox()

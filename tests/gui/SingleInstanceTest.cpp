@@ -181,13 +181,24 @@ void SingleInstanceTest::lockThatCannotBeMadeDoesNotStopTheStart()
     // A temporary folder that is a file: the lock file cannot be created there.
     QTemporaryFile notAFolder;
     QVERIFY(notAFolder.open());
-    const QByteArray savedTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+    // The variables the system's temporary folder comes from (Windows reads TMP, then TEMP).
+#ifdef Q_OS_WIN
+    const QList<const char*> variables = {"TMP", "TEMP"};
+#else
+    const QList<const char*> variables = {"TMPDIR"};
+#endif
+    QList<QByteArray> saved;
+    for (const char* variable : variables) {
+        saved << qgetenv(variable);
+        qputenv(variable, QFile::encodeName(notAFolder.fileName()));
+    }
     corvane::SingleInstance instance(QStringLiteral("PREVINST:Corvane-no-lock-test"));
-    if (savedTemp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", savedTemp);
+    for (qsizetype i = 0; i < variables.size(); ++i) {
+        if (saved[i].isNull())
+            qunsetenv(variables[i]);
+        else
+            qputenv(variables[i], saved[i]);
+    }
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot create the lock file"));
     QVERIFY(instance.claim()); // the calculator starts rather than waiting for a copy

@@ -23,5 +23,22 @@ if(NOT result EQUAL 0)
     wine_cannot_start("${reason}")
     return()
 endif()
+
+# A fresh prefix has none of the faces the window is designed with, and falls back to a serif
+# face. Map them to the installed metric-compatible Liberation faces, so that what the tests and
+# screenshots see comes close to a Windows machine.
+include(${CMAKE_CURRENT_LIST_DIR}/WineFonts.cmake)
+wine_map_windows_fonts("${LAUNCHER}")
+
+# Wine does not hand QT_* variables of the Linux environment to Windows programs; the prefix's
+# own environment (HKCU\Environment) puts the Qt test programs, and the copies of corvane.exe
+# that they start, on the offscreen platform.
+execute_process(COMMAND ${LAUNCHER} reg add "HKCU\\Environment" /v QT_QPA_PLATFORM /d offscreen /f
+                RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 60)
+if(NOT result EQUAL 0)
+    wine_cannot_start("Wine could not set QT_QPA_PLATFORM in the prefix (exit ${result})")
+    return()
+endif()
+
 file(WRITE "${WINE_STATUS}" "ok")
 message("Wine prefix ready: ${WINE_PREFIX}")

@@ -54,6 +54,20 @@ QFont fixedPitch(QFont font)
             fixed = QFont(QStringLiteral("monospace"));
             fixed.setStyleHint(QFont::TypeWriter);
         }
+        // Neither name reached a fixed-pitch face (a Windows system without Courier New falls
+        // back to a proportional one): take the first installed family that is fixed-pitch.
+        if (!isFixedPitch(fixed)) {
+            const QStringList families = QFontDatabase::families();
+            for (const QString& family : families) {
+                QFont candidate(family);
+                if (font.pixelSize() > 0)
+                    candidate.setPixelSize(font.pixelSize());
+                if (QFontDatabase::isFixedPitch(family) && isFixedPitch(candidate)) {
+                    fixed = candidate;
+                    break;
+                }
+            }
+        }
         if (font.pixelSize() > 0)
             fixed.setPixelSize(font.pixelSize());
         else if (font.pointSizeF() > 0)

@@ -12,6 +12,7 @@
 #include "MessageArea.h"
 #include "ResultsGrid.h"
 #include "ServiceRecorder.h"
+#include "SettingsFolder.h"
 #include "SlotTableModel.h"
 #include "UiTexts.h"
 #include "WindowPlacement.h"
@@ -77,7 +78,8 @@ QString droppedFile(const QMimeData* mime)
 TfrmCorvaneMain::TfrmCorvaneMain(corvane::TdtmData& data, const QString& programDir,
                                  QWidget* parent)
     : QWidget(parent), dtmData(data),
-      FProgramDir(programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir),
+      FProgramDir(corvane::ui::settingsFolder(
+          programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir)),
       FFileChooser(&corvane::ui::chooseCaptureFile),
       FPlacement(*this, minimumOuterSize, defaultOuter)
 {

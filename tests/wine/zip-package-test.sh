@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The Windows package as a user gets it: makes the zip with CPack, unzips it into a fresh Wine
+# prefix (nothing from the build tree on Wine's path), starts corvane.exe from there on a
+# virtual screen with the real windows platform, waits for its window, closes it as a user
+# does and checks that Corvane.ini and Corvane.htm were written beside the program.
+#   zip-package-test.sh BUILD_DIR WORK_DIR
+# Prints "SKIPPED: <reason>" when Wine or a virtual screen cannot be had.
+set -euo pipefail
+build=$1
+work=$2
+
+for tool in wine Xvfb xdotool unzip cpack; do
+    command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 0; }
+done
+
+rm -rf "$work"
+mkdir -p "$work"
+(cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null)
+zip=$(ls "$work"/out/CorvaneCalculator-*-win64.zip)
+echo "package: $(basename "$zip")"
+
+export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset WINEPATH QT_QPA_PLATFORM QT_PLUGIN_PATH
+if ! wine wineboot --init >/dev/null 2>&1; then
+    echo "SKIPPED: Wine cannot start a fresh prefix"
+    exit 0
+fi
+programs=$WINEPREFIX/drive_c/Programs
+mkdir -p "$programs"
+unzip -q "$zip" -d "$programs"
+folder=$programs/$(basename "$zip" .zip)
+[ -f "$folder/corvane.exe" ] || { echo "corvane.exe is not at the top of the package folder"; exit 1; }
+
+# A private virtual screen.
+source "$(dirname "$0")/xvfb.sh"
+xvfb_pid=""
+program=""
+cleanup() {
+    [ -n "$program" ] && kill "$program" 2>/dev/null || true
+    wineserver -k 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+start_xvfb || { echo "SKIPPED: Xvfb cannot start a virtual screen"; exit 0; }
+
+(cd "$folder" && exec wine ./corvane.exe) &
+program=$!
+window=""
+for _ in $(seq 120); do
+    window=$(xdotool search --name "^Corvane Calculator" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$program" 2>/dev/null || { echo "corvane.exe ended before its window showed"; exit 1; }
+    sleep 0.5
+done
+[ -n "$window" ] || { echo "no window of corvane.exe within 60 s"; exit 1; }
+echo "window shown: $(xdotool getwindowname "$window")"
+
+# taskkill without /f asks the window to close (WM_CLOSE), as the close box does.
+wine taskkill /im corvane.exe >/dev/null 2>&1 || true
+for _ in $(seq 60); do
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.5
+done
+if kill -0 "$program" 2>/dev/null; then
+    echo "corvane.exe did not end within 30 s of being asked to close"
+    exit 1
+fi
+wait "$program" || { echo "corvane.exe exited with $?"; exit 1; }
+program=""
+
+for file in Corvane.ini Corvane.htm; do
+    [ -s "$folder/$file" ] || { echo "$file was not written beside corvane.exe"; exit 1; }
+done
+echo "Corvane.ini:"
+cat "$folder/Corvane.ini"
