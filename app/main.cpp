@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+using namespace corvane::ui;
+
 namespace {
 
 // A copy holds the lock but did not come to the front when asked: it is stopped or hung.
@@ -43,7 +45,7 @@ int main(int argc, char* argv[])
 
     QApplication::setApplicationName(corvane::ui::applicationTitle());
     QApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION_TEXT));
-    QApplication::setWindowIcon(CorvaneResources::applicationIcon());
+    QApplication::setWindowIcon(corvane::ui::resources::applicationIcon());
     corvane::TdtmData dtmData;
     TfrmCorvaneMain frmCorvaneMain(dtmData);
     QObject::connect(&instance, &corvane::SingleInstance::activationRequested, &frmCorvaneMain,

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+using namespace corvane::ui;
+
 namespace {
 
 // Peak resident set size of this process so far, in KiB (Linux; 0 elsewhere).

@@ -5,7 +5,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-namespace corvane::ui {
+namespace corvane {
 
 namespace {
 
@@ -36,4 +36,4 @@ QString settingsFolder(const QString& programDir)
                           QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
 }
 
-} // namespace corvane::ui
+} // namespace corvane

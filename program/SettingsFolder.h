@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace corvane::ui {
+namespace corvane {
 
 // The folder that holds the settings file "Corvane.ini" and the help document "Corvane.htm".
 // The program's own folder whenever it can hold them: the folder takes new files (a portable
@@ -13,4 +13,4 @@ QString settingsFolder(const QString& programDir, const QString& userConfigDir);
 // The same with the user's configuration folder (QStandardPaths::AppConfigLocation).
 QString settingsFolder(const QString& programDir);
 
-} // namespace corvane::ui
+} // namespace corvane

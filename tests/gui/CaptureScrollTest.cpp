@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
+using namespace corvane::ui;
+
 class CaptureScrollTest : public QObject
 {
     Q_OBJECT

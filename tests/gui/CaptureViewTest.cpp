@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+using namespace corvane::ui;
+
 using corvane::CaptureText;
 
 Q_DECLARE_METATYPE(CapturePos)

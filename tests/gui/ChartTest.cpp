@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QToolTip>
 
+using namespace corvane::ui;
+
 using corvane::ui::ChartAxis;
 using corvane::ui::ChartBar;
 using corvane::ui::ChartData;

@@ -21,6 +21,8 @@
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+
+using namespace corvane::ui;
 #endif
 
 namespace {
@@ -282,9 +284,9 @@ void HelpAboutWindowTest::windowPictures()
 {
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    const QImage openLog = CorvaneResources::openLogIcon().pixmap(QSize(16, 16)).toImage();
+    const QImage openLog = resources::openLogIcon().pixmap(QSize(16, 16)).toImage();
     QCOMPARE(btnOpen(w)->icon().pixmap(QSize(16, 16)).toImage(), openLog);
-    const QImage icon = CorvaneResources::applicationIcon().pixmap(QSize(32, 32)).toImage();
+    const QImage icon = resources::applicationIcon().pixmap(QSize(32, 32)).toImage();
     QCOMPARE(w.windowIcon().pixmap(QSize(32, 32)).toImage(), icon);
 }
 

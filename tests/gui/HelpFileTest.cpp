@@ -9,6 +9,8 @@
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+
+using namespace corvane::ui;
 #endif
 
 Q_DECLARE_METATYPE(HelpResourceState)

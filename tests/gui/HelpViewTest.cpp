@@ -13,6 +13,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+using namespace corvane::ui;
+
 namespace {
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)

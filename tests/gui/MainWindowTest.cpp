@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QUrl>
 
+using namespace corvane::ui;
+
 namespace {
 
 struct Results

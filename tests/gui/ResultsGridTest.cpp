@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
+using namespace corvane::ui;
+
 namespace {
 
 bool isSelected(const TfrmCorvaneMain& w, int row)

@@ -13,6 +13,8 @@
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+
+using namespace corvane::ui;
 #endif
 
 namespace {
@@ -209,7 +211,7 @@ void SettingsTest::settingsFolderChoice()
     }
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden);
 
-    const QString chosen = corvane::ui::settingsFolder(folder, userFolder);
+    const QString chosen = corvane::settingsFolder(folder, userFolder);
     QCOMPARE(chosen, beside ? folder : userFolder);
     QCOMPARE(QFileInfo(userFolder).isDir(), !beside);
     // Finding out leaves nothing behind in the program folder.

@@ -23,6 +23,9 @@
 
 #include <memory>
 
+// The test programs use these unqualified (using namespace corvane::ui).
+namespace corvane::ui {
+
 // A part of a window found by its object name: the window keeps its widgets to itself, and the
 // names are the ones the maintainers know the controls by. A missing part ends the test
 // program, since every caller goes on to use it.
@@ -223,3 +226,5 @@ public:
     QStringList chooserStarts;
     QString choice;
 };
+
+} // namespace corvane::ui

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+namespace corvane::ui {
+
 CaptureFindBar::CaptureFindBar(QWidget* parent)
     : QFrame(parent), m_edit(new QLineEdit(this)), m_next(new QToolButton(this)),
       m_previous(new QToolButton(this)), m_matchCase(new QCheckBox(tr("Match &case"), this)),
@@ -90,3 +92,5 @@ void CaptureFindBar::keyPressEvent(QKeyEvent* event)
     else
         QFrame::keyPressEvent(event);
 }
+
+} // namespace corvane::ui

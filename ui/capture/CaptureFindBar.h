@@ -7,6 +7,8 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
+namespace corvane::ui {
+
 // The capture view's find bar: the text to find, next and previous, match case (on by
 // default) and a line telling when nothing was found or the search wrapped.
 class CaptureFindBar : public QFrame
@@ -37,3 +39,5 @@ private:
     QCheckBox* m_matchCase;
     QLabel* m_status;
 };
+
+} // namespace corvane::ui

@@ -22,6 +22,8 @@
 #include <climits>
 #include <cmath>
 
+namespace corvane::ui {
+
 namespace {
 
 // The view is wide enough for a capture when the mapping header as the A14 prints it fits.
@@ -691,3 +693,5 @@ void CaptureView::showMatch(CapturePos start, CapturePos end)
     ensureVisible(start);
     viewport()->update();
 }
+
+} // namespace corvane::ui

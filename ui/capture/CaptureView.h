@@ -13,6 +13,8 @@
 namespace corvane {
 class CaptureText;
 }
+namespace corvane::ui {
+
 class CaptureFindBar;
 class ViewLines;
 
@@ -129,3 +131,5 @@ private:
 
     CaptureFindBar* m_findBar;
 };
+
+} // namespace corvane::ui

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace corvane::ui {
+
 using corvane::CapturePos;
 
 // --- the capture ------------------------------------------------------------------------------
@@ -164,3 +166,5 @@ std::optional<ViewLines::Match> MessageLines::find(const QString& text, CaptureP
         return std::nullopt;
     return Match{placeOf(found), placeOf(found + text.size()), wrapped};
 }
+
+} // namespace corvane::ui

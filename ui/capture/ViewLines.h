@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+namespace corvane::ui {
+
 // What the capture view reads from its lines besides what the cursor rules need: the
 // characters to paint, the text to copy and where a text occurs. Read-only.
 class ViewLines : public corvane::LineSource
@@ -84,3 +86,5 @@ private:
     QStringList m_lines;
     long long m_longest = 0;
 };
+
+} // namespace corvane::ui

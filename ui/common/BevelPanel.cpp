@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <qdrawutil.h>
 
+namespace corvane::ui {
+
 BevelPanel::BevelPanel(QWidget* parent) : QWidget(parent) {}
 
 void BevelPanel::setBevels(Bevel outer, Bevel inner, int width)
@@ -32,3 +34,5 @@ void BevelPanel::paintEvent(QPaintEvent*)
         frame.adjust(m_width, m_width, -m_width, -m_width);
     }
 }
+
+} // namespace corvane::ui

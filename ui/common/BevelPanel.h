@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace corvane::ui {
+
 // A panel framed by an outer and an inner bevel, each raised, lowered or absent, drawn with
 // the palette's light and dark shades; an optional fill colour behind its children.
 class BevelPanel : public QWidget
@@ -34,3 +36,5 @@ private:
     Bevel m_inner = Bevel::None;
     int m_width = 1;
 };
+
+} // namespace corvane::ui

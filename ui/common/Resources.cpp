@@ -10,7 +10,7 @@ static void registerCorvaneResources()
     Q_INIT_RESOURCE(corvane);
 }
 
-namespace CorvaneResources {
+namespace corvane::ui::resources {
 
 void init()
 {
@@ -36,4 +36,4 @@ QIcon openLogIcon()
     return icon;
 }
 
-} // namespace CorvaneResources
+} // namespace corvane::ui::resources

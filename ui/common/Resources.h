@@ -5,7 +5,7 @@
 class QIcon;
 
 // Paths of the resources embedded in the program (resources/corvane.qrc).
-namespace CorvaneResources {
+namespace corvane::ui::resources {
 
 // The help document: resource "HelpData" of type "HelpDataType".
 inline const QString helpData = QStringLiteral(":/HelpDataType/HelpData");
@@ -25,4 +25,4 @@ QIcon applicationIcon();
 // The Open Log button picture.
 QIcon openLogIcon();
 
-} // namespace CorvaneResources
+} // namespace corvane::ui::resources

@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-namespace windows1252 {
+namespace corvane::ui::windows1252 {
 
 namespace {
 
@@ -123,4 +123,4 @@ QString decodeText(std::string_view bytes)
     return out;
 }
 
-} // namespace windows1252
+} // namespace corvane::ui::windows1252

@@ -14,7 +14,7 @@
 // The capture's 8-bit bytes as Windows-1252 text. Control characters (C0, DEL and the C1
 // codes, which is where the five bytes Windows-1252 leaves undefined decode to) never reach
 // the screen as themselves: they show as a visible placeholder. Copied text keeps them.
-namespace windows1252 {
+namespace corvane::ui::windows1252 {
 
 // Shown in place of a control character.
 inline constexpr QChar placeholder{corvane::codepage1252::placeholder};
@@ -57,4 +57,4 @@ std::optional<std::string> encode(const QString& text);
 // as one "\n".
 QString decodeText(std::string_view bytes);
 
-} // namespace windows1252
+} // namespace corvane::ui::windows1252

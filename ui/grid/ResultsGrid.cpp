@@ -15,7 +15,7 @@
 #include <array>
 #include <set>
 
-using corvane::ui::designFont;
+namespace corvane::ui {
 
 namespace {
 
@@ -216,3 +216,5 @@ void ResultsGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
     QTableView::currentChanged(current, previous);
     rowIndicator->setCurrentRow(current.row());
 }
+
+} // namespace corvane::ui

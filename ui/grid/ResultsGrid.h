@@ -3,11 +3,11 @@
 #include <QTableView>
 
 namespace corvane::ui {
+
 class CheckCellDelegate;
 class ColumnHeadView;
 class NumberCellDelegate;
 class RowIndicatorView;
-} // namespace corvane::ui
 
 // `grdResults`: the slot table as a grid. Seven columns with fixed headings, widths and
 // cells; only the Select check boxes can be changed. Ctrl+C copies the selected rows (all rows
@@ -52,3 +52,5 @@ protected:
 private:
     void keepTopRowWhole();
 };
+
+} // namespace corvane::ui

@@ -3,6 +3,8 @@
 #include "ResultLabels.h"
 #include "ResultText.h"
 
+namespace corvane::ui {
+
 namespace {
 
 QString fromAscii(const std::string& text)
@@ -158,3 +160,5 @@ void SlotTableModel::rowChanged(std::size_t row)
     const int r = static_cast<int>(row);
     emit dataChanged(index(r, 0), index(r, ColumnCount - 1));
 }
+
+} // namespace corvane::ui

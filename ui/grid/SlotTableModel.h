@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace corvane::ui {
+
 // The results grid's view of the slot table (the data source `dtsData`): it reads the table's
 // records where they are and follows its changes; it keeps no copy of the rows. Only `Select`
 // can be changed; the change goes through the table's edit, so its change handler recomputes.
@@ -55,3 +57,5 @@ private:
 
     corvane::TSlotTable& m_table;
 };
+
+} // namespace corvane::ui

@@ -16,8 +16,7 @@
 #include <QStyle>
 #include <QTimer>
 
-using corvane::ui::designFont;
-using corvane::ui::makeLabel;
+namespace corvane::ui {
 
 namespace {
 
@@ -58,7 +57,7 @@ void placeMakerLabel(QLabel* label, int top)
 
 TfrmAbout::TfrmAbout(const QString& version, QWidget* parent) : QDialog(parent)
 {
-    CorvaneResources::init();
+    resources::init();
     corvane::ui::installFontSubstitutes();
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Corvane Calculator"));
@@ -92,7 +91,7 @@ TfrmAbout::TfrmAbout(const QString& version, QWidget* parent) : QDialog(parent)
 
     imgPoweredBy = new QLabel(this);
     imgPoweredBy->setObjectName(QStringLiteral("imgPoweredBy"));
-    imgPoweredBy->setPixmap(QPixmap(CorvaneResources::badge));
+    imgPoweredBy->setPixmap(QPixmap(resources::badge));
     imgPoweredBy->setScaledContents(true);
     imgPoweredBy->setGeometry(23, 147, 226, 80);
 
@@ -118,7 +117,7 @@ TfrmAbout::TfrmAbout(const QString& version, QWidget* parent) : QDialog(parent)
     imgAuction->setGeometry(0, 0, 271, 148);
     imgAuction->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     imgAuction->setPixmap(
-        QPixmap(CorvaneResources::sensorPicture)
+        QPixmap(resources::sensorPicture)
             .scaled(imgAuction->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
     const QFont titleFont = designFont(QStringLiteral("Times New Roman"), 53);
@@ -254,3 +253,5 @@ void showAboutBox(const QString& version, QWidget* parent)
     frmAbout->exec();
     delete frmAbout;
 }
+
+} // namespace corvane::ui

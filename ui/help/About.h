@@ -3,11 +3,14 @@
 #include <QDialog>
 #include <QPointer>
 
-class BevelPanel;
 class QFrame;
 class QLabel;
 class QPushButton;
 class QTimer;
+
+namespace corvane::ui {
+
+class BevelPanel;
 
 // The About box: names the program, shows its version and a short note, and alternates on a
 // timer between a badge and the maker's name and addresses. Made afresh for each showing.
@@ -58,3 +61,5 @@ private:
 
 // Shows a new About box modally and frees it when it closes, whichever way it is closed.
 void showAboutBox(const QString& version, QWidget* parent);
+
+} // namespace corvane::ui

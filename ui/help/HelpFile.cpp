@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QResource>
 
+namespace corvane::ui {
+
 namespace {
 
 [[noreturn]] void fail(const char* what, const QString& path)
@@ -24,8 +26,8 @@ namespace {
 
 HelpResource embeddedHelpResource()
 {
-    CorvaneResources::init();
-    const QResource resource(CorvaneResources::helpData);
+    resources::init();
+    const QResource resource(resources::helpData);
     if (!resource.isValid() || QFileInfo(resource.absoluteFilePath()).isDir())
         return {HelpResourceState::Missing, {}};
     if (resource.uncompressedSize() == 0)
@@ -86,3 +88,5 @@ void ensureHelpFile(const QString& path, const HelpResourceLookup& lookup,
         fail("Cannot write file", path);
     }
 }
+
+} // namespace corvane::ui

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace corvane::ui {
+
 // Writing the help document file "Corvane.htm" next to the program from the embedded
 // resource, once: a file already there (perhaps edited by the user) is never overwritten.
 
@@ -46,3 +48,5 @@ void showPlainMessage(const QString& text);
 // when writing it fails (the partial file is removed, so the next start tries again).
 void ensureHelpFile(const QString& path, const HelpResourceLookup& lookup = embeddedHelpResource,
                     const PlainMessage& message = showPlainMessage);
+
+} // namespace corvane::ui

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTextDocument>
 
+namespace corvane::ui {
+
 HelpView::HelpView(QWidget* parent)
     : QTextBrowser(parent),
       m_openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); })
@@ -62,3 +64,5 @@ void HelpView::followLink(const QUrl& url)
     else if (isExternalLink(url) && m_openUrl)
         m_openUrl(url);
 }
+
+} // namespace corvane::ui

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace corvane::ui {
+
 // The help view: shows the help document from its file. A document that declares Windows-1252
 // is decoded through our own table. Links never navigate inside the view: http, https and
 // mailto links go to the system's browser or mail program, links within the page scroll to
@@ -34,3 +36,5 @@ private:
 
     UrlOpener m_openUrl;
 };
+
+} // namespace corvane::ui

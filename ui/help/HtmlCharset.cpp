@@ -1,5 +1,7 @@
 #include "HtmlCharset.h"
 
+namespace corvane::ui {
+
 namespace {
 
 bool isLabelEnd(char c)
@@ -47,3 +49,5 @@ bool isWindows1252Label(QByteArrayView label)
     }
     return false;
 }
+
+} // namespace corvane::ui

@@ -39,8 +39,7 @@
 
 #include <filesystem>
 
-using corvane::ui::messageText;
-using corvane::ui::runHandler;
+namespace corvane::ui {
 
 namespace {
 
@@ -78,7 +77,7 @@ QString droppedFile(const QMimeData* mime)
 TfrmCorvaneMain::TfrmCorvaneMain(corvane::TdtmData& data, const QString& programDir,
                                  QWidget* parent)
     : QWidget(parent), dtmData(data),
-      FProgramDir(corvane::ui::settingsFolder(
+      FProgramDir(corvane::settingsFolder(
           programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir)),
       FFileChooser(&corvane::ui::chooseCaptureFile),
       FPlacement(*this, minimumOuterSize, defaultOuter)
@@ -436,3 +435,5 @@ void TfrmCorvaneMain::mniAboutClick()
 {
     runHandler(this, [this] { showAboutBox(FVersion, this); });
 }
+
+} // namespace corvane::ui

@@ -20,16 +20,6 @@ class IniFile;
 class TdtmData;
 } // namespace corvane
 
-namespace corvane::ui {
-class DeltaChart;
-class ServiceRecorder;
-} // namespace corvane::ui
-
-class CaptureView;
-class HelpView;
-class MessageArea;
-class ResultsGrid;
-class SlotTableModel;
 class QAction;
 class QFrame;
 class QLabel;
@@ -37,6 +27,16 @@ class QMenu;
 class QPushButton;
 class QStackedLayout;
 class QTabWidget;
+
+namespace corvane::ui {
+
+class CaptureView;
+class DeltaChart;
+class HelpView;
+class MessageArea;
+class ResultsGrid;
+class ServiceRecorder;
+class SlotTableModel;
 
 // The calculator's main window, `frmCorvaneMain`. The Input page shows the help document or the
 // raw capture; the Output page the slots in a grid and the new "ThruBeamOffset" value. Open
@@ -186,3 +186,5 @@ private:
     corvane::ui::DeltaChart* chtDeltas = nullptr;
     corvane::ui::ServiceRecorder* FRecorder = nullptr;
 };
+
+} // namespace corvane::ui

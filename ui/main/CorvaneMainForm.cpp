@@ -27,9 +27,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-using corvane::ui::designFont;
-using corvane::ui::makeLabel;
-using corvane::ui::placeLabel;
+namespace corvane::ui {
 
 namespace {
 
@@ -79,7 +77,7 @@ void TfrmCorvaneMain::CreateControls()
 {
     setObjectName(QStringLiteral("frmCorvaneMain"));
     setWindowTitle(corvane::ui::applicationTitle());
-    setWindowIcon(CorvaneResources::applicationIcon());
+    setWindowIcon(resources::applicationIcon());
     setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
     setAcceptDrops(true);
     setMinimumSize(minimumOuterSize); // less the frame, once the window system tells it
@@ -119,7 +117,7 @@ void TfrmCorvaneMain::CreateControls()
     btnOpen = new QPushButton(QStringLiteral("&Open Log"), pnlBottom);
     btnOpen->setObjectName(QStringLiteral("btnOpen"));
     btnOpen->setToolTip(QStringLiteral("Open A14 data capture file"));
-    btnOpen->setIcon(CorvaneResources::openLogIcon());
+    btnOpen->setIcon(resources::openLogIcon());
     btnOpen->setGeometry(15, 5, 85, 25);
     btnClose = new QPushButton(QStringLiteral("&Close"), pnlBottom);
     btnClose->setObjectName(QStringLiteral("btnClose"));
@@ -239,3 +237,5 @@ void TfrmCorvaneMain::CreateResultsPanel()
     lblThruHex = makeValueLabel(panel, "lblThruHex", QRect(226, 68, 62, 16));
     lblThru = makeValueLabel(panel, "lblThru", QRect(315, 68, 50, 16));
 }
+
+} // namespace corvane::ui

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+namespace corvane::ui {
+
 MessageArea::MessageArea(QWidget* parent) : QFrame(parent), m_label(new QLabel(this))
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -44,3 +46,5 @@ void MessageArea::addWidget(QWidget* widget)
 {
     m_widgets->addWidget(widget);
 }
+
+} // namespace corvane::ui

@@ -6,6 +6,8 @@
 class QHBoxLayout;
 class QLabel;
 
+namespace corvane::ui {
+
 // The strip above the pages where the window says what the engineer should know about the
 // numbers shown: one line per note, hidden while there is nothing to say. It never asks for a
 // click to go away; the window replaces or clears the notes when the next capture loads.
@@ -30,3 +32,5 @@ private:
     QLabel* m_label;
     QHBoxLayout* m_widgets;
 };
+
+} // namespace corvane::ui
