@@ -15,7 +15,7 @@ constexpr std::string_view opticalMark = "Optical";
 std::string_view tokenAt(const std::vector<std::string_view>& tokens, std::size_t index)
 {
     if (index >= tokens.size())
-        throw AnalysisError("List index out of bounds (" + std::to_string(index) + ")");
+        throw UserFacingError("List index out of bounds (" + std::to_string(index) + ")");
     return tokens[index];
 }
 
@@ -70,8 +70,8 @@ std::optional<OpticalReading> readOpticalOffset(const CaptureText& text)
         closed = closed || token.back() == ')';
     }
     if (!valueFound)
-        throw AnalysisError("No value follows ')' in the line with \"Optical\" (line " +
-                            std::to_string(*found + 1) + ")");
+        throw UserFacingError("No value follows ')' in the line with \"Optical\" (line " +
+                              std::to_string(*found + 1) + ")");
     const std::string_view value = token;
     return OpticalReading{*found, toInteger(value), std::string(value)};
 }
@@ -115,7 +115,7 @@ LoadResult loadCapture(const CaptureText& text, const ReaderState& carried)
                 break;
             result.rows.push_back(readRow(line, tokens));
         }
-    } catch (const AnalysisError& e) {
+    } catch (const UserFacingError& e) {
         result.outcome = LoadOutcome::Failed;
         result.error = e;
         return result;

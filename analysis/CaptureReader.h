@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AnalysisError.h"
 #include "CaptureText.h"
+#include "UserFacingError.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -66,9 +66,9 @@ struct LoadResult
     std::vector<MappingRow> rows; // in capture order; on a failure, the rows before it
     std::int32_t opticalOffset = 0;
     OpticalSource opticalSource = OpticalSource::CarriedOver;
-    std::string opticalToken;           // the value as written, when read from this capture
-    std::int32_t scrollLines = 0;       // headerLine - 2 once loaded, else carried over
-    std::optional<AnalysisError> error; // set exactly when the outcome is Failed
+    std::string opticalToken;             // the value as written, when read from this capture
+    std::int32_t scrollLines = 0;         // headerLine - 2 once loaded, else carried over
+    std::optional<UserFacingError> error; // set exactly when the outcome is Failed
 
     // What the next load carries over.
     ReaderState state() const { return {opticalOffset, scrollLines}; }
@@ -84,7 +84,7 @@ LoadResult loadCapture(const CaptureText& text, const ReaderState& carried);
 std::size_t findMappingHeader(const CaptureText& text);
 
 // The value after the first token ending in ")" on the last line containing "Optical"; nothing
-// when there is no such line. Throws AnalysisError when that value is missing or not a number.
+// when there is no such line. Throws UserFacingError when that value is missing or not a number.
 std::optional<OpticalReading> readOpticalOffset(const CaptureText& text);
 
 // The four lines shown instead of a capture that holds no mapping table.

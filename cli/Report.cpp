@@ -1,6 +1,5 @@
 #include "Report.h"
 
-#include "AnalysisError.h"
 #include "CaptureFile.h"
 #include "CaptureReader.h"
 #include "CaptureText.h"
@@ -12,6 +11,7 @@
 #include "Sha256.h"
 #include "SlotTableText.h"
 #include "Tokens.h"
+#include "UserFacingError.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -67,16 +67,17 @@ std::optional<std::set<std::int32_t>> parseSelection(const std::string& text)
     std::vector<std::string_view> parts;
     splitTokens(text, parts);
     if (parts.empty())
-        throw AnalysisError("--select needs \"all\" or slot numbers, such as 1,13,25");
+        throw UserFacingError("--select needs \"all\" or slot numbers, such as 1,13,25");
     if (std::find(parts.begin(), parts.end(), "all") != parts.end()) {
         if (parts.size() == 1)
             return std::nullopt;
-        throw AnalysisError("\"all\" stands alone: --select all, or slot numbers such as 1,13,25");
+        throw UserFacingError(
+            "\"all\" stands alone: --select all, or slot numbers such as 1,13,25");
     }
     for (const std::string_view part : parts) {
         const std::optional<std::int32_t> slot = integerValue(part);
         if (!slot)
-            throw AnalysisError(notAnIntegerText(part)); // as typed, not as capture bytes
+            throw UserFacingError(notAnIntegerText(part)); // as typed, not as capture bytes
         slots.insert(*slot);
     }
     return slots;
@@ -91,7 +92,7 @@ void applySelection(TSlotTable& table, const std::optional<std::set<std::int32_t
             for (std::size_t row = 0; row < table.recordCount() && !found; ++row)
                 found = table.record(row).slot == slot;
             if (!found)
-                throw AnalysisError("Slot " + decimalText(slot) + " is not in the mapping table");
+                throw UserFacingError("Slot " + decimalText(slot) + " is not in the mapping table");
         }
     }
     for (std::size_t row = 0; row < table.recordCount(); ++row)
@@ -217,7 +218,7 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
     if (selectGiven) {
         try {
             slots = parseSelection(select);
-        } catch (const AnalysisError& e) {
+        } catch (const UserFacingError& e) {
             err << errorBoxText(e.message()) << '\n';
             return UsageError;
         }
@@ -229,7 +230,7 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
     } catch (const CaptureBeingWritten& e) {
         err << errorBoxText(e.message()) << '\n' << captureBeingWrittenNote << '\n';
         return UsageError;
-    } catch (const AnalysisError& e) {
+    } catch (const UserFacingError& e) {
         err << errorBoxText(e.message()) << '\n';
         return UsageError;
     }
@@ -254,7 +255,7 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
     try {
         if (selectGiven)
             applySelection(data.tblData, slots);
-    } catch (const AnalysisError& e) {
+    } catch (const UserFacingError& e) {
         err << errorBoxText(e.message()) << '\n';
         return UsageError;
     }
@@ -282,7 +283,7 @@ int runReport(const std::string& program, const std::vector<std::string>& args, 
         return produceReport(program, args, out, err);
     } catch (const std::bad_alloc&) {
         err << "Not enough memory to read the capture.\n";
-    } catch (const AnalysisError& e) {
+    } catch (const UserFacingError& e) {
         err << errorBoxText(e.message()) << '\n';
     } catch (const std::exception& e) {
         err << errorBoxText(e.what()) << '\n';

@@ -3,7 +3,6 @@
 // rows or a clear error out; the same bytes also drive the capture view's cursor and selection
 // rules over that text. Besides the sanitizers, it checks what must hold for any input and
 // stops on the first violation.
-#include "AnalysisError.h"
 #include "CaptureReader.h"
 #include "CaptureText.h"
 #include "CaptureTextLines.h"
@@ -11,6 +10,7 @@
 #include "OffsetCalculation.h"
 #include "ResultText.h"
 #include "TextSelection.h"
+#include "UserFacingError.h"
 
 #include <algorithm>
 #include <charconv>

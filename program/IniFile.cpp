@@ -1,6 +1,6 @@
 #include "IniFile.h"
 
-#include "AnalysisError.h"
+#include "UserFacingError.h"
 #include "WriteOver.h"
 
 #include <QFile>
@@ -62,24 +62,24 @@ void IniFile::writeString(const char* section, const char* key, const QString& v
 {
     const QByteArray bytes = value.toLocal8Bit();
     if (m_data->ini.SetValue(section, key, bytes.constData()) < 0)
-        throw AnalysisError("Failed to write value to INI file");
+        throw UserFacingError("Failed to write value to INI file");
 }
 
 void IniFile::save()
 {
     std::string text;
     if (m_data->ini.Save(text) < 0)
-        throw AnalysisError("Failed to write value to INI file");
+        throw UserFacingError("Failed to write value to INI file");
     const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
     QSaveFile file(m_path);
     if (file.open(QIODevice::WriteOnly)) {
         if (file.write(bytes) != bytes.size() || !file.commit())
-            throw AnalysisError("Failed to write value to INI file");
+            throw UserFacingError("Failed to write value to INI file");
         return;
     }
     // No new file can be made in the folder (read-only), but the file itself may be writable.
     if (!QFileInfo(m_path).isFile() || !writeOver(m_path, bytes))
-        throw AnalysisError("Failed to write value to INI file");
+        throw UserFacingError("Failed to write value to INI file");
 }
 
 } // namespace corvane

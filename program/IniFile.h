@@ -30,7 +30,7 @@ public:
     // Writes the whole file through a temporary file beside it, so a crash never leaves half a
     // file; writes over the old contents in place when the folder is read-only but the file is
     // writable (see writeOver). Throws
-    // AnalysisError("Failed to write value to INI file") when it cannot be written.
+    // UserFacingError("Failed to write value to INI file") when it cannot be written.
     void save();
 
 private:

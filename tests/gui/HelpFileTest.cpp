@@ -1,6 +1,6 @@
 // Writing the help document file next to the program.
 #include "HelpFile.h"
-#include "AnalysisError.h"
+#include "UserFacingError.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,7 +192,7 @@ void HelpFileTest::uncreatableFileRaisesError()
     try {
         ensureHelpFile(path, embeddedHelpResource, messages.sink());
         QFAIL("no error raised");
-    } catch (const corvane::AnalysisError& error) {
+    } catch (const corvane::UserFacingError& error) {
         QCOMPARE(QString::fromUtf8(error.what()),
                  QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(path));
     }

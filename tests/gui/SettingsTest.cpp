@@ -2,9 +2,9 @@
 // the window's creation and written at every exit.
 #include "WindowHarness.h"
 
-#include "AnalysisError.h"
 #include "IniFile.h"
 #include "SettingsFolder.h"
+#include "UserFacingError.h"
 #include "WindowGeometry.h"
 #include "WriteOver.h"
 
@@ -153,7 +153,7 @@ void SettingsTest::writeFailureIsReported()
     QString message;
     try {
         ini.save();
-    } catch (const corvane::AnalysisError& e) {
+    } catch (const corvane::UserFacingError& e) {
         message = QString::fromLatin1(e.what());
     }
     QCOMPARE(message, QStringLiteral("Failed to write value to INI file"));

@@ -1,7 +1,7 @@
 #include "CaptureReader.h"
-#include "AnalysisError.h"
 #include "Data.h"
 #include "OffsetCalculation.h"
+#include "UserFacingError.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ struct Loader
     {
         try {
             loadFile(file);
-        } catch (const AnalysisError& e) {
+        } catch (const UserFacingError& e) {
             return e.what();
         }
         return "(no error)";
@@ -202,7 +202,7 @@ TEST_P(Rows, ReadsOrFails)
     std::string error;
     try {
         l.loadBytes(capture);
-    } catch (const AnalysisError& e) {
+    } catch (const UserFacingError& e) {
         error = e.message();
     }
     EXPECT_EQ(error, GetParam().error);
@@ -281,7 +281,7 @@ TEST(CaptureReader, OpticalLineWithoutValue)
             l.loadBytes("x\n" + std::string(line) + "\n" + header +
                         "\n 1 7 200 300 400 205 306 407 25.5");
             FAIL() << line;
-        } catch (const AnalysisError& e) {
+        } catch (const UserFacingError& e) {
             EXPECT_EQ(std::string(e.what()),
                       "No value follows ')' in the line with \"Optical\" (line 2)");
         }

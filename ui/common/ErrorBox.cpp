@@ -1,7 +1,7 @@
 #include "ErrorBox.h"
 
-#include "AnalysisError.h"
 #include "UiTexts.h"
+#include "UserFacingError.h"
 #include "Windows1252.h"
 
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AnalysisError.h"
+#include "UserFacingError.h"
 
 #include <QString>
 
@@ -36,7 +36,7 @@ template <typename Handler> void runHandler(QWidget* parent, Handler&& handler) 
         handler();
     } catch (const std::bad_alloc&) {
         showErrorBox(parent, "Not enough memory");
-    } catch (const corvane::AnalysisError& e) {
+    } catch (const corvane::UserFacingError& e) {
         showErrorBox(parent, e.message()); // whole, past any NUL byte
     } catch (const std::exception& e) {
         showErrorBox(parent, e.what());

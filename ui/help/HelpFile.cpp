@@ -1,8 +1,8 @@
 #include "HelpFile.h"
 
-#include "AnalysisError.h"
 #include "Resources.h"
 #include "UiTexts.h"
+#include "UserFacingError.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,10 +16,10 @@ namespace {
 
 [[noreturn]] void fail(const char* what, const QString& path)
 {
-    throw corvane::AnalysisError(QStringLiteral("%1 %2")
-                                     .arg(QLatin1String(what), QDir::toNativeSeparators(path))
-                                     .toUtf8()
-                                     .toStdString());
+    throw corvane::UserFacingError(QStringLiteral("%1 %2")
+                                       .arg(QLatin1String(what), QDir::toNativeSeparators(path))
+                                       .toUtf8()
+                                       .toStdString());
 }
 
 } // namespace

@@ -43,7 +43,7 @@ void showPlainMessage(const QString& text);
 
 // Makes sure the help document file exists at `path`. An existing file is left alone. When
 // the resource cannot be used, `message` tells why and nothing is written. Otherwise the file
-// is created with the resource's bytes followed by CR LF. Throws corvane::AnalysisError
+// is created with the resource's bytes followed by CR LF. Throws corvane::UserFacingError
 // "Cannot create file <path>" when the file cannot be created, and "Cannot write file <path>"
 // when writing it fails (the partial file is removed, so the next start tries again).
 void ensureHelpFile(const QString& path, const HelpResourceLookup& lookup = embeddedHelpResource,

@@ -6,12 +6,14 @@
 
 namespace corvane {
 
-// A failure the user is told about: a token that does not convert, a short mapping row,
-// a file that cannot be opened. The message is the user-visible text.
-class AnalysisError : public std::runtime_error
+// The program's user-facing error: a failure the user is told about, whichever part found it
+// (a token that does not convert, a short mapping row, a file that cannot be opened, a
+// settings file that cannot be written, a help file that cannot be created). The message is
+// the text the user reads.
+class UserFacingError : public std::runtime_error
 {
 public:
-    explicit AnalysisError(const std::string& message);
+    explicit UserFacingError(const std::string& message);
 
     // The whole message. what() ends at the first NUL byte; this never does.
     const std::string& message() const noexcept { return *m_message; }

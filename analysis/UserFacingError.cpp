@@ -1,8 +1,8 @@
-#include "AnalysisError.h"
+#include "UserFacingError.h"
 
 namespace corvane {
 
-AnalysisError::AnalysisError(const std::string& message)
+UserFacingError::UserFacingError(const std::string& message)
     : std::runtime_error(message), m_message(std::make_shared<const std::string>(message))
 {
 }
