@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace corvane {
@@ -77,6 +78,21 @@ bool ReadLease::broken() const
 WriterState writerState(int fd)
 {
     return ReadLease(fd).state();
+}
+
+WriterState writerStateOf(const std::filesystem::path& path)
+{
+#if defined(__linux__)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return WriterState::Unknown;
+    const WriterState state = writerState(fd);
+    ::close(fd);
+    return state;
+#else
+    (void)path;
+    return WriterState::Unknown;
+#endif
 }
 
 void setLeaseCallForTesting(SetLeaseCall call)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 
 namespace corvane {
@@ -45,6 +46,10 @@ private:
 // The state of the file open as `fd` (read-only) at this moment: a lease taken and released
 // at once.
 WriterState writerState(int fd);
+
+// The same for the file at `path`, opened read-only for the moment of the check (without
+// waiting on it); Unknown when it cannot be opened.
+WriterState writerStateOf(const std::filesystem::path& path);
 
 // The call that sets or removes a lease, as fcntl(fd, F_SETLEASE, type): 0, or -1 with errno
 // set. Tests replace it to take the paths the kernel takes only for others (EACCES for a file

@@ -17,8 +17,13 @@ namespace corvane {
 
 namespace {
 
+// One line each: "activate", or "open " and the file's UTF-8 name percent-encoded (a file
+// name may hold a line break). The first instance answers "ok" once it has the request.
 const QByteArray activateRequest = "activate\n";
+const QByteArray openPrefix = "open ";
 const QByteArray activateReply = "ok\n";
+// Far beyond any path a system allows, percent-encoded: a longer line is none of ours.
+constexpr qint64 longestRequest = 256 * 1024;
 
 // The name of the user running this process, from the system rather than the environment.
 QString userName()
@@ -100,6 +105,16 @@ bool SingleInstance::claim()
 
 bool SingleInstance::activateFirst(int timeoutMs)
 {
+    return sendToFirst(activateRequest, timeoutMs);
+}
+
+bool SingleInstance::openInFirst(const QString& path, int timeoutMs)
+{
+    return sendToFirst(openPrefix + path.toUtf8().toPercentEncoding() + '\n', timeoutMs);
+}
+
+bool SingleInstance::sendToFirst(const QByteArray& request, int timeoutMs)
+{
 #ifdef Q_OS_WIN
     // Windows lets a process take the foreground only when the foreground process allows it.
     qint64 pid = 0;
@@ -111,7 +126,7 @@ bool SingleInstance::activateFirst(int timeoutMs)
     while (!deadline.hasExpired()) {
         socket.connectToServer(serverName(m_lockName));
         if (socket.waitForConnected(qMax(1, static_cast<int>(deadline.remainingTime())))) {
-            socket.write(activateRequest);
+            socket.write(request);
             socket.waitForBytesWritten(qMax(1, static_cast<int>(deadline.remainingTime())));
             QByteArray reply;
             while (!reply.endsWith('\n') &&
@@ -132,17 +147,30 @@ void SingleInstance::readRequests()
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         const auto answer = [this, socket] {
             if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > activateRequest.size())
+                if (socket->bytesAvailable() > longestRequest)
                     socket->abort(); // not one of ours
                 return;
             }
-            if (socket->readLine() != activateRequest) {
+            const QByteArray line = socket->readLine(longestRequest + 1);
+            QString path;
+            if (line.startsWith(openPrefix) && line.endsWith('\n')) {
+                path = QString::fromUtf8(QByteArray::fromPercentEncoding(
+                    line.mid(openPrefix.size(), line.size() - openPrefix.size() - 1)));
+                if (path.isEmpty()) {
+                    socket->abort();
+                    return;
+                }
+            } else if (line != activateRequest) {
                 socket->abort();
                 return;
             }
             socket->write(activateReply);
             socket->flush();
-            emit activationRequested();
+            // The second start ends on the answer; the file opens when this copy can open it.
+            if (path.isEmpty())
+                emit activationRequested();
+            else
+                emit openRequested(path);
         };
         connect(socket, &QLocalSocket::readyRead, this, answer);
         answer(); // the request may have arrived with the connection

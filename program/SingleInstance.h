@@ -9,8 +9,8 @@ namespace corvane {
 
 // One copy of the program per user session. The first start takes a lock file and listens on
 // a local socket; a later start finds the lock taken, asks the first one through the socket to
-// come to the front, and ends. Both names carry the user's name: the temporary folder and the
-// socket names are shared by every user of the machine.
+// come to the front (or to open a file), and ends. Both names carry the user's name: the temporary
+// folder and the socket names are shared by every user of the machine.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -36,12 +36,19 @@ public:
     // when it confirmed the request within `timeoutMs`.
     bool activateFirst(int timeoutMs = 5000);
 
+    // Hands `path` (absolute) to the first instance, which opens it and comes to the front.
+    // True when it confirmed receiving the file within `timeoutMs`.
+    bool openInFirst(const QString& path, int timeoutMs = 5000);
+
 signals:
     // A later start asked this (first) instance to come to the front.
     void activationRequested();
+    // A later start handed over a file to open.
+    void openRequested(const QString& path);
 
 private:
     void readRequests();
+    bool sendToFirst(const QByteArray& request, int timeoutMs);
 
     QString m_lockName;
     QLockFile m_lock;

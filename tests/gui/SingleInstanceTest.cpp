@@ -1,5 +1,6 @@
 // One copy per user session, checked with real processes of the calculator.
 #include "SingleInstance.h"
+#include "ProgramCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,44 +11,6 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
-
-namespace {
-
-// The calculator copied under a name of its own, so the test never meets a copy the user runs.
-class ProgramCopy
-{
-public:
-    explicit ProgramCopy(const QTemporaryDir& folder)
-        : path(folder.filePath(
-              QStringLiteral("corvane-instance-test-%1").arg(QCoreApplication::applicationPid())))
-    {
-        QFile::copy(QStringLiteral(CORVANE_EXECUTABLE), path);
-    }
-
-    QString lockName() const { return corvane::SingleInstance::lockNameFor(path); }
-
-    // True when some process listens under the copy's name.
-    bool listening() const
-    {
-        QLocalSocket socket;
-        socket.connectToServer(corvane::SingleInstance::serverName(lockName()));
-        const bool connected = socket.waitForConnected(200);
-        socket.abort();
-        return connected;
-    }
-
-    const QString path;
-};
-
-void stop(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.kill();
-    process.waitForFinished(10000);
-}
-
-} // namespace
 
 class SingleInstanceTest : public QObject
 {

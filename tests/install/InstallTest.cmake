@@ -30,12 +30,20 @@ if(NOT resolved STREQUAL real_program)
     message(FATAL_ERROR "link resolves to ${resolved}")
 endif()
 
-# The command is the installed path, quoted for the space, % doubled.
+# The command is the installed path, quoted for the space, % doubled; "Open With" and a file
+# dropped on the launcher pass one file as %f.
 set(entry "${prefix}/share/applications/corvane-calculator.desktop")
 file(STRINGS "${entry}" exec REGEX "^Exec=")
-set(expected "Exec=\"${WORK_DIR}/install root/p%%1/lib/corvane-calculator/corvane\"")
+set(expected "Exec=\"${WORK_DIR}/install root/p%%1/lib/corvane-calculator/corvane\" %f")
 if(NOT exec STREQUAL expected)
     message(FATAL_ERROR "desktop entry has ${exec}, expected ${expected}")
+endif()
+# Offered for plain text and log files, which is what a terminal program records.
+# (read whole: file(STRINGS) would escape the semicolons)
+file(READ "${entry}" entry_text)
+string(FIND "${entry_text}" "\nMimeType=text/plain;text/x-log;\n" mime_at)
+if(mime_at LESS 0)
+    message(FATAL_ERROR "desktop entry has no MimeType=text/plain;text/x-log;")
 endif()
 file(STRINGS "${entry}" icon REGEX "^Icon=")
 if(NOT icon STREQUAL "Icon=corvane-calculator")

@@ -42,6 +42,6 @@ dpkg-deb -x "$deb" "$root"
 [ -x "$root/usr/lib/corvane-calculator/corvane" ] || fail "program not executable"
 [ "$(readlink -f "$root/usr/bin/corvane")" = "$(readlink -f "$root/usr/lib/corvane-calculator/corvane")" ] ||
     fail "link does not reach the program"
-grep -qx "Exec=/usr/lib/corvane-calculator/corvane" "$root/usr/share/applications/corvane-calculator.desktop" ||
+grep -qx "Exec=/usr/lib/corvane-calculator/corvane %f" "$root/usr/share/applications/corvane-calculator.desktop" ||
     fail "desktop entry does not start /usr/lib/corvane-calculator/corvane"
 echo "installed into a throwaway root: $(cd "$root" && find . -type f -o -type l | wc -l) files and links"

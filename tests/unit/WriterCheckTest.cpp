@@ -87,6 +87,22 @@ TEST(WriterCheck, SeesAnotherProcessWriting)
     EXPECT_EQ(writerState(capture.fd()), WriterState::NoWriter) << "the writer has closed it";
 }
 
+// By path, as the window's watch asks once a second: the file is open only for the check.
+TEST(WriterCheck, ByPathSeesWriterAndMissingFile)
+{
+    const OpenCapture capture;
+    ASSERT_GE(capture.fd(), 0);
+    skipWithoutLeases(capture.fd());
+    EXPECT_EQ(corvane::writerStateOf(capture.path()), WriterState::NoWriter);
+    {
+        const SecondProcess writer(capture.path(), O_WRONLY | O_APPEND);
+        ASSERT_EQ(writer.openError(), 0);
+        EXPECT_EQ(corvane::writerStateOf(capture.path()), WriterState::Writer);
+    }
+    EXPECT_EQ(corvane::writerStateOf(capture.path()), WriterState::NoWriter);
+    EXPECT_EQ(corvane::writerStateOf(capture.path() + ".missing"), WriterState::Unknown);
+}
+
 // A program that opens the file for writing while the lease is held breaks it; the kernel
 // announces that with a signal, which must not end this process (SIGIO would).
 TEST(WriterCheck, ABrokenLeaseLeavesTheProcessRunning)

@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "CaptureView.h"
+#include "DeferredOpen.h"
 #include "DeltaChart.h"
 #include "ErrorBox.h"
 #include "Fonts.h"
@@ -10,6 +11,7 @@
 #include "IniFile.h"
 #include "LabelPlacement.h"
 #include "MessageArea.h"
+#include "ReloadBar.h"
 #include "ResultsGrid.h"
 #include "ServiceRecorder.h"
 #include "SettingsFolder.h"
@@ -84,6 +86,8 @@ TfrmCorvaneMain::TfrmCorvaneMain(corvane::TdtmData& data, const QString& program
 {
     corvane::ui::installFontSubstitutes();
     CreateControls();
+    FReloadBar = new ReloadBar(this, pnlMessage, [this] { ReloadCapture(); });
+    FDeferredOpen = new DeferredOpen([this](const QString& path) { openFile(path); }, this);
     dtmData.setResultsUpdate([this] { UpdateResults(); });
     runHandler(this, [this] { FormCreate(); });
 }
@@ -105,6 +109,14 @@ void TfrmCorvaneMain::setFileChooser(corvane::ui::FileChooser chooser)
 void TfrmCorvaneMain::setRecordChooser(corvane::ui::RecordChooser chooser)
 {
     FRecorder->setChooser(std::move(chooser));
+}
+
+void TfrmCorvaneMain::openFile(const QString& path)
+{
+    runHandler(this, [this, path] {
+        FHelpShown = false;
+        OpenCaptureFile(path);
+    });
 }
 
 void TfrmCorvaneMain::FormCreate()
@@ -174,6 +186,12 @@ void TfrmCorvaneMain::activateFromOtherInstance()
     target->activateWindow();
 }
 
+void TfrmCorvaneMain::openFromOtherInstance(const QString& path)
+{
+    activateFromOtherInstance();
+    FDeferredOpen->request(path);
+}
+
 void TfrmCorvaneMain::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -217,10 +235,7 @@ void TfrmCorvaneMain::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    runHandler(this, [this, path] {
-        FHelpShown = false;
-        OpenCaptureFile(path);
-    });
+    openFile(path);
 }
 
 void TfrmCorvaneMain::btnOpenClick()
@@ -238,6 +253,8 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
 {
     // The file is read whole before anything changes: one that cannot be opened leaves the
     // table, the capture, the results, the help view and the last directory as they were.
+    // The file's stamp is taken first: a change during the read still counts as a change.
+    const CaptureWatch::Stamp asRead = CaptureWatch::stampOf(path);
     auto lines = std::make_shared<const corvane::CaptureText>(
         corvane::CaptureText::fromFile(filePath(path)));
 
@@ -249,6 +266,9 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
     FCaptureFile = QDir::toNativeSeparators(file.absoluteFilePath());
     FLastDir = QDir::toNativeSeparators(file.absolutePath());
     FCaptureLines = std::move(lines);
+    // Followed from here on, also when a row of it fails to read.
+    const auto follow =
+        qScopeGuard([this, asRead] { FReloadBar->captureLoaded(FCaptureFile, asRead); });
     mmoOrig->setTextColor(palette().color(QPalette::Text));
     mmoOrig->setCapture(FCaptureLines);
     FitCaptureScrollBars();
@@ -264,6 +284,19 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
         if (focused && focused != grdResults && !grdResults->isAncestorOf(focused))
             focused->setFocus();
     }
+}
+
+void TfrmCorvaneMain::ReloadCapture()
+{
+    runHandler(this, [this] {
+        // Where the user was in the capture stays in place while the mapping header does.
+        const qint64 topLine = mmoOrig->topLine();
+        const std::int32_t headerScroll = FScrollLines;
+        FHelpShown = false;
+        OpenCaptureFile(FCaptureFile);
+        if (FScrollLines == headerScroll)
+            mmoOrig->setTopLine(topLine);
+    });
 }
 
 void TfrmCorvaneMain::LoadMappingRows()

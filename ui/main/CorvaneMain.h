@@ -31,9 +31,11 @@ class QTabWidget;
 namespace corvane::ui {
 
 class CaptureView;
+class DeferredOpen;
 class DeltaChart;
 class HelpView;
 class MessageArea;
+class ReloadBar;
 class ResultsGrid;
 class ServiceRecorder;
 class SlotTableModel;
@@ -57,6 +59,10 @@ public:
     // Replaces the Save Record dialog.
     void setRecordChooser(corvane::ui::RecordChooser chooser);
 
+    // Opens `path` as Open Log does once the file is chosen (a dropped file, a file on the
+    // command line); a failure shows in the error box.
+    void openFile(const QString& path);
+
     QString version() const { return FVersion; }
     QString captureFile() const { return FCaptureFile; }
     QString lastDir() const { return FLastDir; }
@@ -75,6 +81,9 @@ public slots:
     // Another start of the program asked this one to come to the front: restore it when
     // minimised, raise and activate it, or its open modal dialog.
     void activateFromOtherInstance();
+    // Another start handed over a file: come to the front and open it, once no modal dialog
+    // is open.
+    void openFromOtherInstance(const QString& path);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -150,6 +159,9 @@ private:
     void FinishLoad(const corvane::LoadResult& result);
     QStringList LoadNotes(const corvane::LoadResult& result) const;
 
+    // The capture file read again, as Open Log of the same file (Reload, F5).
+    void ReloadCapture();
+
     void FitCaptureScrollBars();
     void ScrollToMapping();
     void EnsureHelpFile();
@@ -177,6 +189,9 @@ private:
 
     // Above the pages: what the engineer should know about the numbers shown (`pnlMessage`).
     MessageArea* pnlMessage = nullptr;
+    // The open capture followed on disk, and the reload offered in pnlMessage.
+    ReloadBar* FReloadBar = nullptr;
+    DeferredOpen* FDeferredOpen = nullptr;
 
     corvane::ui::WindowPlacement FPlacement; // the window's place, saved in the settings
     bool FDestroyed = false;
