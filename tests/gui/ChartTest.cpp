@@ -8,6 +8,7 @@
 #include "ResultsGrid.h"
 #include "SlotTableModel.h"
 
+#include <QFontDatabase>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QTabWidget>
@@ -161,6 +162,8 @@ void ChartTest::textsFitAndKeepApart_data()
 // ticks are at least two lines apart and every slot with a label is named under its bar.
 void ChartTest::textsFitAndKeepApart()
 {
+    if (QFontDatabase::families().isEmpty())
+        QSKIP("this platform lists no fonts (offscreen under Wine): text widths mean nothing");
     QFETCH(QString, fixture);
     QFETCH(int, bars);
     WindowHarness h;

@@ -109,6 +109,9 @@ void OpenFromOutsideTest::commandLineAnswersWithoutWindow_data()
 
 void OpenFromOutsideTest::commandLineAnswersWithoutWindow()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the answers are message boxes there, which no test process can close");
+#endif
     QFETCH(QStringList, args);
     QFETCH(int, exitCode);
     QFETCH(QByteArray, out);
@@ -135,6 +138,9 @@ void OpenFromOutsideTest::commandLineAnswersWithoutWindow()
 
 void OpenFromOutsideTest::nonUtf8NameIsRefused()
 {
+#ifdef Q_OS_WIN
+    QSKIP("file names are UTF-16 there: every name converts");
+#endif
     // Such a name can neither be shown nor handed to the running copy as UTF-8: refused with
     // a clear message rather than opened under a name with replacement characters.
     QTemporaryDir folder;
@@ -188,6 +194,9 @@ void OpenFromOutsideTest::secondStartHandsOverAbsolutePath()
 
 void OpenFromOutsideTest::secondStartWithFileSaysWhenFirstDoesNotAnswer()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the second copy says it in a message box there, which no test process can answer");
+#endif
     QTemporaryDir folder;
     const ProgramCopy program(folder);
     // Holds the lock and listens, but runs no event loop while the second start waits.
@@ -261,6 +270,9 @@ void OpenFromOutsideTest::handedFileWaitsForModalDialog()
 
 void OpenFromOutsideTest::fileArgumentOpensAtStart()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the test reads the running copy's file watches from /proc, which is Linux's");
+#endif
     QTemporaryDir folder;
     const ProgramCopy program(folder);
     QTemporaryDir workDir;

@@ -101,6 +101,9 @@ void SingleInstanceTest::secondProcessEndsWhileFirstRuns()
 
 void SingleInstanceTest::secondStartSaysWhenFirstDoesNotAnswer()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the second copy says it in a message box there, which no test process can answer");
+#endif
     QTemporaryDir folder;
     const ProgramCopy program(folder);
     // This test holds the lock and listens, but runs no event loop while the second start

@@ -43,5 +43,5 @@ dpkg-deb -x "$deb" "$root"
 [ "$(readlink -f "$root/usr/bin/corvane")" = "$(readlink -f "$root/usr/lib/corvane-calculator/corvane")" ] ||
     fail "link does not reach the program"
 grep -qx "Exec=/usr/lib/corvane-calculator/corvane %f" "$root/usr/share/applications/corvane-calculator.desktop" ||
-    fail "desktop entry does not start /usr/lib/corvane-calculator/corvane"
+    fail "desktop entry does not start /usr/lib/corvane-calculator/corvane with the chosen file"
 echo "installed into a throwaway root: $(cd "$root" && find . -type f -o -type l | wc -l) files and links"
