@@ -28,10 +28,10 @@ bool isMappingRow(std::string_view line)
 constexpr std::size_t rowTokens = 9;
 
 // Tokens 1, 3, 6 and 8 of a row: slot, calculated mid, measured mid, thickness.
-MappingRow readRow(std::string_view line, std::vector<std::string_view>& tokens)
+SlotRecord readRow(std::string_view line, std::vector<std::string_view>& tokens)
 {
     splitTokens(stripLeadingBlanks(line), tokens, rowTokens);
-    MappingRow row;
+    SlotRecord row;
     row.slot = toInteger(tokenAt(tokens, 1));
     row.calc = toInteger(tokenAt(tokens, 3));
     row.meas = toInteger(tokenAt(tokens, 6));

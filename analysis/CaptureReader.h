@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureText.h"
+#include "SlotRecord.h"
 #include "UserFacingError.h"
 
 #include <cstddef>
@@ -40,15 +41,6 @@ enum class OpticalSource
     Cleared,     // no mapping data: the offset is 0
 };
 
-// One line of the mapping table as the capture gives it.
-struct MappingRow
-{
-    std::int32_t slot = 0;
-    std::int32_t calc = 0;
-    std::int32_t meas = 0;
-    double thick = 0;
-};
-
 // The last optical offset line: its index, its value, and the value as written.
 struct OpticalReading
 {
@@ -61,9 +53,11 @@ struct OpticalReading
 struct LoadResult
 {
     LoadOutcome outcome = LoadOutcome::NoLines;
-    std::size_t headerLine = 0;   // the last mapping header; 0 when there is none or the
-                                  // "Optical" line failed first
-    std::vector<MappingRow> rows; // in capture order; on a failure, the rows before it
+    std::size_t headerLine = 0; // the last mapping header; 0 when there is none or the
+                                // "Optical" line failed first
+    // The mapping rows in capture order (on a failure, the rows before it), none ticked; the
+    // slot table sets their calculated fields when it takes them.
+    std::vector<SlotRecord> rows;
     std::int32_t opticalOffset = 0;
     OpticalSource opticalSource = OpticalSource::CarriedOver;
     std::string opticalToken;             // the value as written, when read from this capture

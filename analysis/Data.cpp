@@ -18,21 +18,13 @@ void TdtmData::updateResults() const
         m_updateResults();
 }
 
-void TdtmData::takeLoad(const LoadResult& result)
+void TdtmData::takeLoad(LoadResult& result)
 {
     if (result.outcome == LoadOutcome::NoLines)
         return;
     tblData.emptyTable();
-    tblData.reserve(result.rows.size());
-    for (const MappingRow& row : result.rows) {
-        tblData.append();
-        tblData.setSelect(false);
-        tblData.setSlot(row.slot);
-        tblData.setCalc(row.calc);
-        tblData.setMeas(row.meas);
-        tblData.setThick(row.thick);
-        tblData.post();
-    }
+    tblData.appendRecords(std::move(result.rows));
+    result.rows.clear(); // moved from: empty by rule
     if (result.outcome == LoadOutcome::Failed)
         return; // no number may stand beside the rows of a capture that failed
     if (tblData.recordCount() > 0)

@@ -27,7 +27,8 @@ public:
     // first row (which recomputes the results); one without rows and a capture without mapping
     // data recompute directly; a failed load keeps the rows read before the failure and
     // recomputes nothing; an empty capture changes nothing.
-    void takeLoad(const LoadResult& result);
+    // The rows are taken, not copied: `result.rows` is left empty.
+    void takeLoad(LoadResult& result);
 
     void tblDataCalcFields(SlotRecord& record) const;
     void tblDataSelectChange() const;

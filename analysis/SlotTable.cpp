@@ -39,6 +39,27 @@ void TSlotTable::append()
     m_state = TableState::Insert;
 }
 
+void TSlotTable::appendRecords(std::vector<SlotRecord>&& records)
+{
+    if (!active())
+        throw std::logic_error("Cannot append to a closed table");
+    finishPending();
+    if (records.empty())
+        return;
+    for (SlotRecord& record : records)
+        calculate(record);
+    if (m_listener)
+        m_listener->tableAboutToBeReset();
+    if (m_records.empty())
+        m_records = std::move(records);
+    else
+        m_records.insert(m_records.end(), records.begin(), records.end());
+    m_current = m_records.size() - 1;
+    m_eof = false;
+    if (m_listener)
+        m_listener->tableReset();
+}
+
 void TSlotTable::edit()
 {
     if (m_state == TableState::Edit || m_state == TableState::Insert)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SlotRecord.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -7,19 +9,6 @@
 #include <vector>
 
 namespace corvane {
-
-// One line of the cassette mapping table.
-struct SlotRecord
-{
-    bool select = false;
-    std::int32_t slot = 0;
-    std::int32_t calc = 0;
-    std::int32_t meas = 0;
-    double thick = 0;
-    // Calculated fields, set by the table's calculated-fields event.
-    std::int32_t delta = 0;
-    std::int32_t hex = 0;
-};
 
 // Told when the table's records change, so a bound view can follow without a copy of them.
 class SlotTableListener
@@ -76,6 +65,10 @@ public:
     // Finishes a pending edit, removes every record and tells the listener. Does nothing when
     // the table is closed.
     void emptyTable();
+
+    // Appends records in one go, taking their storage (no copy of a large table): their
+    // calculated fields are set, and the listener hears of one reset.
+    void appendRecords(std::vector<SlotRecord>&& records);
 
     // Makes room for `rows` more records, so that appending them moves no record.
     void reserve(std::size_t rows) { m_records.reserve(m_records.size() + rows); }

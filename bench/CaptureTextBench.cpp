@@ -105,7 +105,7 @@ void BM_LoadMappingRows(benchmark::State& state)
         CaptureText::fromBytes(capture(static_cast<std::size_t>(state.range(0))));
     for (auto _ : state) {
         corvane::TdtmData data;
-        const corvane::LoadResult result = corvane::loadCapture(text, {});
+        corvane::LoadResult result = corvane::loadCapture(text, {});
         data.takeLoad(result);
         benchmark::DoNotOptimize(data.tblData.recordCount());
     }

@@ -235,7 +235,7 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
         return UsageError;
     }
 
-    const LoadResult result = loadCapture(text, ReaderState{});
+    LoadResult result = loadCapture(text, ReaderState{});
     if (result.outcome == LoadOutcome::Failed) {
         err << errorBoxText(result.error->message()) << '\n';
         return CaptureFailed;

@@ -174,7 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<OffsetResults> shown;
     module.setResultsUpdate(
         [&] { shown = calculateOffset(module.tblData.records(), result.opticalOffset); });
-    module.takeLoad(result);
+    const std::vector<SlotRecord>& rowsRead = result.rows; // taken from a copy below
+    LoadResult taken = result;
+    module.takeLoad(taken);
+    require(taken.rows.empty(), "the table takes the rows");
     const TSlotTable& table = module.tblData;
 
     switch (result.outcome) {
@@ -205,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(!errorBoxText(message).empty(), "an error box text");
         require(!shown, "a failed load shows no numbers");
         require(result.scrollLines == 5, "a failed load keeps the scroll count");
-        require(table.recordCount() == result.rows.size(), "the rows read before the failure stay");
+        require(table.recordCount() == rowsRead.size(), "the rows read before the failure stay");
         // The rows before the failing one stay; the failing one never appears.
         for (std::size_t row = 0; row < table.recordCount(); ++row) {
             const std::string_view line = text.line(result.headerLine + 1 + row);
@@ -229,14 +232,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(result.scrollLines == static_cast<std::int32_t>(result.headerLine) - 2,
             "scroll to the header");
     const std::size_t rows = table.recordCount();
-    require(rows == result.rows.size(), "every row read reaches the table");
+    require(rows == rowsRead.size(), "every row read reaches the table");
     for (std::size_t row = 0; row < rows; ++row) {
         const std::string_view line = text.line(result.headerLine + 1 + row);
         require(!line.empty() && line.front() == ' ', "rows begin with a space");
         const SlotRecord& r = table.record(row);
         require(r.select == (row == 0), "only the first row is ticked");
-        require(r.slot == result.rows[row].slot && r.calc == result.rows[row].calc &&
-                    r.meas == result.rows[row].meas,
+        require(r.slot == rowsRead[row].slot && r.calc == rowsRead[row].calc &&
+                    r.meas == rowsRead[row].meas,
                 "the table holds the rows read");
         require(r.delta == wrapSub(r.meas, r.calc) && r.hex == r.delta, "delta = meas - calc");
         (void)thicknessText(r.thick);

@@ -301,7 +301,7 @@ void TfrmCorvaneMain::ReloadCapture()
 
 void TfrmCorvaneMain::LoadMappingRows()
 {
-    const corvane::LoadResult result = corvane::loadCapture(*FCaptureLines, FReaderState);
+    corvane::LoadResult result = corvane::loadCapture(*FCaptureLines, FReaderState);
     if (result.outcome == corvane::LoadOutcome::NoLines) {
         // An empty capture reads like one without a mapping table, so nothing of an earlier
         // file stays on screen beside it.
@@ -315,7 +315,7 @@ void TfrmCorvaneMain::LoadMappingRows()
     }
     const std::size_t header = FindMappingHeader(result);
     FScrollLines = result.scrollLines;
-    dtmData.takeLoad(result); // ticking the first row recomputes the results
+    dtmData.takeLoad(result); // the table takes the rows; ticking the first recomputes
     if (result.outcome == corvane::LoadOutcome::Failed) {
         // No number from an earlier file may stand beside the rows of this one.
         ClearResults();
@@ -353,11 +353,11 @@ QStringList TfrmCorvaneMain::LoadNotes(const corvane::LoadResult& result) const
     QStringList notes;
     if (result.outcome == corvane::LoadOutcome::Failed && headerFound) {
         // The rows above the failing one stay, one per line after the header.
-        const std::size_t failedLine = result.headerLine + 2 + result.rows.size();
+        const std::size_t failedLine = result.headerLine + 2 + dtmData.tblData.recordCount();
         notes << QStringLiteral("The mapping table was read only up to line %1, whose row "
                                 "could not be read: the rows above it are shown.")
                      .arg(failedLine);
-    } else if (headerFound && result.rows.empty()) {
+    } else if (headerFound && dtmData.tblData.recordCount() == 0) {
         notes << QStringLiteral("The mapping table has no rows: no slot is averaged.");
     }
     if (headerFound && result.opticalSource != corvane::OpticalSource::ThisCapture) {
