@@ -3,7 +3,9 @@
 // program changes them; the window is driven through its widgets.
 #include "WindowHarness.h"
 
+#ifndef Q_OS_WIN
 #include "../unit/SecondProcess.h"
+#endif
 
 #include "CaptureView.h"
 #include "MessageArea.h"
@@ -198,6 +200,10 @@ void ReloadTest::reloadKeepsViewWhereHeaderStays()
 
 void ReloadTest::writerKeepsReloadWaiting()
 {
+#ifdef Q_OS_WIN
+    QSKIP("no lease check there (a writer shows through the share mode at Open Log): the bar only "
+          "says the file changed");
+#else
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
     const QString capture = h.folder.filePath(QStringLiteral("capture.log"));
@@ -227,6 +233,7 @@ void ReloadTest::writerKeepsReloadWaiting()
     QTest::mouseClick(part<QPushButton>(w, "btnReload"), Qt::LeftButton);
     QVERIFY(h.errors.isEmpty());
     QCOMPARE(thru(w), QStringLiteral("210"));
+#endif
 }
 
 void ReloadTest::missingFileFailsReloadAndChangesNothing_data()
