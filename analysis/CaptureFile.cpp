@@ -24,7 +24,7 @@ namespace {
 
 [[noreturn]] void cannotOpen(const std::filesystem::path& path)
 {
-    throw AnalysisError("Cannot open file " + pathText(path));
+    throw UserFacingError("Cannot open file " + pathText(path));
 }
 
 // Only a regular file: a folder cannot be read, and opening a serial device may already

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AnalysisError.h"
 #include "PageBuffer.h"
+#include "UserFacingError.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -10,10 +10,10 @@ namespace corvane {
 
 // A capture that another program still writes: "Cannot open file <path>", as for any file
 // that cannot be opened, but the report says why.
-class CaptureBeingWritten : public AnalysisError
+class CaptureBeingWritten : public UserFacingError
 {
 public:
-    using AnalysisError::AnalysisError;
+    using UserFacingError::UserFacingError;
 };
 
 // The bytes of a capture file.
@@ -33,7 +33,7 @@ struct CaptureBytes
 // the lease cannot tell, and in every case on Linux, the size and modification time before
 // and after the read must agree, which catches writes made during the read only.
 //
-// Throws CaptureBeingWritten for a capture being written and AnalysisError("Cannot open file
+// Throws CaptureBeingWritten for a capture being written and UserFacingError("Cannot open file
 // <path>") for one that cannot be opened or read (missing, a folder, no permission).
 CaptureBytes readCaptureFile(const std::filesystem::path& path);
 

@@ -1,6 +1,5 @@
 #include "CaptureReader.h"
 
-#include "AnalysisError.h"
 #include "Tokens.h"
 
 #include <limits>
@@ -13,16 +12,10 @@ namespace {
 constexpr std::string_view headerMark = "waf#";
 constexpr std::string_view opticalMark = "Optical";
 
-// Index of the last line containing `mark`, or 0 when there is none.
-std::size_t findLast(const CaptureText& text, std::string_view mark)
-{
-    return text.lastLineContaining(mark).value_or(0);
-}
-
 std::string_view tokenAt(const std::vector<std::string_view>& tokens, std::size_t index)
 {
     if (index >= tokens.size())
-        throw AnalysisError("List index out of bounds (" + std::to_string(index) + ")");
+        throw UserFacingError("List index out of bounds (" + std::to_string(index) + ")");
     return tokens[index];
 }
 
@@ -34,16 +27,40 @@ bool isMappingRow(std::string_view line)
 // A row's tokens 0 to 8 are all the reader uses; the rest of the row is never split.
 constexpr std::size_t rowTokens = 9;
 
+// Tokens 1, 3, 6 and 8 of a row: slot, calculated mid, measured mid, thickness.
+SlotRecord readRow(std::string_view line, std::vector<std::string_view>& tokens)
+{
+    splitTokens(stripLeadingBlanks(line), tokens, rowTokens);
+    SlotRecord row;
+    row.slot = toInteger(tokenAt(tokens, 1));
+    row.calc = toInteger(tokenAt(tokens, 3));
+    row.meas = toInteger(tokenAt(tokens, 6));
+    row.thick = toDecimal(tokenAt(tokens, 8));
+    return row;
+}
+
+std::int32_t scrollLinesFor(std::size_t header)
+{
+    constexpr std::size_t most = std::numeric_limits<std::int32_t>::max();
+    return header >= most ? std::numeric_limits<std::int32_t>::max()
+                          : static_cast<std::int32_t>(header) - 2;
+}
+
 } // namespace
 
-bool CaptureReader::ReadOpticalOffset()
+std::size_t findMappingHeader(const CaptureText& text)
 {
-    const std::optional<std::size_t> found = m_text.lastLineContaining(opticalMark);
+    return text.lastLineContaining(headerMark).value_or(0);
+}
+
+std::optional<OpticalReading> readOpticalOffset(const CaptureText& text)
+{
+    const std::optional<std::size_t> found = text.lastLineContaining(opticalMark);
     if (!found)
-        return false;
+        return std::nullopt;
 
     // Token by token, keeping none: the line may be any length.
-    const std::string_view line = m_text.line(*found);
+    const std::string_view line = text.line(*found);
     std::size_t pos = 0;
     std::string_view token;
     bool closed = false;
@@ -53,79 +70,59 @@ bool CaptureReader::ReadOpticalOffset()
         closed = closed || token.back() == ')';
     }
     if (!valueFound)
-        throw AnalysisError("No value follows ')' in the line with \"Optical\" (line " +
-                            std::to_string(*found + 1) + ")");
+        throw UserFacingError("No value follows ')' in the line with \"Optical\" (line " +
+                              std::to_string(*found + 1) + ")");
     const std::string_view value = token;
-    m_state.opticalOffset = toInteger(value);
-    m_state.opticalToken = std::string(value);
-    m_state.opticalFound = true;
-    return true;
+    return OpticalReading{*found, toInteger(value), std::string(value)};
 }
 
-std::size_t CaptureReader::FindMappingHeader()
+LoadResult loadCapture(const CaptureText& text, const ReaderState& carried)
 {
-    const std::size_t header = findLast(m_text, headerMark);
-    ReadOpticalOffset();
-    return header;
-}
+    LoadResult result;
+    result.opticalOffset = carried.opticalOffset;
+    result.scrollLines = carried.scrollLines;
+    if (text.empty())
+        return result; // NoLines
 
-LoadOutcome CaptureReader::LoadMappingRows()
-{
-    if (m_text.empty())
-        return LoadOutcome::NoLines;
-
-    m_state.opticalFound = false;
-    m_header = FindMappingHeader();
-    TSlotTable& table = m_data.tblData;
-    if (m_header == 0) {
-        table.emptyTable();
-        m_state.opticalOffset = 0;
-        m_data.updateResults();
-        return LoadOutcome::NoData;
-    }
-
-    // Room for every row at once: a table of a million rows is not copied as it grows.
-    std::size_t rows = 0;
-    while (m_header + 1 + rows < m_text.lineCount() &&
-           isMappingRow(m_text.line(m_header + 1 + rows)))
-        ++rows;
-    table.reserve(rows);
-
-    std::vector<std::string_view> tokens;
-    std::size_t appended = 0;
-    for (std::size_t i = m_header + 1; i < m_text.lineCount(); ++i) {
-        const std::string_view line = m_text.line(i);
-        if (!isMappingRow(line))
-            break;
-        splitTokens(stripLeadingBlanks(line), tokens, rowTokens);
-        table.append();
-        try {
-            table.setSelect(false);
-            table.setSlot(toInteger(tokenAt(tokens, 1)));
-            table.setCalc(toInteger(tokenAt(tokens, 3)));
-            table.setMeas(toInteger(tokenAt(tokens, 6)));
-            table.setThick(toDecimal(tokenAt(tokens, 8)));
-        } catch (...) {
-            table.cancel(); // a half-filled row never reaches the table
-            throw;
+    try {
+        // The optical offset is read first in every case, so a bad "Optical" line fails even
+        // a capture without a mapping table.
+        const std::size_t header = findMappingHeader(text);
+        if (const std::optional<OpticalReading> optical = readOpticalOffset(text)) {
+            result.opticalOffset = optical->value;
+            result.opticalSource = OpticalSource::ThisCapture;
+            result.opticalToken = optical->token;
         }
-        table.post();
-        ++appended;
-    }
+        result.headerLine = header; // known once the optical offset has been read
+        if (result.headerLine == 0) {
+            result.outcome = LoadOutcome::NoData;
+            result.opticalOffset = 0;
+            result.opticalSource = OpticalSource::Cleared;
+            return result;
+        }
 
-    if (appended == 0) {
-        // A header without rows: nothing to select, but the results still show the offset.
-        m_data.updateResults();
-    } else {
-        table.first();
-        table.edit();
-        table.setSelect(true); // the change handler recomputes with the first row alone
-    }
+        // Room for every row at once: a table of a million rows is not copied as it grows.
+        std::size_t rows = 0;
+        while (result.headerLine + 1 + rows < text.lineCount() &&
+               isMappingRow(text.line(result.headerLine + 1 + rows)))
+            ++rows;
+        result.rows.reserve(rows);
 
-    constexpr std::size_t most = std::numeric_limits<std::int32_t>::max();
-    m_state.scrollLines = m_header >= most ? std::numeric_limits<std::int32_t>::max()
-                                           : static_cast<std::int32_t>(m_header) - 2;
-    return LoadOutcome::Loaded;
+        std::vector<std::string_view> tokens;
+        for (std::size_t i = result.headerLine + 1; i < text.lineCount(); ++i) {
+            const std::string_view line = text.line(i);
+            if (!isMappingRow(line))
+                break;
+            result.rows.push_back(readRow(line, tokens));
+        }
+    } catch (const UserFacingError& e) {
+        result.outcome = LoadOutcome::Failed;
+        result.error = e;
+        return result;
+    }
+    result.outcome = LoadOutcome::Loaded;
+    result.scrollLines = scrollLinesFor(result.headerLine);
+    return result;
 }
 
 std::vector<std::string> noDataReport(const std::string& captureFile)

@@ -1,62 +1,85 @@
 #pragma once
 
 #include "CaptureText.h"
-#include "Data.h"
+#include "SlotRecord.h"
+#include "UserFacingError.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvane {
 
-// What a load leaves behind for the window; it lives as long as the window.
+// The mapping header as the A14 prints it. Only "waf#" is looked for; the whole line is what a
+// view of the capture must have room for.
+inline constexpr std::string_view printedMappingHeader =
+    "waf#  slot#     min     mid    max    low    mid    high    thickness   status";
+
+// What one load hands on to the next: the optical offset stays when a capture has none, and
+// the scroll count stays when a capture has no mapping table.
 struct ReaderState
 {
-    std::int32_t opticalOffset = 0; // kept from the previous load when a file has none
+    std::int32_t opticalOffset = 0; // optical offset to slot 1
     std::int32_t scrollLines = 0;   // mapping header index - 2
-    bool opticalFound = false;      // the last load found an "Optical" line
-    std::string opticalToken;       // that line's value exactly as in the file
 };
 
 enum class LoadOutcome
 {
-    NoLines, // an empty capture: nothing changed
-    NoData,  // no mapping header: the table emptied, the offset 0, results recomputed
-    Loaded,  // rows read, the first one selected
+    NoLines, // an empty capture: nothing to change
+    NoData,  // no mapping header: the table is to be emptied and the offset set to 0
+    Loaded,  // the mapping rows were read (perhaps none)
+    Failed,  // a row or the "Optical" line could not be read; see `error`
 };
 
-// Finds the last cassette mapping table and the last optical offset in a capture and fills
-// the slot table. Failures throw AnalysisError; the rows read before a failing row stay.
-class CaptureReader
+enum class OpticalSource
 {
-public:
-    CaptureReader(const CaptureText& text, TdtmData& data, ReaderState& state)
-        : m_text(text), m_data(data), m_state(state)
-    {
-    }
-
-    // The reader keeps a reference: a temporary capture would be gone before it is read.
-    CaptureReader(CaptureText&&, TdtmData&, ReaderState&) = delete;
-
-    // Index of the last line containing "waf#", or 0 when there is none (so a header on the
-    // first line counts as none). Reads the optical offset first in every case.
-    std::size_t FindMappingHeader();
-
-    // Takes the value after the first token ending in ")" on the last line containing
-    // "Optical". Returns false, changing nothing, when there is no such line.
-    bool ReadOpticalOffset();
-
-    LoadOutcome LoadMappingRows();
-
-    std::size_t headerIndex() const { return m_header; }
-
-private:
-    const CaptureText& m_text;
-    TdtmData& m_data;
-    ReaderState& m_state;
-    std::size_t m_header = 0;
+    ThisCapture, // read from the capture's last "Optical" line
+    CarriedOver, // the capture has none: the previous load's offset stays
+    Cleared,     // no mapping data: the offset is 0
 };
+
+// The last optical offset line: its index, its value, and the value as written.
+struct OpticalReading
+{
+    std::size_t line = 0;
+    std::int32_t value = 0;
+    std::string token;
+};
+
+// Everything one capture yields, as a plain value.
+struct LoadResult
+{
+    LoadOutcome outcome = LoadOutcome::NoLines;
+    std::size_t headerLine = 0; // the last mapping header; 0 when there is none or the
+                                // "Optical" line failed first
+    // The mapping rows in capture order (on a failure, the rows before it), none ticked; the
+    // slot table sets their calculated fields when it takes them.
+    std::vector<SlotRecord> rows;
+    std::int32_t opticalOffset = 0;
+    OpticalSource opticalSource = OpticalSource::CarriedOver;
+    std::string opticalToken;             // the value as written, when read from this capture
+    std::int32_t scrollLines = 0;         // headerLine - 2 once loaded, else carried over
+    std::optional<UserFacingError> error; // set exactly when the outcome is Failed
+
+    // What the next load carries over.
+    ReaderState state() const { return {opticalOffset, scrollLines}; }
+};
+
+// Reads a capture: the last line containing "waf#" is the mapping header (one on the first line
+// counts as none), the lines after it that begin with a space are its rows, and the last line
+// containing "Optical" gives the optical offset. Throws nothing a capture can cause: a row or
+// an "Optical" line that cannot be read ends the load with the error in the result.
+LoadResult loadCapture(const CaptureText& text, const ReaderState& carried);
+
+// Index of the last line containing "waf#", or 0 when there is none.
+std::size_t findMappingHeader(const CaptureText& text);
+
+// The value after the first token ending in ")" on the last line containing "Optical"; nothing
+// when there is no such line. Throws UserFacingError when that value is missing or not a number.
+std::optional<OpticalReading> readOpticalOffset(const CaptureText& text);
 
 // The four lines shown instead of a capture that holds no mapping table.
 std::vector<std::string> noDataReport(const std::string& captureFile);

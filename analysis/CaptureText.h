@@ -18,7 +18,7 @@ class CaptureText
 public:
     CaptureText() = default;
 
-    // Reads the whole file (readCaptureFile in CaptureFile.h): throws AnalysisError("Cannot
+    // Reads the whole file (readCaptureFile in CaptureFile.h): throws UserFacingError("Cannot
     // open file <path>") when it cannot be opened or read (missing, a folder, no permission),
     // CaptureBeingWritten when another program is writing it.
     static CaptureText fromFile(const std::filesystem::path& path);

@@ -1,5 +1,6 @@
 #include "Data.h"
 
+#include "CaptureReader.h"
 #include "ResultText.h"
 
 namespace corvane {
@@ -17,6 +18,21 @@ void TdtmData::updateResults() const
         m_updateResults();
 }
 
+void TdtmData::takeLoad(LoadResult& result)
+{
+    if (result.outcome == LoadOutcome::NoLines)
+        return;
+    tblData.emptyTable();
+    tblData.appendRecords(std::move(result.rows));
+    result.rows.clear(); // moved from: empty by rule
+    if (result.outcome == LoadOutcome::Failed)
+        return; // no number may stand beside the rows of a capture that failed
+    if (tblData.recordCount() > 0)
+        tblData.setSelected(0, true); // the change handler recomputes with the first row alone
+    else
+        updateResults();
+}
+
 void TdtmData::tblDataCalcFields(SlotRecord& record) const
 {
     record.delta = wrapSub(record.meas, record.calc);
@@ -25,9 +41,8 @@ void TdtmData::tblDataCalcFields(SlotRecord& record) const
 
 void TdtmData::tblDataSelectChange() const
 {
-    // Only a user's change of an existing record recomputes; rows being appended do not.
-    if (tblData.state() == TableState::Edit)
-        updateResults();
+    // Only a posted change of an existing record recomputes; rows being appended do not.
+    updateResults();
 }
 
 } // namespace corvane

@@ -6,6 +6,8 @@
 
 namespace corvane {
 
+struct LoadResult;
+
 // The data module: owns the slot table and its event handlers.
 class TdtmData
 {
@@ -16,10 +18,17 @@ public:
 
     TSlotTable tblData;
 
-    // Whoever shows the results installs the recomputation here; the Select change handler
-    // calls it while a record is being edited, and the reader calls it directly.
+    // Whoever shows the results installs the recomputation here; it runs when a changed tick
+    // of an existing row is posted, and when a load leaves no row to tick.
     void setResultsUpdate(std::function<void()> update) { m_updateResults = std::move(update); }
     void updateResults() const;
+
+    // Puts a load's rows into the table in place of what it held. A loaded table ticks its
+    // first row (which recomputes the results); one without rows and a capture without mapping
+    // data recompute directly; a failed load keeps the rows read before the failure and
+    // recomputes nothing; an empty capture changes nothing.
+    // The rows are taken, not copied: `result.rows` is left empty.
+    void takeLoad(LoadResult& result);
 
     void tblDataCalcFields(SlotRecord& record) const;
     void tblDataSelectChange() const;

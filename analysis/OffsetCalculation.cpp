@@ -4,19 +4,16 @@
 
 namespace corvane {
 
-OffsetResults calculateOffset(TSlotTable& table, std::int32_t opticalOffset)
+OffsetResults calculateOffset(std::span<const SlotRecord> records, std::int32_t opticalOffset)
 {
-    table.first();
     std::int32_t sum = 0;
     std::int32_t count = 0;
-    do {
-        const SlotRecord& record = table.current();
+    for (const SlotRecord& record : records) {
         if (record.select) {
             sum = wrapAdd(sum, record.delta);
             ++count;
         }
-        table.next();
-    } while (!table.eof());
+    }
 
     OffsetResults results;
     results.opticalOffset = opticalOffset;

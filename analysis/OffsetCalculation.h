@@ -3,6 +3,7 @@
 #include "SlotTable.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace corvane {
@@ -23,9 +24,8 @@ struct OffsetResults
     std::string newOffsetHex;
 };
 
-// Walks the table from its first record to its last (committing a pending edit first and
-// leaving the cursor on the last record). The average is truncated toward zero; 0 when no
-// slot is selected.
-OffsetResults calculateOffset(TSlotTable& table, std::int32_t opticalOffset);
+// The results for the given records (the table's stored ones: a pending edit is not counted).
+// The average is truncated toward zero; 0 when no slot is selected.
+OffsetResults calculateOffset(std::span<const SlotRecord> records, std::int32_t opticalOffset);
 
 } // namespace corvane

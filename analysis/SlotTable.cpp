@@ -39,6 +39,27 @@ void TSlotTable::append()
     m_state = TableState::Insert;
 }
 
+void TSlotTable::appendRecords(std::vector<SlotRecord>&& records)
+{
+    if (!active())
+        throw std::logic_error("Cannot append to a closed table");
+    finishPending();
+    if (records.empty())
+        return;
+    for (SlotRecord& record : records)
+        calculate(record);
+    if (m_listener)
+        m_listener->tableAboutToBeReset();
+    if (m_records.empty())
+        m_records = std::move(records);
+    else
+        m_records.insert(m_records.end(), records.begin(), records.end());
+    m_current = m_records.size() - 1;
+    m_eof = false;
+    if (m_listener)
+        m_listener->tableReset();
+}
+
 void TSlotTable::edit()
 {
     if (m_state == TableState::Edit || m_state == TableState::Insert)
@@ -68,11 +89,14 @@ void TSlotTable::post()
         if (m_listener)
             m_listener->rowAppended(row);
     } else if (m_state == TableState::Edit) {
+        const bool selectChanged = m_records[m_current].select != m_buffer.select;
         m_records[m_current] = m_buffer;
         m_state = TableState::Browse;
         m_modified = false;
         if (m_listener)
             m_listener->rowChanged(m_current);
+        if (selectChanged && OnSelectChange)
+            OnSelectChange();
     }
 }
 
@@ -165,8 +189,6 @@ void TSlotTable::setSelect(bool value)
 {
     buffer().select = value;
     fieldChanged();
-    if (OnSelectChange)
-        OnSelectChange();
 }
 
 void TSlotTable::setSelected(std::size_t row, bool value)
@@ -175,9 +197,8 @@ void TSlotTable::setSelected(std::size_t row, bool value)
     if (m_records[row].select == value)
         return;
     edit();
-    setSelect(value); // the change handler may already post the edit
-    if (m_state == TableState::Edit)
-        post();
+    setSelect(value);
+    post();
 }
 
 void TSlotTable::setSlot(std::int32_t value)

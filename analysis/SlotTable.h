@@ -1,24 +1,14 @@
 #pragma once
 
+#include "SlotRecord.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace corvane {
-
-// One line of the cassette mapping table.
-struct SlotRecord
-{
-    bool select = false;
-    std::int32_t slot = 0;
-    std::int32_t calc = 0;
-    std::int32_t meas = 0;
-    double thick = 0;
-    // Calculated fields, set by the table's calculated-fields event.
-    std::int32_t delta = 0;
-    std::int32_t hex = 0;
-};
 
 // Told when the table's records change, so a bound view can follow without a copy of them.
 class SlotTableListener
@@ -47,6 +37,8 @@ class TSlotTable
 {
 public:
     std::function<void(SlotRecord&)> OnCalcFields;
+    // Called once an edit that changed an existing record's Select has been posted (after the
+    // listener heard of the change), so whoever recomputes reads the stored records.
     std::function<void()> OnSelectChange;
 
     void open();
@@ -74,6 +66,10 @@ public:
     // the table is closed.
     void emptyTable();
 
+    // Appends records in one go, taking their storage (no copy of a large table): their
+    // calculated fields are set, and the listener hears of one reset.
+    void appendRecords(std::vector<SlotRecord>&& records);
+
     // Makes room for `rows` more records, so that appending them moves no record.
     void reserve(std::size_t rows) { m_records.reserve(m_records.size() + rows); }
 
@@ -81,6 +77,8 @@ public:
     // table is empty.
     const SlotRecord& current() const;
     const SlotRecord& record(std::size_t row) const { return m_records[row]; }
+    // The stored records; a pending edit or insertion is not among them.
+    std::span<const SlotRecord> records() const { return m_records; }
 
     // Ticks or unticks one row and posts it, whatever edit was pending before: the one way a
     // view or the report changes a tick. Does nothing when the row already has that value.

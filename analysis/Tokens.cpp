@@ -1,7 +1,7 @@
 #include "Tokens.h"
 
-#include "AnalysisError.h"
 #include "CodePage1252.h"
+#include "UserFacingError.h"
 
 #include <charconv>
 #include <cmath>
@@ -122,7 +122,7 @@ std::int32_t toInteger(std::string_view token)
 {
     const std::optional<std::int32_t> value = integerValue(token);
     if (!value)
-        throw AnalysisError(notAnIntegerText(shownToken(token)));
+        throw UserFacingError(notAnIntegerText(shownToken(token)));
     return *value;
 }
 
@@ -139,7 +139,7 @@ double toDecimal(std::string_view token)
                                            std::chars_format::general);
     if (!startsWell || ec != std::errc() || end != number.data() + number.size() ||
         !std::isfinite(value))
-        throw AnalysisError("'" + shownToken(token) + "' is not a valid floating point value");
+        throw UserFacingError("'" + shownToken(token) + "' is not a valid floating point value");
     return value;
 }
 

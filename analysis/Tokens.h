@@ -48,11 +48,11 @@ std::optional<std::int32_t> integerValue(std::string_view token);
 std::string notAnIntegerText(std::string_view shown);
 
 // Converts a capture token to a 32-bit signed integer (integerValue). Throws
-// AnalysisError(notAnIntegerText(shownToken(token))) when it is none.
+// UserFacingError(notAnIntegerText(shownToken(token))) when it is none.
 std::int32_t toInteger(std::string_view token);
 
 // Converts a capture token to a double with "." as the decimal point, on every system locale.
-// Throws AnalysisError("'<shownToken>' is not a valid floating point value").
+// Throws UserFacingError("'<shownToken>' is not a valid floating point value").
 double toDecimal(std::string_view token);
 
 } // namespace corvane

@@ -23,6 +23,8 @@
 #include <shellapi.h>
 #endif
 
+using namespace corvane::ui;
+
 namespace {
 
 // The arguments after the program name, as UTF-8. Windows hands a window program its command
@@ -130,7 +132,7 @@ int main(int argc, char* argv[])
 
     QApplication::setApplicationName(corvane::ui::applicationTitle());
     QApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION_TEXT));
-    QApplication::setWindowIcon(CorvaneResources::applicationIcon());
+    QApplication::setWindowIcon(corvane::ui::resources::applicationIcon());
     corvane::TdtmData dtmData;
     TfrmCorvaneMain frmCorvaneMain(dtmData);
     QObject::connect(&instance, &corvane::SingleInstance::activationRequested, &frmCorvaneMain,

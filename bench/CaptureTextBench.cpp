@@ -105,10 +105,9 @@ void BM_LoadMappingRows(benchmark::State& state)
         CaptureText::fromBytes(capture(static_cast<std::size_t>(state.range(0))));
     for (auto _ : state) {
         corvane::TdtmData data;
-        corvane::ReaderState readerState;
-        data.setResultsUpdate([] {});
-        corvane::CaptureReader reader(text, data, readerState);
-        benchmark::DoNotOptimize(reader.LoadMappingRows());
+        corvane::LoadResult result = corvane::loadCapture(text, {});
+        data.takeLoad(result);
+        benchmark::DoNotOptimize(data.tblData.recordCount());
     }
 }
 

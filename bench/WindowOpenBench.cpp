@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+using namespace corvane::ui;
+
 namespace {
 
 // Peak resident set size of this process so far, in KiB (Linux; 0 elsewhere).
@@ -69,14 +71,15 @@ int runOpen(const QString& path)
 
     QElapsedTimer timer;
     timer.start();
-    window.btnOpen->click();
+    window.findChild<QPushButton*>(QStringLiteral("btnOpen"))->click();
     // Until the results are shown and the view is painted where it now stands.
     QCoreApplication::processEvents();
     window.repaint();
     const double openMs = millis(timer);
 
-    CaptureView* view = window.mmoOrig;
-    const bool resultsShown = !window.lblThru->text().isEmpty();
+    auto* view = window.findChild<CaptureView*>(QStringLiteral("mmoOrig"));
+    const bool resultsShown =
+        !window.findChild<QLabel*>(QStringLiteral("lblThru"))->text().isEmpty();
     const bool scrolled = view->topLine() == qint64(window.scrollLines()) + 1;
     if (!resultsShown || !scrolled) {
         std::fprintf(stderr,

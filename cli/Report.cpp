@@ -1,6 +1,5 @@
 #include "Report.h"
 
-#include "AnalysisError.h"
 #include "CaptureFile.h"
 #include "CaptureReader.h"
 #include "CaptureText.h"
@@ -12,6 +11,7 @@
 #include "Sha256.h"
 #include "SlotTableText.h"
 #include "Tokens.h"
+#include "UserFacingError.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -67,16 +67,17 @@ std::optional<std::set<std::int32_t>> parseSelection(const std::string& text)
     std::vector<std::string_view> parts;
     splitTokens(text, parts);
     if (parts.empty())
-        throw AnalysisError("--select needs \"all\" or slot numbers, such as 1,13,25");
+        throw UserFacingError("--select needs \"all\" or slot numbers, such as 1,13,25");
     if (std::find(parts.begin(), parts.end(), "all") != parts.end()) {
         if (parts.size() == 1)
             return std::nullopt;
-        throw AnalysisError("\"all\" stands alone: --select all, or slot numbers such as 1,13,25");
+        throw UserFacingError(
+            "\"all\" stands alone: --select all, or slot numbers such as 1,13,25");
     }
     for (const std::string_view part : parts) {
         const std::optional<std::int32_t> slot = integerValue(part);
         if (!slot)
-            throw AnalysisError(notAnIntegerText(part)); // as typed, not as capture bytes
+            throw UserFacingError(notAnIntegerText(part)); // as typed, not as capture bytes
         slots.insert(*slot);
     }
     return slots;
@@ -91,7 +92,7 @@ void applySelection(TSlotTable& table, const std::optional<std::set<std::int32_t
             for (std::size_t row = 0; row < table.recordCount() && !found; ++row)
                 found = table.record(row).slot == slot;
             if (!found)
-                throw AnalysisError("Slot " + decimalText(slot) + " is not in the mapping table");
+                throw UserFacingError("Slot " + decimalText(slot) + " is not in the mapping table");
         }
     }
     for (std::size_t row = 0; row < table.recordCount(); ++row)
@@ -217,7 +218,7 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
     if (selectGiven) {
         try {
             slots = parseSelection(select);
-        } catch (const AnalysisError& e) {
+        } catch (const UserFacingError& e) {
             err << errorBoxText(e.message()) << '\n';
             return UsageError;
         }
@@ -229,44 +230,40 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
     } catch (const CaptureBeingWritten& e) {
         err << errorBoxText(e.message()) << '\n' << captureBeingWrittenNote << '\n';
         return UsageError;
-    } catch (const AnalysisError& e) {
+    } catch (const UserFacingError& e) {
         err << errorBoxText(e.message()) << '\n';
         return UsageError;
     }
 
-    TdtmData data;
-    ReaderState state;
-    data.setResultsUpdate([] {}); // the report computes once, after the selection
-    CaptureReader reader(text, data, state);
-    LoadOutcome outcome;
-    try {
-        outcome = reader.LoadMappingRows();
-    } catch (const AnalysisError& e) {
-        err << errorBoxText(e.message()) << '\n';
+    LoadResult result = loadCapture(text, ReaderState{});
+    if (result.outcome == LoadOutcome::Failed) {
+        err << errorBoxText(result.error->message()) << '\n';
         return CaptureFailed;
     }
-    if (outcome != LoadOutcome::Loaded) {
+    if (result.outcome != LoadOutcome::Loaded) {
         for (const std::string& line : noDataReport(file))
             err << line << '\n';
         return CaptureFailed;
     }
-    if (!state.opticalFound)
+    if (result.opticalSource != OpticalSource::ThisCapture)
         err << "warning: the capture has no \"Optical\" line; the optical offset is taken as 0\n";
-    if (data.tblData.recordCount() == 0)
+    if (result.rows.empty())
         err << "warning: the mapping table has no rows; no slot is averaged\n";
 
+    TdtmData data; // the report computes once, after the selection
+    data.takeLoad(result);
     try {
         if (selectGiven)
             applySelection(data.tblData, slots);
-    } catch (const AnalysisError& e) {
+    } catch (const UserFacingError& e) {
         err << errorBoxText(e.message()) << '\n';
         return UsageError;
     }
-    const OffsetResults results = calculateOffset(data.tblData, state.opticalOffset);
+    const OffsetResults results = calculateOffset(data.tblData.records(), result.opticalOffset);
     // The digest of the bytes that were read, so a record names exactly what was analysed.
     const std::string digest = sha256 ? sha256Hex(text.bytes()) : std::string();
     if (json)
-        printJson(file, digest, reader.headerIndex(), data.tblData, results, out);
+        printJson(file, digest, result.headerLine, data.tblData, results, out);
     else
         printText(data.tblData, results, digest, out);
     // A report cut short (a full disk, a closed pipe) must not pass for a complete one.
@@ -286,7 +283,7 @@ int runReport(const std::string& program, const std::vector<std::string>& args, 
         return produceReport(program, args, out, err);
     } catch (const std::bad_alloc&) {
         err << "Not enough memory to read the capture.\n";
-    } catch (const AnalysisError& e) {
+    } catch (const UserFacingError& e) {
         err << errorBoxText(e.message()) << '\n';
     } catch (const std::exception& e) {
         err << errorBoxText(e.what()) << '\n';

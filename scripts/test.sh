@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds into build/ and runs every test; then runs the tests once
+# Installs what is missing and checks that every C++ file is formatted as .clang-format says;
+# builds into build/ and runs every test; then runs the tests once
 # more in an AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/); then builds the
 # analysis and corvane-report.exe for Windows (build-win/), and the window too when there is a
 # Qt for Windows, and runs their tests under Wine.
@@ -9,6 +10,15 @@ source scripts/setup.sh
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+
+echo "== Format"
+# A file clang-format would change fails the run: format it with clang-format -i.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+else
+    find . -path ./build\* -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
+        xargs -0 clang-format --dry-run --Werror
+fi
 
 echo "== Release build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace corvane::ui;
+
 namespace {
 
 const QString kVersion = QStringLiteral("version 1.00");

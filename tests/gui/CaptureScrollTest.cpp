@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
+using namespace corvane::ui;
+
 class CaptureScrollTest : public QObject
 {
     Q_OBJECT
@@ -20,14 +22,12 @@ private slots:
 
 namespace {
 
-// Shows the window and lets it lay out.
-TfrmCorvaneMain& shownWindow(WindowHarness& h)
+// Shows the window and lets it lay out. The scroll bars depend on a real layout, so a window
+// the platform does not show fails the test rather than passing it unchecked.
+void showWindow(TfrmCorvaneMain& w)
 {
-    TfrmCorvaneMain& w = h.start();
     w.show();
-    if (!QTest::qWaitForWindowExposed(&w))
-        qWarning("window not exposed");
-    return w;
+    QVERIFY2(QTest::qWaitForWindowExposed(&w), "the window was not shown");
 }
 
 void resizeAndSettle(TfrmCorvaneMain& w, int width, int height)
@@ -38,7 +38,7 @@ void resizeAndSettle(TfrmCorvaneMain& w, int width, int height)
 
 void showPage(TfrmCorvaneMain& w, QWidget* page)
 {
-    w.pgeMain->setCurrentWidget(page);
+    pgeMain(w)->setCurrentWidget(page);
     QCoreApplication::processEvents();
 }
 
@@ -62,10 +62,13 @@ void CaptureScrollTest::mappingHeaderIsSecondLine()
     QFETCH(qint64, top);
 
     WindowHarness h;
-    TfrmCorvaneMain& w = shownWindow(h);
+    TfrmCorvaneMain& w = h.start();
+    showWindow(w);
+    if (QTest::currentTestFailed())
+        return;
     h.openLog(WindowHarness::fixture(file.toLatin1().constData()));
     QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join(u'\n')));
-    CaptureView* view = w.mmoOrig;
+    CaptureView* view = mmoOrig(w);
     QCOMPARE(view->topLine(), top);
     if (top > 0)
         QVERIFY(view->verticalScrollBar()->isVisibleTo(view));
@@ -75,17 +78,17 @@ void CaptureScrollTest::mappingHeaderIsSecondLine()
     resizeAndSettle(w, w.width() - 100, w.height() - 80);
     QCOMPARE(view->topLine(), top);
 
-    showPage(w, w.tabOutput);
-    showPage(w, w.tabInput);
+    showPage(w, tabOutput(w));
+    showPage(w, tabInput(w));
     QCOMPARE(view->topLine(), top);
-    showPage(w, w.tabOutput);
-    showPage(w, w.tabInput);
+    showPage(w, tabOutput(w));
+    showPage(w, tabInput(w));
     QCOMPARE(view->topLine(), top);
 
     // The user may scroll away; the next return to the page brings the table back.
     view->setTopLine(0);
-    showPage(w, w.tabOutput);
-    showPage(w, w.tabInput);
+    showPage(w, tabOutput(w));
+    showPage(w, tabInput(w));
     QCOMPARE(view->topLine(), top);
 }
 
@@ -94,8 +97,11 @@ void CaptureScrollTest::noDataReportRefitsScrollBars()
     if (QFontDatabase::families().isEmpty())
         QSKIP("this platform lists no fonts (offscreen under Wine): text widths mean nothing");
     WindowHarness h;
-    TfrmCorvaneMain& w = shownWindow(h);
-    CaptureView* view = w.mmoOrig;
+    TfrmCorvaneMain& w = h.start();
+    showWindow(w);
+    if (QTest::currentTestFailed())
+        return;
+    CaptureView* view = mmoOrig(w);
     h.openLog(WindowHarness::fixture("header_at_index_40.log"));
     QVERIFY(view->verticalScrollBar()->isVisibleTo(view));
     QCOMPARE(view->topLine(), qint64(39));
@@ -113,8 +119,8 @@ void CaptureScrollTest::noDataReportRefitsScrollBars()
 
     // ... and keeps its bars through a resize and a return to the Input page.
     resizeAndSettle(w, w.width() + 50, w.height() + 50);
-    showPage(w, w.tabOutput);
-    showPage(w, w.tabInput);
+    showPage(w, tabOutput(w));
+    showPage(w, tabInput(w));
     QVERIFY(!view->verticalScrollBar()->isVisibleTo(view));
     QCOMPARE(view->topLine(), qint64(0));
 }

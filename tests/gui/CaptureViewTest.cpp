@@ -1,5 +1,4 @@
 #include "CaptureView.h"
-#include "CaptureSearch.h"
 #include "CaptureText.h"
 
 #include <QAction>
@@ -15,6 +14,8 @@
 
 #include <memory>
 #include <string>
+
+using namespace corvane::ui;
 
 using corvane::CaptureText;
 
@@ -92,8 +93,6 @@ private slots:
     void selectAllCopiesEverything();
     void doubleClickSelectsWord();
 
-    void searchEdges_data();
-    void searchEdges();
     void findInCapture_data();
     void findInCapture();
     void findBarNextPreviousAndNotFound();
@@ -460,53 +459,6 @@ void CaptureViewTest::doubleClickSelectsWord()
     view.setCapture(captureOf("Optical Offset (to slot 1) 120\r\n"));
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, pointOf(view, {0, 10}));
     QCOMPARE(view.selectedText(), QStringLiteral("Offset"));
-}
-
-void CaptureViewTest::searchEdges_data()
-{
-    QTest::addColumn<QByteArray>("haystack");
-    QTest::addColumn<QByteArray>("needle");
-    QTest::addColumn<bool>("backward");
-    QTest::addColumn<int>("from");
-    QTest::addColumn<int>("found"); // -1: none
-
-    QTest::newRow("at the start") << QByteArray("abcabc") << QByteArray("abc") << false << 0 << 0;
-    QTest::newRow("from inside the first")
-        << QByteArray("abcabc") << QByteArray("abc") << false << 1 << 3;
-    QTest::newRow("last possible start")
-        << QByteArray("xxxxab") << QByteArray("ab") << false << 0 << 4;
-    QTest::newRow("overlapping, forward")
-        << QByteArray("aaaa") << QByteArray("aa") << false << 1 << 1;
-    QTest::newRow("overlapping, backward")
-        << QByteArray("aaaa") << QByteArray("aa") << true << 2 << 1;
-    QTest::newRow("backward from the end")
-        << QByteArray("abcabc") << QByteArray("abc") << true << 6 << 3;
-    QTest::newRow("backward before the first")
-        << QByteArray("abcabc") << QByteArray("abc") << true << 0 << -1;
-    QTest::newRow("needle longer than the text")
-        << QByteArray("ab") << QByteArray("abc") << false << 0 << -1;
-    QTest::newRow("repeated letters in the needle")
-        << QByteArray("abaabababba") << QByteArray("ababb") << false << 0 << 5;
-    QTest::newRow("repeated letters, backward")
-        << QByteArray("ababbaabababba") << QByteArray("ababb") << true << 14 << 8;
-    QTest::newRow("nul bytes") << QByteArray("a\0b\0c", 5) << QByteArray("\0c", 2) << false << 0
-                               << 3;
-}
-
-void CaptureViewTest::searchEdges()
-{
-    QFETCH(QByteArray, haystack);
-    QFETCH(QByteArray, needle);
-    QFETCH(bool, backward);
-    QFETCH(int, from);
-    QFETCH(int, found);
-
-    const std::string_view hay(haystack.constData(), static_cast<std::size_t>(haystack.size()));
-    const corvane::CaptureSearch search(
-        std::string_view(needle.constData(), static_cast<std::size_t>(needle.size())), nullptr);
-    const std::size_t result = backward ? search.backward(hay, static_cast<std::size_t>(from))
-                                        : search.forward(hay, static_cast<std::size_t>(from));
-    QCOMPARE(result == corvane::CaptureSearch::npos ? -1 : static_cast<int>(result), found);
 }
 
 void CaptureViewTest::findInCapture_data()

@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QToolTip>
 
+using namespace corvane::ui;
+
 using corvane::ui::ChartAxis;
 using corvane::ui::ChartBar;
 using corvane::ui::ChartData;

@@ -21,6 +21,8 @@
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+
+using namespace corvane::ui;
 #endif
 
 namespace {
@@ -60,8 +62,8 @@ void HelpAboutWindowTest::firstStartWritesHelpFileAndShowsIt()
     TfrmCorvaneMain& w = h.start();
     QCOMPARE(w.helpPath(), path);
     QCOMPARE(readAll(path), embeddedHelpResource().bytes + "\r\n");
-    QVERIFY(w.webHelp->toPlainText().contains(kHeadingLine));
-    QCOMPARE(w.stkInput->currentWidget(), w.webHelp);
+    QVERIFY(webHelp(w)->toPlainText().contains(kHeadingLine));
+    QCOMPARE(stkInput(w)->currentWidget(), webHelp(w));
     QVERIFY(h.errors.isEmpty());
 
     // Deleted, it is written again at the next start.
@@ -87,7 +89,7 @@ void HelpAboutWindowTest::editedHelpFileIsKeptAndShown()
     }
     for (int start = 0; start < 2; ++start) {
         TfrmCorvaneMain& w = h.start();
-        QCOMPARE(w.webHelp->toPlainText(), QStringLiteral("Our own \u201cnotes\u201d"));
+        QCOMPARE(webHelp(w)->toPlainText(), QStringLiteral("Our own \u201cnotes\u201d"));
         h.exit();
         QCOMPARE(readAll(path), edited);
     }
@@ -135,11 +137,11 @@ void HelpAboutWindowTest::folderThatTakesNoFile()
     const QString help = QDir(userFolder).filePath(QStringLiteral("Corvane.htm"));
     QVERIFY(QFileInfo(help).isFile());
     QCOMPARE(w->iniPath(), QDir(userFolder).filePath(QStringLiteral("Corvane.ini")));
-    QVERIFY(!w->webHelp->toPlainText().isEmpty());
+    QVERIFY(!webHelp(*w)->toPlainText().isEmpty());
     w->setFileChooser([](QWidget*, const QString&) { return WindowHarness::fixture("basic.log"); });
-    QTest::mouseClick(w->btnOpen, Qt::LeftButton);
-    QCOMPARE(w->dtsData->rowCount(), 3);
-    QCOMPARE(w->lblThru->text(), QStringLiteral("123"));
+    QTest::mouseClick(btnOpen(*w), Qt::LeftButton);
+    QCOMPARE(dtsData(*w)->rowCount(), 3);
+    QCOMPARE(lblThru(*w)->text(), QStringLiteral("123"));
     w->close();
     w.reset();
     QVERIFY(QFileInfo(QDir(userFolder).filePath(QStringLiteral("Corvane.ini"))).isFile());
@@ -151,22 +153,22 @@ void HelpAboutWindowTest::helpTwice()
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
     h.openLog(WindowHarness::fixture("basic.log"));
-    w.pgeMain->setCurrentWidget(w.tabOutput);
+    pgeMain(w)->setCurrentWidget(tabOutput(w));
 
-    w.mniHelp->trigger();
-    QCOMPARE(w.pgeMain->currentWidget(), w.tabInput);
-    QCOMPARE(w.stkInput->currentWidget(), w.webHelp);
+    mniHelp(w)->trigger();
+    QCOMPARE(pgeMain(w)->currentWidget(), tabInput(w));
+    QCOMPARE(stkInput(w)->currentWidget(), webHelp(w));
     QVERIFY(w.helpShown());
-    const QUrl source = w.webHelp->source();
-    const int scrolled = w.webHelp->verticalScrollBar()->value();
+    const QUrl source = webHelp(w)->source();
+    const int scrolled = webHelp(w)->verticalScrollBar()->value();
 
     // The second time changes nothing: same page, same document, same place.
-    w.mniHelp->trigger();
-    QCOMPARE(w.pgeMain->currentWidget(), w.tabInput);
-    QCOMPARE(w.stkInput->currentWidget(), w.webHelp);
+    mniHelp(w)->trigger();
+    QCOMPARE(pgeMain(w)->currentWidget(), tabInput(w));
+    QCOMPARE(stkInput(w)->currentWidget(), webHelp(w));
     QVERIFY(w.helpShown());
-    QCOMPARE(w.webHelp->source(), source);
-    QCOMPARE(w.webHelp->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(webHelp(w)->source(), source);
+    QCOMPARE(webHelp(w)->verticalScrollBar()->value(), scrolled);
     QVERIFY(h.errors.isEmpty());
 }
 
@@ -174,27 +176,27 @@ void HelpAboutWindowTest::helpAfterOpenLog()
 {
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    const QUrl source = w.webHelp->source();
+    const QUrl source = webHelp(w)->source();
     h.openLog(WindowHarness::fixture("basic.log"));
-    QCOMPARE(w.stkInput->currentWidget(), w.mmoOrig);
+    QCOMPARE(stkInput(w)->currentWidget(), mmoOrig(w));
     QVERIFY(!w.helpShown());
 
     // From the Output page's context menu: back to the Input page, the help over the capture,
     // still the document read at start.
-    w.pgeMain->setCurrentWidget(w.tabOutput);
-    w.mniHelp->trigger();
-    QCOMPARE(w.pgeMain->currentWidget(), w.tabInput);
-    QCOMPARE(w.stkInput->currentWidget(), w.webHelp);
+    pgeMain(w)->setCurrentWidget(tabOutput(w));
+    mniHelp(w)->trigger();
+    QCOMPARE(pgeMain(w)->currentWidget(), tabInput(w));
+    QCOMPARE(stkInput(w)->currentWidget(), webHelp(w));
     QVERIFY(w.helpShown());
-    QCOMPARE(w.webHelp->source(), source);
-    QVERIFY(w.webHelp->toPlainText().contains(kHeadingLine));
+    QCOMPARE(webHelp(w)->source(), source);
+    QVERIFY(webHelp(w)->toPlainText().contains(kHeadingLine));
     // The capture and its results stay behind it.
-    QCOMPARE(w.dtsData->rowCount(), 3);
-    QVERIFY(w.mmoOrig->lineCount() > 0);
+    QCOMPARE(dtsData(w)->rowCount(), 3);
+    QVERIFY(mmoOrig(w)->lineCount() > 0);
 
     // The next Open Log hides it again.
     h.openLog(WindowHarness::fixture("two_tables.log"));
-    QCOMPARE(w.stkInput->currentWidget(), w.mmoOrig);
+    QCOMPARE(stkInput(w)->currentWidget(), mmoOrig(w));
     QVERIFY(!w.helpShown());
 }
 
@@ -224,7 +226,7 @@ void HelpAboutWindowTest::freshAboutBoxAfterEachClose()
             else
                 box->close();
         });
-        w.mniAbout->trigger();
+        mniAbout(w)->trigger();
         QVERIFY(fresh);
         QCOMPARE(version, w.version());
         QCOMPARE(version, QStringLiteral("version 1.00"));
@@ -282,9 +284,9 @@ void HelpAboutWindowTest::windowPictures()
 {
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    const QImage openLog = CorvaneResources::openLogIcon().pixmap(QSize(16, 16)).toImage();
-    QCOMPARE(w.btnOpen->icon().pixmap(QSize(16, 16)).toImage(), openLog);
-    const QImage icon = CorvaneResources::applicationIcon().pixmap(QSize(32, 32)).toImage();
+    const QImage openLog = resources::openLogIcon().pixmap(QSize(16, 16)).toImage();
+    QCOMPARE(btnOpen(w)->icon().pixmap(QSize(16, 16)).toImage(), openLog);
+    const QImage icon = resources::applicationIcon().pixmap(QSize(32, 32)).toImage();
     QCOMPARE(w.windowIcon().pixmap(QSize(32, 32)).toImage(), icon);
 }
 

@@ -1,6 +1,6 @@
 // Writing the help document file next to the program.
 #include "HelpFile.h"
-#include "AnalysisError.h"
+#include "UserFacingError.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +9,8 @@
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+
+using namespace corvane::ui;
 #endif
 
 Q_DECLARE_METATYPE(HelpResourceState)
@@ -135,8 +137,6 @@ void HelpFileTest::resourceProblemsShowTheirMessage_data()
                            << QStringLiteral("Nothing in Help resource");
     QTest::newRow("not loadable") << HelpResourceState::LoadFailed
                                   << QStringLiteral("Failed to load Help resource");
-    QTest::newRow("not lockable") << HelpResourceState::LockFailed
-                                  << QStringLiteral("Could not lock Help resource in memory");
 }
 
 void HelpFileTest::resourceProblemsShowTheirMessage()
@@ -192,7 +192,7 @@ void HelpFileTest::uncreatableFileRaisesError()
     try {
         ensureHelpFile(path, embeddedHelpResource, messages.sink());
         QFAIL("no error raised");
-    } catch (const corvane::AnalysisError& error) {
+    } catch (const corvane::UserFacingError& error) {
         QCOMPARE(QString::fromUtf8(error.what()),
                  QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(path));
     }

@@ -2,6 +2,7 @@
 #include "HelpView.h"
 #include "HelpFile.h"
 #include "HtmlCharset.h"
+#include "Windows1252.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+
+using namespace corvane::ui;
 
 namespace {
 
@@ -88,7 +91,7 @@ void HelpViewTest::decodesWindows1252()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(decodeWindows1252(bytes), text);
+    QCOMPARE(windows1252::decode(bytes), text);
 }
 
 void HelpViewTest::findsDeclaredCharset_data()

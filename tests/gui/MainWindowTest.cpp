@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QUrl>
 
+using namespace corvane::ui;
+
 namespace {
 
 struct Results
@@ -33,8 +35,8 @@ struct Results
 
 Results shownResults(const TfrmCorvaneMain& w)
 {
-    return {w.lblOptOffset->text(), w.lblAvgDelta->text(), w.lblAvgDeltaHex->text(),
-            w.lblThru->text(), w.lblThruHex->text()};
+    return {lblOptOffset(w)->text(), lblAvgDelta(w)->text(), lblAvgDeltaHex(w)->text(),
+            lblThru(w)->text(), lblThruHex(w)->text()};
 }
 
 QStringList asList(const Results& r)
@@ -45,8 +47,8 @@ QStringList asList(const Results& r)
 int selectedRows(const TfrmCorvaneMain& w)
 {
     int count = 0;
-    for (int row = 0; row < w.dtsData->rowCount(); ++row)
-        count += w.dtsData->index(row, SlotTableModel::Select).data(Qt::EditRole).toBool();
+    for (int row = 0; row < dtsData(w)->rowCount(); ++row)
+        count += dtsData(w)->index(row, SlotTableModel::Select).data(Qt::EditRole).toBool();
     return count;
 }
 
@@ -80,8 +82,8 @@ private slots:
     void openLogLeavesTheKeyboardFocusWhereItWas();
     void droppedFileOpensLikeOpenLog();
     void helpCommandShowsHelpOnInputPage();
-    void controlsAsDesigned_data();
-    void controlsAsDesigned();
+    void controlsAtTheirFixedPlaces_data();
+    void controlsAtTheirFixedPlaces();
     void noLabelClipsItsText();
     void windowsFacesMapToInstalledFaces();
     void minimumOuterSizeAndCloseButton();
@@ -98,11 +100,11 @@ void MainWindowTest::startsWithHelpViewAndEmptyResults()
     TfrmCorvaneMain& w = h.start();
     QCOMPARE(w.windowTitle(), QStringLiteral("Corvane Calculator"));
     QCOMPARE(w.version(), QStringLiteral("version 1.00"));
-    QCOMPARE(w.pgeMain->currentWidget(), w.tabInput);
-    QCOMPARE(w.stkInput->currentWidget(), w.webHelp);
+    QCOMPARE(pgeMain(w)->currentWidget(), tabInput(w));
+    QCOMPARE(stkInput(w)->currentWidget(), webHelp(w));
     QVERIFY(w.helpShown());
     QCOMPARE(asList(shownResults(w)), QStringList(5));
-    QCOMPARE(w.dtsData->rowCount(), 0);
+    QCOMPARE(dtsData(w)->rowCount(), 0);
     QCOMPARE(w.iniPath(), h.iniPath());
     QCOMPARE(w.helpPath(), h.folder.filePath(QStringLiteral("Corvane.htm")));
     QVERIFY(h.errors.isEmpty());
@@ -144,25 +146,25 @@ void MainWindowTest::openLogShowsSlotsAndResults()
     h.openLog(WindowHarness::fixture(file.toLatin1().constData()));
 
     QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join(u'\n')));
-    QCOMPARE(w.dtsData->rowCount(), rows);
+    QCOMPARE(dtsData(w)->rowCount(), rows);
     QCOMPARE(asList(shownResults(w)), results);
     QCOMPARE(selectedRows(w), 1);
-    QVERIFY(w.dtsData->index(0, SlotTableModel::Select).data(Qt::EditRole).toBool());
+    QVERIFY(dtsData(w)->index(0, SlotTableModel::Select).data(Qt::EditRole).toBool());
     QStringList cells;
     for (int column = SlotTableModel::Slot; column < SlotTableModel::ColumnCount; ++column)
-        cells << w.dtsData->index(0, column).data().toString();
+        cells << dtsData(w)->index(0, column).data().toString();
     QCOMPARE(cells, firstRow);
-    QCOMPARE(w.grdResults->currentIndex().row(), 0);
+    QCOMPARE(grdResults(w)->currentIndex().row(), 0);
 
     QCOMPARE(w.scrollLines(), scrollLines);
     QCOMPARE(w.captureFile(), nativePath(WindowHarness::fixture(file.toLatin1().constData())));
     QCOMPARE(w.lastDir(), nativePath(QStringLiteral(CORVANE_FIXTURES)));
     // The view shows the capture text that the reader read, not a copy of it.
-    QCOMPARE(w.stkInput->currentWidget(), w.mmoOrig);
+    QCOMPARE(stkInput(w)->currentWidget(), mmoOrig(w));
     QVERIFY(!w.helpShown());
-    QCOMPARE(w.mmoOrig->lineCount(), static_cast<qint64>(w.captureLines()->lineCount()));
-    QCOMPARE(w.mmoOrig->textColor(), w.palette().color(QPalette::Text));
-    QCOMPARE(w.pgeMain->currentWidget(), w.tabInput); // Open Log keeps the active page
+    QCOMPARE(mmoOrig(w)->lineCount(), static_cast<qint64>(w.captureLines()->lineCount()));
+    QCOMPARE(mmoOrig(w)->textColor(), w.palette().color(QPalette::Text));
+    QCOMPARE(pgeMain(w)->currentWidget(), tabInput(w)); // Open Log keeps the active page
 }
 
 void MainWindowTest::opticalOffsetCarriesOverToFileWithoutOne()
@@ -291,18 +293,18 @@ void MainWindowTest::noMappingDataShowsReport()
 
     h.openLog(WindowHarness::fixture(file.toLatin1().constData()));
     QVERIFY(h.errors.isEmpty());
-    QCOMPARE(w.dtsData->rowCount(), 0);
+    QCOMPARE(dtsData(w)->rowCount(), 0);
     QCOMPARE(asList(shownResults(w)), (QStringList{"0", "0", "0x0000", "0", "0x0000"}));
     QCOMPARE(w.opticalOffset(), 0);
-    QCOMPARE(w.mmoOrig->lineCount(), 4);
-    QCOMPARE(w.mmoOrig->textColor(), QColor(Qt::red));
+    QCOMPARE(mmoOrig(w)->lineCount(), 4);
+    QCOMPARE(mmoOrig(w)->textColor(), QColor(Qt::red));
     QCOMPARE(w.captureLines()->lineCount(), std::size_t(0));
     QCOMPARE(w.scrollLines(), scrollBefore);
-    QCOMPARE(w.stkInput->currentWidget(), w.mmoOrig);
+    QCOMPARE(stkInput(w)->currentWidget(), mmoOrig(w));
 
     // The next capture is shown in the window-text colour again.
     h.openLog(WindowHarness::fixture("basic.log"));
-    QCOMPARE(w.mmoOrig->textColor(), w.palette().color(QPalette::Text));
+    QCOMPARE(mmoOrig(w)->textColor(), w.palette().color(QPalette::Text));
 }
 
 void MainWindowTest::readerFailureEmptiesResults_data()
@@ -331,20 +333,20 @@ void MainWindowTest::readerFailureEmptiesResults()
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
     h.openLog(WindowHarness::fixture("basic.log"));
-    QCOMPARE(w.lblThru->text(), QStringLiteral("123"));
+    QCOMPARE(lblThru(w)->text(), QStringLiteral("123"));
 
     h.openLog(WindowHarness::fixture(file.toLatin1().constData()));
     QCOMPARE(h.errors, QStringList{message});
-    QCOMPARE(w.dtsData->rowCount(), rows);
+    QCOMPARE(dtsData(w)->rowCount(), rows);
     QCOMPARE(asList(shownResults(w)), QStringList(5));
     QCOMPARE(w.captureFile(), nativePath(WindowHarness::fixture(file.toLatin1().constData())));
-    QCOMPARE(w.mmoOrig->lineCount(), static_cast<qint64>(w.captureLines()->lineCount()));
+    QCOMPARE(mmoOrig(w)->lineCount(), static_cast<qint64>(w.captureLines()->lineCount()));
 
     // The window goes on: the next file loads.
     h.errors.clear();
     h.openLog(WindowHarness::fixture("basic.log"));
     QVERIFY(h.errors.isEmpty());
-    QCOMPARE(w.lblThru->text(), QStringLiteral("123"));
+    QCOMPARE(lblThru(w)->text(), QStringLiteral("123"));
 }
 
 void MainWindowTest::fileThatCannotBeOpenedChangesNothing_data()
@@ -361,9 +363,9 @@ void MainWindowTest::fileThatCannotBeOpenedChangesNothing()
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
     h.openLog(WindowHarness::fixture("basic.log"));
-    w.mniHelp->trigger(); // the help view over the capture
+    mniHelp(w)->trigger(); // the help view over the capture
     const Results before = shownResults(w);
-    const qint64 linesBefore = w.mmoOrig->lineCount();
+    const qint64 linesBefore = mmoOrig(w)->lineCount();
     const auto captureBefore = w.captureLines();
 
     QString path =
@@ -378,13 +380,13 @@ void MainWindowTest::fileThatCannotBeOpenedChangesNothing()
     }
     h.openLog(path);
     QCOMPARE(h.errors, QStringList{QStringLiteral("Cannot open file ") + nativePath(path) + u'.'});
-    QCOMPARE(w.dtsData->rowCount(), 3);
+    QCOMPARE(dtsData(w)->rowCount(), 3);
     QCOMPARE(asList(shownResults(w)), asList(before));
     QCOMPARE(w.captureLines(), captureBefore);
-    QCOMPARE(w.mmoOrig->lineCount(), linesBefore);
+    QCOMPARE(mmoOrig(w)->lineCount(), linesBefore);
     QCOMPARE(w.captureFile(), nativePath(WindowHarness::fixture("basic.log")));
     QCOMPARE(w.lastDir(), nativePath(QStringLiteral(CORVANE_FIXTURES)));
-    QCOMPARE(w.stkInput->currentWidget(), w.webHelp);
+    QCOMPARE(stkInput(w)->currentWidget(), webHelp(w));
 }
 
 void MainWindowTest::cancelledChooserChangesNothing()
@@ -394,14 +396,14 @@ void MainWindowTest::cancelledChooserChangesNothing()
     // The chooser starts where the settings say: "." at the first start.
     h.openLog(QString());
     QCOMPARE(h.chooserStarts, QStringList{QStringLiteral(".")});
-    QCOMPARE(w.stkInput->currentWidget(), w.webHelp);
+    QCOMPARE(stkInput(w)->currentWidget(), webHelp(w));
     QVERIFY(!w.helpShown()); // cleared before the dialog, as Open Log does
 
     h.openLog(WindowHarness::fixture("basic.log"));
     const Results before = shownResults(w);
     h.openLog(QString());
     QCOMPARE(h.chooserStarts.last(), nativePath(QStringLiteral(CORVANE_FIXTURES)));
-    QCOMPARE(w.dtsData->rowCount(), 3);
+    QCOMPARE(dtsData(w)->rowCount(), 3);
     QCOMPARE(asList(shownResults(w)), asList(before));
     QCOMPARE(w.captureFile(), nativePath(WindowHarness::fixture("basic.log")));
     QVERIFY(h.errors.isEmpty());
@@ -412,12 +414,12 @@ void MainWindowTest::secondFileReplacesAllRows()
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
     h.openLog(WindowHarness::fixture("full_cassette.log"));
-    QCOMPARE(w.dtsData->rowCount(), 25);
+    QCOMPARE(dtsData(w)->rowCount(), 25);
     h.openLog(WindowHarness::fixture("two_tables.log"));
-    QCOMPARE(w.dtsData->rowCount(), 3);
+    QCOMPARE(dtsData(w)->rowCount(), 3);
     QStringList slotNumbers;
     for (int row = 0; row < 3; ++row)
-        slotNumbers << w.dtsData->index(row, SlotTableModel::Slot).data().toString();
+        slotNumbers << dtsData(w)->index(row, SlotTableModel::Slot).data().toString();
     QCOMPARE(slotNumbers, (QStringList{"1", "13", "25"}));
 }
 
@@ -427,12 +429,12 @@ void MainWindowTest::openLogLeavesTheKeyboardFocusWhereItWas()
     TfrmCorvaneMain& w = h.start();
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.pgeMain->setCurrentWidget(w.tabOutput);
-    w.btnOpen->setFocus();
+    pgeMain(w)->setCurrentWidget(tabOutput(w));
+    btnOpen(w)->setFocus();
     h.openLog(WindowHarness::fixture("full_cassette.log"));
-    QCOMPARE(w.dtsData->rowCount(), 25);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.btnOpen));
-    QCOMPARE(w.grdResults->currentIndex().row(), 0);
+    QCOMPARE(dtsData(w)->rowCount(), 25);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(btnOpen(w)));
+    QCOMPARE(grdResults(w)->currentIndex().row(), 0);
 }
 
 void MainWindowTest::droppedFileOpensLikeOpenLog()
@@ -457,9 +459,9 @@ void MainWindowTest::droppedFileOpensLikeOpenLog()
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &one, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &drop);
 
-    QCOMPARE(w.dtsData->rowCount(), 3);
-    QCOMPARE(w.lblThru->text(), QStringLiteral("123"));
-    QCOMPARE(w.stkInput->currentWidget(), w.mmoOrig);
+    QCOMPARE(dtsData(w)->rowCount(), 3);
+    QCOMPARE(lblThru(w)->text(), QStringLiteral("123"));
+    QCOMPARE(stkInput(w)->currentWidget(), mmoOrig(w));
     QCOMPARE(w.lastDir(), nativePath(QStringLiteral(CORVANE_FIXTURES)));
     QVERIFY(h.chooserStarts.isEmpty());
 }
@@ -469,23 +471,24 @@ void MainWindowTest::helpCommandShowsHelpOnInputPage()
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
     h.openLog(WindowHarness::fixture("basic.log"));
-    w.pgeMain->setCurrentWidget(w.tabOutput);
+    pgeMain(w)->setCurrentWidget(tabOutput(w));
     for (int time = 0; time < 2; ++time) {
-        w.mniHelp->trigger();
-        QCOMPARE(w.pgeMain->currentWidget(), w.tabInput);
-        QCOMPARE(w.stkInput->currentWidget(), w.webHelp);
+        mniHelp(w)->trigger();
+        QCOMPARE(pgeMain(w)->currentWidget(), tabInput(w));
+        QCOMPARE(stkInput(w)->currentWidget(), webHelp(w));
         QVERIFY(w.helpShown());
-        w.pgeMain->setCurrentWidget(w.tabOutput);
+        pgeMain(w)->setCurrentWidget(tabOutput(w));
     }
     // Save Record follows them (RecordTest).
-    QCOMPARE(w.mnuHelpAbout->actions().mid(0, 3), (QList<QAction*>{w.mniHelp, w.N1, w.mniAbout}));
-    QCOMPARE(w.mniHelp->text(), QStringLiteral("&Help"));
-    QVERIFY(w.N1->isSeparator());
-    QCOMPARE(w.mniAbout->text(), QStringLiteral("&About"));
-    QCOMPARE(w.tabOutput->contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(mnuHelpAbout(w)->actions().mid(0, 3),
+             (QList<QAction*>{mniHelp(w), N1(w), mniAbout(w)}));
+    QCOMPARE(mniHelp(w)->text(), QStringLiteral("&Help"));
+    QVERIFY(N1(w)->isSeparator());
+    QCOMPARE(mniAbout(w)->text(), QStringLiteral("&About"));
+    QCOMPARE(tabOutput(w)->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
-void MainWindowTest::controlsAsDesigned_data()
+void MainWindowTest::controlsAtTheirFixedPlaces_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
@@ -517,7 +520,7 @@ void MainWindowTest::controlsAsDesigned_data()
                              << "" << QRect(315, 68, 50, 16);
 }
 
-void MainWindowTest::controlsAsDesigned()
+void MainWindowTest::controlsAtTheirFixedPlaces()
 {
     QFETCH(QString, name);
     QFETCH(QString, text);
@@ -527,7 +530,7 @@ void MainWindowTest::controlsAsDesigned()
     auto* label = w.findChild<QLabel*>(name);
     QVERIFY(label);
     QCOMPARE(label->text(), text);
-    // Placed at the design position; wider only where the face needs it, about the same
+    // Placed at its fixed place; wider only where the face needs it, about the same
     // anchor (left edge, right edge or centre, as the label is aligned).
     QCOMPARE(label->y(), design.y());
     QVERIFY(label->width() >= design.width());
@@ -556,8 +559,8 @@ void MainWindowTest::noLabelClipsItsText()
         QVERIFY2(label->height() >= label->sizeHint().height(), qPrintable(label->objectName()));
     }
 
-    QCOMPARE(w.btnOpen->geometry(), QRect(15, 5, 85, 25));
-    for (const QPushButton* button : {w.btnOpen, w.btnClose}) {
+    QCOMPARE(btnOpen(w)->geometry(), QRect(15, 5, 85, 25));
+    for (const QPushButton* button : {btnOpen(w), btnClose(w)}) {
         // The picture, the caption and the style's margins fit (the style's own preferred
         // width has a floor of its own).
         const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
@@ -566,17 +569,17 @@ void MainWindowTest::noLabelClipsItsText()
             button->fontMetrics().horizontalAdvance(QString(button->text()).remove(u'&'));
         QVERIFY2(content + 2 * margin <= button->width(), qPrintable(button->objectName()));
     }
-    QCOMPARE(w.btnOpen->text(), QStringLiteral("&Open Log"));
-    QCOMPARE(w.btnOpen->toolTip(), QStringLiteral("Open A14 data capture file"));
-    QCOMPARE(w.btnClose->text(), QStringLiteral("&Close"));
-    QVERIFY(!w.btnOpen->icon().isNull());
-    QVERIFY(!w.btnClose->icon().isNull());
-    QCOMPARE(w.pnlText->height(), 40);
-    QCOMPARE(w.pnlBottom->height(), 35);
-    QCOMPARE(w.pnlResults->height(), 91);
-    QCOMPARE(w.bvlOutput->geometry(), QRect(112, 43, 345, 2));
-    QCOMPARE(w.pgeMain->tabText(0), QStringLiteral("Input"));
-    QCOMPARE(w.pgeMain->tabText(1), QStringLiteral("Output"));
+    QCOMPARE(btnOpen(w)->text(), QStringLiteral("&Open Log"));
+    QCOMPARE(btnOpen(w)->toolTip(), QStringLiteral("Open A14 data capture file"));
+    QCOMPARE(btnClose(w)->text(), QStringLiteral("&Close"));
+    QVERIFY(!btnOpen(w)->icon().isNull());
+    QVERIFY(!btnClose(w)->icon().isNull());
+    QCOMPARE(pnlText(w)->height(), 40);
+    QCOMPARE(pnlBottom(w)->height(), 35);
+    QCOMPARE(pnlResults(w)->height(), 91);
+    QCOMPARE(bvlOutput(w)->geometry(), QRect(112, 43, 345, 2));
+    QCOMPARE(pgeMain(w)->tabText(0), QStringLiteral("Input"));
+    QCOMPARE(pgeMain(w)->tabText(1), QStringLiteral("Output"));
 }
 
 void MainWindowTest::windowsFacesMapToInstalledFaces()
@@ -586,13 +589,13 @@ void MainWindowTest::windowsFacesMapToInstalledFaces()
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
     QCOMPARE(QFontInfo(w.font()).family(), QStringLiteral("Liberation Sans"));
-    QCOMPARE(QFontInfo(w.lblOffset->font()).family(), QStringLiteral("Liberation Sans"));
-    QCOMPARE(QFontInfo(w.grdResults->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(lblOffset(w)->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(grdResults(w)->font()).family(), QStringLiteral("Liberation Sans"));
     QCOMPARE(w.font().pixelSize(), 11);
-    QCOMPARE(w.lblOffset->font().pixelSize(), 13);
-    QVERIFY(w.lblThru->font().bold());
-    QCOMPARE(w.lblOffset->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
-    QVERIFY(QFontInfo(w.mmoOrig->font()).fixedPitch());
+    QCOMPARE(lblOffset(w)->font().pixelSize(), 13);
+    QVERIFY(lblThru(w)->font().bold());
+    QCOMPARE(lblOffset(w)->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
+    QVERIFY(QFontInfo(mmoOrig(w)->font()).fixedPitch());
 }
 
 void MainWindowTest::minimumOuterSizeAndCloseButton()
@@ -607,8 +610,8 @@ void MainWindowTest::minimumOuterSizeAndCloseButton()
 
     w.resize(900, 500);
     QTRY_COMPARE(w.width(), 900);
-    QCOMPARE(w.pnlBottom->width(), w.width());
-    QCOMPARE(w.btnClose->geometry(), QRect(w.pnlBottom->width() - 90, 5, 75, 25));
+    QCOMPARE(pnlBottom(w)->width(), w.width());
+    QCOMPARE(btnClose(w)->geometry(), QRect(pnlBottom(w)->width() - 90, 5, 75, 25));
 }
 
 void MainWindowTest::activationRestoresMinimisedWindow()

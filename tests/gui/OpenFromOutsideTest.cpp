@@ -14,6 +14,8 @@
 
 #include <sys/stat.h>
 
+using namespace corvane::ui;
+
 namespace {
 
 struct Finished

@@ -6,12 +6,14 @@
 #include <QImageReader>
 #include <QTest>
 
+using namespace corvane::ui;
+
 class PicturesTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { CorvaneResources::init(); }
+    void initTestCase() { resources::init(); }
     void pictures_data();
     void pictures();
     void badgeHas256Colours();
@@ -24,13 +26,11 @@ void PicturesTest::pictures_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("format");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("badge") << CorvaneResources::badge << QByteArray("bmp") << QSize(190, 71);
+    QTest::newRow("badge") << resources::badge << QByteArray("bmp") << QSize(190, 71);
     QTest::newRow("sensor hardware")
-        << CorvaneResources::sensorPicture << QByteArray("jpeg") << QSize(604, 240);
-    QTest::newRow("open log 16") << CorvaneResources::openLog16 << QByteArray("png")
-                                 << QSize(16, 16);
-    QTest::newRow("open log 32") << CorvaneResources::openLog32 << QByteArray("png")
-                                 << QSize(32, 32);
+        << resources::sensorPicture << QByteArray("jpeg") << QSize(604, 240);
+    QTest::newRow("open log 16") << resources::openLog16 << QByteArray("png") << QSize(16, 16);
+    QTest::newRow("open log 32") << resources::openLog32 << QByteArray("png") << QSize(32, 32);
 }
 
 void PicturesTest::pictures()
@@ -47,19 +47,19 @@ void PicturesTest::pictures()
 
 void PicturesTest::badgeHas256Colours()
 {
-    const QImage badge(CorvaneResources::badge);
+    const QImage badge(resources::badge);
     QCOMPARE(badge.format(), QImage::Format_Indexed8);
     QVERIFY(badge.colorCount() <= 256);
 }
 
 void PicturesTest::icons()
 {
-    const QIcon icon = CorvaneResources::applicationIcon();
+    const QIcon icon = resources::applicationIcon();
     for (const int size : {16, 24, 32, 48, 64, 128, 256})
         QCOMPARE(icon.pixmap(QSize(size, size)).size(), QSize(size, size));
-    QVERIFY(!CorvaneResources::openLogIcon().pixmap(QSize(16, 16)).isNull());
+    QVERIFY(!resources::openLogIcon().pixmap(QSize(16, 16)).isNull());
     // The button picture has a see-through background.
-    QVERIFY(QImage(CorvaneResources::openLog16).hasAlphaChannel());
+    QVERIFY(QImage(resources::openLog16).hasAlphaChannel());
 }
 
 void PicturesTest::windowsIconFile()

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 
+using namespace corvane::ui;
+
 class PlatformSmokeTest : public QObject
 {
     Q_OBJECT

@@ -24,6 +24,8 @@
 #ifdef Q_OS_LINUX
 #include <csignal>
 #include <sys/resource.h>
+
+using namespace corvane::ui;
 #endif
 
 using corvane::ui::RecordFormat;

@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <system_error>
 
+using namespace corvane::ui;
+
 namespace {
 
 constexpr int waitMs = 5000; // the once-a-second check, with room for a busy machine

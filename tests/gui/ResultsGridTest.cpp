@@ -15,11 +15,13 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
+using namespace corvane::ui;
+
 namespace {
 
 bool isSelected(const TfrmCorvaneMain& w, int row)
 {
-    return w.dtsData->index(row, SlotTableModel::Select).data(Qt::EditRole).toBool();
+    return dtsData(w)->index(row, SlotTableModel::Select).data(Qt::EditRole).toBool();
 }
 
 QPoint cellCentre(const ResultsGrid* grid, int row, int column)
@@ -35,10 +37,10 @@ void showOutputPage(WindowHarness& h)
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     h.openLog(WindowHarness::fixture("full_cassette.log"));
-    w.pgeMain->setCurrentWidget(w.tabOutput);
-    w.grdResults->setFocus();
-    QTRY_VERIFY(w.grdResults->hasFocus());
-    QCOMPARE(w.grdResults->currentIndex(), w.dtsData->index(0, SlotTableModel::Select));
+    pgeMain(w)->setCurrentWidget(tabOutput(w));
+    grdResults(w)->setFocus();
+    QTRY_VERIFY(grdResults(w)->hasFocus());
+    QCOMPARE(grdResults(w)->currentIndex(), dtsData(w)->index(0, SlotTableModel::Select));
 }
 
 } // namespace
@@ -49,8 +51,8 @@ class ResultsGridTest : public QObject
 
 private slots:
     void modelFollowsTheTable();
-    void gridAsDesigned_data();
-    void gridAsDesigned();
+    void gridHasItsFixedColumns_data();
+    void gridHasItsFixedColumns();
     void cellsShowValuesWhole_data();
     void cellsShowValuesWhole();
     void eachLoadStartsFromDesignWidths();
@@ -67,25 +69,25 @@ void ResultsGridTest::modelFollowsTheTable()
 {
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    QAbstractItemModelTester tester(w.dtsData,
+    QAbstractItemModelTester tester(dtsData(w),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     for (const char* file : {"basic.log", "full_cassette.log", "no_data.log", "bad_row.log",
                              "two_tables.log", "empty.log"}) {
         h.openLog(WindowHarness::fixture(file));
-        QCOMPARE(w.dtsData->rowCount(), static_cast<int>(h.data->tblData.recordCount()));
+        QCOMPARE(dtsData(w)->rowCount(), static_cast<int>(h.data->tblData.recordCount()));
     }
     h.openLog(WindowHarness::fixture("basic.log"));
-    QVERIFY(w.dtsData->setData(w.dtsData->index(2, SlotTableModel::Select), true));
+    QVERIFY(dtsData(w)->setData(dtsData(w)->index(2, SlotTableModel::Select), true));
     QVERIFY(isSelected(w, 2));
     // Only Select can be changed.
-    QVERIFY(!w.dtsData->setData(w.dtsData->index(2, SlotTableModel::Calc), 5));
+    QVERIFY(!dtsData(w)->setData(dtsData(w)->index(2, SlotTableModel::Calc), 5));
     for (int column = 0; column < SlotTableModel::ColumnCount; ++column) {
-        const bool editable = w.dtsData->flags(w.dtsData->index(0, column)) & Qt::ItemIsEditable;
+        const bool editable = dtsData(w)->flags(dtsData(w)->index(0, column)) & Qt::ItemIsEditable;
         QCOMPARE(editable, column == SlotTableModel::Select);
     }
 }
 
-void ResultsGridTest::gridAsDesigned_data()
+void ResultsGridTest::gridHasItsFixedColumns_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("width");
@@ -99,7 +101,7 @@ void ResultsGridTest::gridAsDesigned_data()
     QTest::newRow("Hex") << 6 << 74 << "Hex";
 }
 
-void ResultsGridTest::gridAsDesigned()
+void ResultsGridTest::gridHasItsFixedColumns()
 {
     QFETCH(int, column);
     QFETCH(int, width);
@@ -107,10 +109,10 @@ void ResultsGridTest::gridAsDesigned()
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
     h.openLog(WindowHarness::fixture("full_cassette.log"));
-    ResultsGrid* grid = w.grdResults;
-    QCOMPARE(grid->model(), w.dtsData);
+    ResultsGrid* grid = grdResults(w);
+    QCOMPARE(grid->model(), dtsData(w));
     QCOMPARE(grid->columnWidth(column), width);
-    QCOMPARE(w.dtsData->headerData(column, Qt::Horizontal).toString(), heading);
+    QCOMPARE(dtsData(w)->headerData(column, Qt::Horizontal).toString(), heading);
     QCOMPARE(grid->horizontalHeader(), grid->celColumnHead);
     QCOMPARE(grid->horizontalHeader()->height(), 28);
     QCOMPARE(grid->verticalHeader()->width(), 15);
@@ -146,11 +148,11 @@ void ResultsGridTest::cellsShowValuesWhole()
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
     h.openLog(WindowHarness::fixture("wide_values.log"));
-    const QFontMetrics metrics(w.grdResults->font());
+    const QFontMetrics metrics(grdResults(w)->font());
     for (int column = SlotTableModel::Slot; column < SlotTableModel::ColumnCount; ++column) {
-        const QString text = w.dtsData->index(row, column).data().toString();
+        const QString text = dtsData(w)->index(row, column).data().toString();
         QCOMPARE(text, cells[column - 1]);
-        QVERIFY2(w.grdResults->columnWidth(column) > metrics.horizontalAdvance(text),
+        QVERIFY2(grdResults(w)->columnWidth(column) > metrics.horizontalAdvance(text),
                  qPrintable(text));
     }
 }
@@ -244,31 +246,31 @@ void ResultsGridTest::tickReachesTableWhenCellIsLeft()
     WindowHarness h;
     showOutputPage(h);
     TfrmCorvaneMain& w = *h.window;
-    QCOMPARE(w.lblAvgDelta->text(), QStringLiteral("2")); // slot 1 alone
+    QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("2")); // slot 1 alone
 
-    QTest::keyClick(w.grdResults, Qt::Key_Down);
-    QCOMPARE(w.grdResults->currentIndex().row(), 1);
+    QTest::keyClick(grdResults(w), Qt::Key_Down);
+    QCOMPARE(grdResults(w)->currentIndex().row(), 1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     // Ticked in the cell, not yet in the table.
     QVERIFY(!isSelected(w, 1));
-    QCOMPARE(w.lblAvgDelta->text(), QStringLiteral("2"));
+    QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("2"));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QVERIFY(isSelected(w, 1));
     // Slots 1 and 2: (2 + -2) / 2.
-    QCOMPARE(w.lblAvgDelta->text(), QStringLiteral("0"));
-    QCOMPARE(w.lblThru->text(), QStringLiteral("250"));
-    QCOMPARE(w.lblThruHex->text(), QStringLiteral("0x00FA"));
+    QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("0"));
+    QCOMPARE(lblThru(w)->text(), QStringLiteral("250"));
+    QCOMPARE(lblThruHex(w)->text(), QStringLiteral("0x00FA"));
 
     // Untick slot 1 again: back up and space.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-    QCOMPARE(w.grdResults->currentIndex().row(), 0);
+    QCOMPARE(grdResults(w)->currentIndex().row(), 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QVERIFY(!isSelected(w, 0));
-    QCOMPARE(w.lblAvgDelta->text(), QStringLiteral("-2"));
-    QCOMPARE(w.lblAvgDeltaHex->text(), QStringLiteral("0xFFFE"));
+    QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("-2"));
+    QCOMPARE(lblAvgDeltaHex(w)->text(), QStringLiteral("0xFFFE"));
     QVERIFY(h.errors.isEmpty());
 }
 
@@ -277,27 +279,27 @@ void ResultsGridTest::currentRowStaysOnRecomputation()
     WindowHarness h;
     showOutputPage(h);
     TfrmCorvaneMain& w = *h.window;
-    const int scroll = w.grdResults->verticalScrollBar()->value();
+    const int scroll = grdResults(w)->verticalScrollBar()->value();
 
     // Tick slot 2, move down: the highlight is on slot 3, not on the last slot.
-    QTest::keyClick(w.grdResults, Qt::Key_Down);
+    QTest::keyClick(grdResults(w), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    QCOMPARE(w.grdResults->currentIndex().row(), 2);
-    QCOMPARE(w.grdResults->rowIndicator->currentRow(), 2);
-    QCOMPARE(w.grdResults->verticalScrollBar()->value(), scroll);
+    QCOMPARE(grdResults(w)->currentIndex().row(), 2);
+    QCOMPARE(grdResults(w)->rowIndicator->currentRow(), 2);
+    QCOMPARE(grdResults(w)->verticalScrollBar()->value(), scroll);
 
     // So the next key press ticks slot 3.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    QCOMPARE(w.grdResults->currentIndex().row(), 3);
+    QCOMPARE(grdResults(w)->currentIndex().row(), 3);
     QList<int> ticked;
-    for (int row = 0; row < w.dtsData->rowCount(); ++row) {
+    for (int row = 0; row < dtsData(w)->rowCount(); ++row) {
         if (isSelected(w, row))
             ticked << row;
     }
     QCOMPARE(ticked, (QList<int>{0, 1, 2}));
-    QCOMPARE(w.lblAvgDelta->text(), QStringLiteral("1")); // (2 - 2 + 5) / 3
+    QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("1")); // (2 - 2 + 5) / 3
 }
 
 void ResultsGridTest::clickTicksAndLeavingCommits()
@@ -305,12 +307,12 @@ void ResultsGridTest::clickTicksAndLeavingCommits()
     WindowHarness h;
     showOutputPage(h);
     TfrmCorvaneMain& w = *h.window;
-    ResultsGrid* grid = w.grdResults;
+    ResultsGrid* grid = grdResults(w);
 
     // One click on slot 3's box ticks it in the cell.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       cellCentre(grid, 2, SlotTableModel::Select));
-    QCOMPARE(grid->currentIndex(), w.dtsData->index(2, SlotTableModel::Select));
+    QCOMPARE(grid->currentIndex(), dtsData(w)->index(2, SlotTableModel::Select));
     QVERIFY(!isSelected(w, 2));
     auto* editor =
         qobject_cast<corvane::ui::SelectEditor*>(grid->indexWidget(grid->currentIndex()));
@@ -327,7 +329,7 @@ void ResultsGridTest::clickTicksAndLeavingCommits()
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       cellCentre(grid, 5, SlotTableModel::Meas));
     QVERIFY(isSelected(w, 2));
-    QCOMPARE(w.lblAvgDelta->text(), QStringLiteral("3")); // (2 + 5) / 2
+    QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("3")); // (2 + 5) / 2
     QCOMPARE(grid->currentIndex().row(), 5);
 }
 
@@ -336,21 +338,21 @@ void ResultsGridTest::focusLeavingGridCommits()
     WindowHarness h;
     showOutputPage(h);
     TfrmCorvaneMain& w = *h.window;
-    QTest::keyClick(w.grdResults, Qt::Key_Down);
+    QTest::keyClick(grdResults(w), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(!isSelected(w, 1));
-    w.btnOpen->setFocus();
+    btnOpen(w)->setFocus();
     QTRY_VERIFY(isSelected(w, 1));
-    QCOMPARE(w.lblAvgDelta->text(), QStringLiteral("0"));
+    QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("0"));
 
     // Going to the Input page leaves the cell too.
-    w.grdResults->setFocus();
-    QTest::keyClick(w.grdResults, Qt::Key_Down);
+    grdResults(w)->setFocus();
+    QTest::keyClick(grdResults(w), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(!isSelected(w, 2));
-    w.pgeMain->setCurrentWidget(w.tabInput);
+    pgeMain(w)->setCurrentWidget(tabInput(w));
     QTRY_VERIFY(isSelected(w, 2));
-    QCOMPARE(w.lblAvgDelta->text(), QStringLiteral("1"));
+    QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("1"));
 }
 
 void ResultsGridTest::copyGivesRowsWithHeadings()
@@ -358,7 +360,7 @@ void ResultsGridTest::copyGivesRowsWithHeadings()
     WindowHarness h;
     showOutputPage(h);
     TfrmCorvaneMain& w = *h.window;
-    ResultsGrid* grid = w.grdResults;
+    ResultsGrid* grid = grdResults(w);
     const QString headings = QStringLiteral(
         "Select\tSlot #\tCalc. Slot (mid)\tMeas. Slot (mid)\tThickness (mils)\tDelta (M-C)\tHex\n");
 
@@ -370,7 +372,7 @@ void ResultsGridTest::copyGivesRowsWithHeadings()
     QCOMPARE(all[1], QStringLiteral("True\t1\t1000\t1002\t25.1\t2\t0002"));
 
     grid->selectRow(1);
-    grid->selectionModel()->select(w.dtsData->index(24, 0),
+    grid->selectionModel()->select(dtsData(w)->index(24, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(),
@@ -378,7 +380,7 @@ void ResultsGridTest::copyGivesRowsWithHeadings()
                                        "False\t25\t25000\t25005\t25.5\t5\t0005\n"));
 
     // The value labels can be selected and copied too.
-    QVERIFY(w.lblThru->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QVERIFY(lblThru(w)->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
 
 QTEST_MAIN(ResultsGridTest)

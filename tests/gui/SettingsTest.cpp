@@ -2,9 +2,9 @@
 // the window's creation and written at every exit.
 #include "WindowHarness.h"
 
-#include "AnalysisError.h"
 #include "IniFile.h"
 #include "SettingsFolder.h"
+#include "UserFacingError.h"
 #include "WindowGeometry.h"
 #include "WriteOver.h"
 
@@ -13,6 +13,8 @@
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+
+using namespace corvane::ui;
 #endif
 
 namespace {
@@ -151,7 +153,7 @@ void SettingsTest::writeFailureIsReported()
     QString message;
     try {
         ini.save();
-    } catch (const corvane::AnalysisError& e) {
+    } catch (const corvane::UserFacingError& e) {
         message = QString::fromLatin1(e.what());
     }
     QCOMPARE(message, QStringLiteral("Failed to write value to INI file"));
@@ -209,7 +211,7 @@ void SettingsTest::settingsFolderChoice()
     }
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden);
 
-    const QString chosen = corvane::ui::settingsFolder(folder, userFolder);
+    const QString chosen = corvane::settingsFolder(folder, userFolder);
     QCOMPARE(chosen, beside ? folder : userFolder);
     QCOMPARE(QFileInfo(userFolder).isDir(), !beside);
     // Finding out leaves nothing behind in the program folder.

@@ -1,18 +1,155 @@
 #pragma once
 
+#include "CaptureView.h"
 #include "CorvaneMain.h"
 #include "Data.h"
 #include "ErrorBox.h"
 #include "HelpView.h"
+#include "ResultsGrid.h"
+#include "SlotTableModel.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+// The test programs use these unqualified (using namespace corvane::ui).
+namespace corvane::ui {
+
+// A part of a window found by its object name: the window keeps its widgets to itself, and the
+// names are the ones the maintainers know the controls by. A missing part ends the test
+// program, since every caller goes on to use it.
+template <typename T> T* part(const QObject& window, const char* name)
+{
+    T* found = window.findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("The window has no part named %s of that kind", name);
+    return found;
+}
+
+// The main window's parts, one finder each.
+inline QFrame* pnlBottom(const QObject& w)
+{
+    return part<QFrame>(w, "pnlBottom");
+}
+inline QPushButton* btnOpen(const QObject& w)
+{
+    return part<QPushButton>(w, "btnOpen");
+}
+inline QPushButton* btnClose(const QObject& w)
+{
+    return part<QPushButton>(w, "btnClose");
+}
+inline QFrame* pnlText(const QObject& w)
+{
+    return part<QFrame>(w, "pnlText");
+}
+inline QLabel* lblInstruct1(const QObject& w)
+{
+    return part<QLabel>(w, "lblInstruct1");
+}
+inline QLabel* lblInstruct2(const QObject& w)
+{
+    return part<QLabel>(w, "lblInstruct2");
+}
+inline QTabWidget* pgeMain(const QObject& w)
+{
+    return part<QTabWidget>(w, "pgeMain");
+}
+inline QWidget* tabInput(const QObject& w)
+{
+    return part<QWidget>(w, "tabInput");
+}
+inline QStackedLayout* stkInput(const QObject& w)
+{
+    return part<QStackedLayout>(w, "stkInput");
+}
+inline CaptureView* mmoOrig(const QObject& w)
+{
+    return part<CaptureView>(w, "mmoOrig");
+}
+inline HelpView* webHelp(const QObject& w)
+{
+    return part<HelpView>(w, "webHelp");
+}
+inline QWidget* tabOutput(const QObject& w)
+{
+    return part<QWidget>(w, "tabOutput");
+}
+inline SlotTableModel* dtsData(const QObject& w)
+{
+    return part<SlotTableModel>(w, "dtsData");
+}
+inline ResultsGrid* grdResults(const QObject& w)
+{
+    return part<ResultsGrid>(w, "grdResults");
+}
+inline QFrame* pnlResults(const QObject& w)
+{
+    return part<QFrame>(w, "pnlResults");
+}
+inline QLabel* lblOffset(const QObject& w)
+{
+    return part<QLabel>(w, "lblOffset");
+}
+inline QLabel* lblOptOffset(const QObject& w)
+{
+    return part<QLabel>(w, "lblOptOffset");
+}
+inline QLabel* lblAvg(const QObject& w)
+{
+    return part<QLabel>(w, "lblAvg");
+}
+inline QLabel* lblAvgDeltaHex(const QObject& w)
+{
+    return part<QLabel>(w, "lblAvgDeltaHex");
+}
+inline QLabel* lblAvgDelta(const QObject& w)
+{
+    return part<QLabel>(w, "lblAvgDelta");
+}
+inline QFrame* bvlOutput(const QObject& w)
+{
+    return part<QFrame>(w, "bvlOutput");
+}
+inline QLabel* lblMhDat(const QObject& w)
+{
+    return part<QLabel>(w, "lblMhDat");
+}
+inline QLabel* lblThruHex(const QObject& w)
+{
+    return part<QLabel>(w, "lblThruHex");
+}
+inline QLabel* lblThru(const QObject& w)
+{
+    return part<QLabel>(w, "lblThru");
+}
+inline QMenu* mnuHelpAbout(const QObject& w)
+{
+    return part<QMenu>(w, "mnuHelpAbout");
+}
+inline QAction* mniHelp(const QObject& w)
+{
+    return part<QAction>(w, "mniHelp");
+}
+inline QAction* N1(const QObject& w)
+{
+    return part<QAction>(w, "N1");
+}
+inline QAction* mniAbout(const QObject& w)
+{
+    return part<QAction>(w, "mniAbout");
+}
 
 // One start of the calculator in a folder of its own (for Corvane.ini and Corvane.htm), with
 // the Open Log dialog and the error box answered by the test.
@@ -64,7 +201,7 @@ public:
     void openLog(const QString& path)
     {
         choice = path;
-        QTest::mouseClick(window->btnOpen, Qt::LeftButton);
+        QTest::mouseClick(btnOpen(*window), Qt::LeftButton);
     }
 
     QString iniPath() const { return folder.filePath(QStringLiteral("Corvane.ini")); }
@@ -89,3 +226,5 @@ public:
     QStringList chooserStarts;
     QString choice;
 };
+
+} // namespace corvane::ui

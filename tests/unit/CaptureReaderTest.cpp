@@ -1,6 +1,7 @@
 #include "CaptureReader.h"
-#include "AnalysisError.h"
+#include "Data.h"
 #include "OffsetCalculation.h"
+#include "UserFacingError.h"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +12,33 @@ using namespace corvane;
 
 namespace {
 
-// A window-less stand-in: a data module whose results update records the latest texts.
+// A window-less stand-in: loads as the window does, carrying the reader state from one load
+// to the next, with a results update that records the latest texts. A failed load throws its
+// error, as the window shows it.
 struct Loader
 {
     TdtmData data;
     ReaderState state;
+    LoadResult last;
     OffsetResults results;
     int updates = 0;
 
     Loader()
     {
         data.setResultsUpdate([this] {
-            results = calculateOffset(data.tblData, state.opticalOffset);
+            results = calculateOffset(data.tblData.records(), state.opticalOffset);
             ++updates;
         });
     }
 
     LoadOutcome load(const CaptureText& text)
     {
-        data.tblData.emptyTable();
-        CaptureReader reader(text, data, state);
-        return reader.LoadMappingRows();
+        last = loadCapture(text, state);
+        state = last.state();
+        data.takeLoad(last);
+        if (last.error)
+            throw *last.error;
+        return last.outcome;
     }
     LoadOutcome loadFile(const std::string& name)
     {
@@ -51,7 +58,7 @@ struct Loader
     {
         try {
             loadFile(file);
-        } catch (const AnalysisError& e) {
+        } catch (const UserFacingError& e) {
             return e.what();
         }
         return "(no error)";
@@ -83,7 +90,8 @@ TEST(CaptureReader, LoadsTheTableAndTicksTheFirstRow)
     EXPECT_EQ(l.results.newOffsetText, "123");
     EXPECT_EQ(l.results.newOffsetHex, "0x007B");
     EXPECT_EQ(l.state.scrollLines, 2); // header on line 4
-    EXPECT_TRUE(l.state.opticalFound);
+    EXPECT_EQ(l.last.headerLine, 4u);
+    EXPECT_EQ(l.last.opticalSource, OpticalSource::ThisCapture);
 }
 
 TEST(CaptureReader, UsesTheLastTableAndTheLastOpticalLine)
@@ -92,7 +100,7 @@ TEST(CaptureReader, UsesTheLastTableAndTheLastOpticalLine)
     ASSERT_EQ(l.loadFile("two_tables.log"), LoadOutcome::Loaded);
     EXPECT_EQ(l.slots(), (std::vector<std::int32_t>{1, 13, 25}));
     EXPECT_EQ(l.state.opticalOffset, -40); // the Optical line after the table counts
-    EXPECT_EQ(l.state.opticalToken, "-40");
+    EXPECT_EQ(l.last.opticalToken, "-40");
     EXPECT_EQ(l.results.newOffsetText, "-30");
     EXPECT_EQ(l.state.scrollLines, 5);
 }
@@ -129,11 +137,11 @@ TEST(CaptureReader, EmptyCaptureChangesNothing)
     Loader l;
     ASSERT_EQ(l.loadFile("basic.log"), LoadOutcome::Loaded);
     const int updates = l.updates;
-    const CaptureText empty = CaptureText::fromFile(CORVANE_FIXTURES "/empty.log");
-    CaptureReader reader(empty, l.data, l.state);
-    EXPECT_EQ(reader.LoadMappingRows(), LoadOutcome::NoLines);
+    EXPECT_EQ(l.loadFile("empty.log"), LoadOutcome::NoLines);
     EXPECT_EQ(l.data.tblData.recordCount(), 3u);
     EXPECT_EQ(l.updates, updates);
+    EXPECT_EQ(l.state.opticalOffset, 120);
+    EXPECT_EQ(l.state.scrollLines, 2);
 }
 
 TEST(CaptureReader, NoOpticalLineKeepsThePreviousOffset)
@@ -141,12 +149,12 @@ TEST(CaptureReader, NoOpticalLineKeepsThePreviousOffset)
     Loader l;
     ASSERT_EQ(l.loadFile("no_optical.log"), LoadOutcome::Loaded);
     EXPECT_EQ(l.state.opticalOffset, 0); // as after start-up
-    EXPECT_FALSE(l.state.opticalFound);
+    EXPECT_EQ(l.last.opticalSource, OpticalSource::CarriedOver);
 
     ASSERT_EQ(l.loadFile("basic.log"), LoadOutcome::Loaded);
     ASSERT_EQ(l.loadFile("no_optical.log"), LoadOutcome::Loaded);
     EXPECT_EQ(l.state.opticalOffset, 120);
-    EXPECT_FALSE(l.state.opticalFound);
+    EXPECT_EQ(l.last.opticalSource, OpticalSource::CarriedOver);
     EXPECT_EQ(l.results.newOffsetText, "124");
 
     ASSERT_EQ(l.loadFile("no_data.log"), LoadOutcome::NoData);
@@ -194,7 +202,7 @@ TEST_P(Rows, ReadsOrFails)
     std::string error;
     try {
         l.loadBytes(capture);
-    } catch (const AnalysisError& e) {
+    } catch (const UserFacingError& e) {
         error = e.message();
     }
     EXPECT_EQ(error, GetParam().error);
@@ -273,7 +281,7 @@ TEST(CaptureReader, OpticalLineWithoutValue)
             l.loadBytes("x\n" + std::string(line) + "\n" + header +
                         "\n 1 7 200 300 400 205 306 407 25.5");
             FAIL() << line;
-        } catch (const AnalysisError& e) {
+        } catch (const UserFacingError& e) {
             EXPECT_EQ(std::string(e.what()),
                       "No value follows ')' in the line with \"Optical\" (line 2)");
         }
@@ -289,4 +297,54 @@ TEST(CaptureReader, NulBytesDoNotHideTheLastTable)
                                 "\n 1 9 0 10 0 0 14 0 25\n";
     ASSERT_EQ(l.loadBytes(capture), LoadOutcome::Loaded);
     EXPECT_EQ(l.slots(), (std::vector<std::int32_t>{9}));
+}
+
+// The load itself is a plain value: nothing is thrown, and a failure keeps what was read
+// before it together with the state the next load carries on from.
+TEST(LoadCapture, FailureIsPartOfTheResult)
+{
+    const ReaderState carried{77, 5};
+    const LoadResult row =
+        loadCapture(CaptureText::fromFile(CORVANE_FIXTURES "/bad_row.log"), carried);
+    EXPECT_EQ(row.outcome, LoadOutcome::Failed);
+    ASSERT_TRUE(row.error.has_value());
+    EXPECT_STREQ(row.error->what(), "'2O05' is not a valid integer value");
+    ASSERT_EQ(row.rows.size(), 1u);
+    EXPECT_EQ(row.rows[0].slot, 1);
+    EXPECT_EQ(row.opticalSource, OpticalSource::ThisCapture) << "read before the rows";
+    EXPECT_EQ(row.scrollLines, 5) << "only a complete load moves the view";
+
+    const LoadResult optical =
+        loadCapture(CaptureText::fromFile(CORVANE_FIXTURES "/bad_optical.log"), carried);
+    EXPECT_EQ(optical.outcome, LoadOutcome::Failed);
+    EXPECT_TRUE(optical.rows.empty());
+    EXPECT_EQ(optical.state().opticalOffset, 77);
+    EXPECT_EQ(optical.state().scrollLines, 5);
+}
+
+TEST(LoadCapture, OpticalSourceAndCarriedState)
+{
+    const ReaderState carried{77, 5};
+    const struct
+    {
+        const char* file;
+        LoadOutcome outcome;
+        OpticalSource source;
+        std::int32_t offset;
+        std::int32_t scrollLines;
+    } cases[] = {
+        {"basic.log", LoadOutcome::Loaded, OpticalSource::ThisCapture, 120, 2},
+        {"no_optical.log", LoadOutcome::Loaded, OpticalSource::CarriedOver, 77, -1},
+        {"no_data.log", LoadOutcome::NoData, OpticalSource::Cleared, 0, 5},
+        {"empty.log", LoadOutcome::NoLines, OpticalSource::CarriedOver, 77, 5},
+    };
+    for (const auto& c : cases) {
+        const LoadResult r =
+            loadCapture(CaptureText::fromFile(std::string(CORVANE_FIXTURES "/") + c.file), carried);
+        EXPECT_EQ(r.outcome, c.outcome) << c.file;
+        EXPECT_EQ(r.opticalSource, c.source) << c.file;
+        EXPECT_EQ(r.opticalOffset, c.offset) << c.file;
+        EXPECT_EQ(r.scrollLines, c.scrollLines) << c.file;
+        EXPECT_FALSE(r.error.has_value()) << c.file;
+    }
 }

@@ -1,8 +1,8 @@
 #include "CaptureText.h"
-#include "AnalysisError.h"
 #include "CaptureFile.h"
 #include "PathText.h"
 #include "SecondProcess.h"
+#include "UserFacingError.h"
 #include "WriterCheck.h"
 
 #if defined(_WIN32)
@@ -102,7 +102,7 @@ TEST(CaptureText, UnopenableFileSaysSo)
         try {
             CaptureText::fromFile(path);
             FAIL() << "no error for " << path;
-        } catch (const corvane::AnalysisError& e) {
+        } catch (const corvane::UserFacingError& e) {
             EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
         }
     }
@@ -119,7 +119,7 @@ TEST(CaptureText, OnlyRegularFilesAreRead)
         try {
             CaptureText::fromFile(path);
             ADD_FAILURE() << "no error for " << path;
-        } catch (const corvane::AnalysisError& e) {
+        } catch (const corvane::UserFacingError& e) {
             EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
         }
     }
@@ -279,7 +279,7 @@ TEST(CaptureText, OpensWithoutWaiting)
     if (holder.openError() != 0)
         GTEST_SKIP() << "no write lease here: " << std::strerror(holder.openError());
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(CaptureText::fromFile(capture.path()), corvane::AnalysisError);
+    EXPECT_THROW(CaptureText::fromFile(capture.path()), corvane::UserFacingError);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 #endif

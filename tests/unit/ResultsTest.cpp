@@ -70,7 +70,7 @@ TEST_P(Calculation, AveragesSelectedDeltas)
     const CalcCase& c = GetParam();
     TdtmData data;
     fill(data, c.slots);
-    const OffsetResults r = calculateOffset(data.tblData, c.optical);
+    const OffsetResults r = calculateOffset(data.tblData.records(), c.optical);
     EXPECT_EQ(r.averageDelta, c.average);
     EXPECT_EQ(r.newOffset, c.newOffset);
     EXPECT_EQ(r.opticalOffsetText, decimalText(c.optical));
@@ -94,16 +94,18 @@ INSTANTIATE_TEST_SUITE_P(
         CalcCase{"delta_wraps", 0, {{true, -2147483647 - 1, 1}}, -2147483647, -2147483647}),
     [](const testing::TestParamInfo<CalcCase>& info) { return info.param.name; });
 
-TEST(Calculation, LeavesTheTableOnItsLastRecordWithEditsCommitted)
+// The calculation reads the stored records and leaves the table as it was: a pending edit is
+// neither counted nor posted, and the cursor stays.
+TEST(Calculation, ReadsOnlyTheStoredRecords)
 {
     TdtmData data;
     fill(data, {{true, 0, 2}, {false, 0, 4}, {false, 0, 9}});
     data.tblData.moveTo(1);
     data.tblData.edit();
-    data.tblData.setSelect(true); // pending: the walk must count it
-    const OffsetResults r = calculateOffset(data.tblData, 0);
-    EXPECT_EQ(r.selectedCount, 2);
-    EXPECT_EQ(r.averageDelta, 3);
-    EXPECT_EQ(data.tblData.recNo(), 2u);
-    EXPECT_EQ(data.tblData.state(), TableState::Browse);
+    data.tblData.setSelect(true); // pending
+    const OffsetResults r = calculateOffset(data.tblData.records(), 0);
+    EXPECT_EQ(r.selectedCount, 1);
+    EXPECT_EQ(r.averageDelta, 2);
+    EXPECT_EQ(data.tblData.recNo(), 1u);
+    EXPECT_EQ(data.tblData.state(), TableState::Edit);
 }

@@ -50,23 +50,31 @@ struct Module
 
 } // namespace
 
-TEST(SlotTable, SelectChangeRecomputesOnlyWhileEditing)
+TEST(SlotTable, PostedSelectChangeRecomputesOnlyForExistingRows)
 {
     Module m;
     TSlotTable& t = m.data.tblData;
     m.append(100, 103);
     m.append(200, 201);
-    EXPECT_EQ(m.updates, 0) << "appending with Select false must not recompute";
+    EXPECT_EQ(m.updates, 0) << "appending must not recompute";
 
     t.first();
     t.edit();
     EXPECT_EQ(t.state(), TableState::Edit);
     t.setSelect(true);
+    EXPECT_EQ(m.updates, 0) << "the results are computed from posted records";
+    t.post();
     EXPECT_EQ(m.updates, 1);
 
-    t.post();
     EXPECT_THROW(t.setSelect(false), std::logic_error) << "browse state takes no field changes";
-    EXPECT_EQ(m.updates, 1);
+    t.edit();
+    t.setMeas(7);
+    t.post();
+    EXPECT_EQ(m.updates, 1) << "only a changed tick recomputes";
+    t.setSelected(1, true);
+    EXPECT_EQ(m.updates, 2);
+    t.setSelected(1, true);
+    EXPECT_EQ(m.updates, 2) << "an unchanged tick does not";
 }
 
 TEST(SlotTable, EditOnEmptyTableInserts)

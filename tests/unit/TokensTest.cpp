@@ -1,5 +1,5 @@
 #include "Tokens.h"
-#include "AnalysisError.h"
+#include "UserFacingError.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ std::string messageOf(void (*action)(std::string_view), std::string_view token)
 {
     try {
         action(token);
-    } catch (const AnalysisError& e) {
+    } catch (const UserFacingError& e) {
         return e.message();
     }
     return "(no error)";
@@ -181,15 +181,15 @@ TEST(Tokens, MessagesShowControlBytesVisibly)
     }());
 }
 
-TEST(AnalysisError, KeepsTheWholeMessage)
+TEST(UserFacingError, KeepsTheWholeMessage)
 {
     const std::string message("'1\0"
                               "2' is not a valid integer value",
                               34);
-    const AnalysisError error(message);
+    const UserFacingError error(message);
     EXPECT_EQ(error.message(), message);
     EXPECT_EQ(std::string(error.what()), "'1"); // why message() is read, never what()
-    const AnalysisError copy = error;
+    const UserFacingError copy = error;
     EXPECT_EQ(copy.message(), message);
 }
 

@@ -77,12 +77,12 @@ void ServiceRecorder::captureRead(const QString& path, std::shared_ptr<const Cap
     updateAction();
 }
 
-void ServiceRecorder::loadEnded(bool loaded, bool noData)
+void ServiceRecorder::loadEnded(bool loaded, bool noData, bool opticalRead)
 {
     if (noData) {
         m_opticalFile.clear();
         m_opticalHere = false;
-    } else if (m_reader.opticalFound) {
+    } else if (opticalRead) {
         m_opticalFile = m_capturePath;
         m_opticalHere = true;
     } else {
@@ -159,7 +159,7 @@ void ServiceRecorder::save()
     content.opticalSource = opticalSource();
     for (std::size_t row = 0; row < m_data.tblData.recordCount(); ++row)
         content.rows.push_back(m_data.tblData.record(row));
-    content.results = calculateOffset(m_data.tblData, m_reader.opticalOffset);
+    content.results = calculateOffset(m_data.tblData.records(), m_reader.opticalOffset);
     content.chart = m_chart->chartData();
 
     const QString shown = QDir::toNativeSeparators(target.path);

@@ -43,8 +43,9 @@ public:
     // A capture's bytes were read from `path` and a load starts.
     void captureRead(const QString& path, std::shared_ptr<const CaptureText> text);
     // The load ended: `loaded` when it got through, `noData` when the capture held no mapping
-    // table (the optical offset is then 0).
-    void loadEnded(bool loaded, bool noData);
+    // table (the optical offset is then 0), `opticalRead` when its "Optical" line gave the
+    // optical offset.
+    void loadEnded(bool loaded, bool noData, bool opticalRead);
 
     // The path the dialog suggests: the capture's folder, its name and today's date.
     QString suggestedPath(const QDate& today) const;

@@ -1,0 +1,17 @@
+#include "UserFacingError.h"
+
+namespace corvane {
+
+UserFacingError::UserFacingError(const std::string& message)
+    : std::runtime_error(message), m_message(std::make_shared<const std::string>(message))
+{
+}
+
+std::string errorBoxText(const std::string& message)
+{
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + '.';
+    return message;
+}
+
+} // namespace corvane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace corvane {
+
+// A settings file in the plain INI layout that a Windows profile reader and a person can read:
+// "[Section]" lines and "name=value" lines, backslashes as they are, other sections, keys and
+// comments kept when the file is written back. Values are 8-bit text in the system code page.
+class IniFile
+{
+public:
+    // Reads the file; a missing or unreadable file reads as an empty one.
+    explicit IniFile(QString path);
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    // A missing, empty or non-integer value reads as the default.
+    int readInteger(const char* section, const char* key, int defaultValue) const;
+    // A missing or empty value reads as the default.
+    QString readString(const char* section, const char* key, const QString& defaultValue) const;
+
+    // Change the file in memory; save() writes it.
+    void writeInteger(const char* section, const char* key, int value);
+    void writeString(const char* section, const char* key, const QString& value);
+
+    // Writes the whole file through a temporary file beside it, so a crash never leaves half a
+    // file; writes over the old contents in place when the folder is read-only but the file is
+    // writable (see writeOver). Throws
+    // UserFacingError("Failed to write value to INI file") when it cannot be written.
+    void save();
+
+private:
+    struct Data;
+    QString m_path;
+    std::unique_ptr<Data> m_data;
+};
+
+} // namespace corvane

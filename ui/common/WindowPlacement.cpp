@@ -1,0 +1,83 @@
+#include "WindowPlacement.h"
+
+#include "IniFile.h"
+#include "WindowGeometry.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+#include <QWindow>
+
+namespace corvane::ui {
+
+WindowPlacement::WindowPlacement(QWidget& window, QSize minimumOuterSize, QRect defaultOuter)
+    : m_window(window), m_minimumOuterSize(minimumOuterSize), m_defaultOuter(defaultOuter)
+{
+}
+
+void WindowPlacement::read(const IniFile& ini, const char* section)
+{
+    const int left = ini.readInteger(section, "Left", m_defaultOuter.left());
+    const int top = ini.readInteger(section, "Top", m_defaultOuter.top());
+    const int height = ini.readInteger(section, "Height", m_defaultOuter.height());
+    const int width = ini.readInteger(section, "Width", m_defaultOuter.width());
+
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    const QRect outer = placeSavedWindow(QPoint(left, top), QSize(width, height), titleBarHeight(),
+                                         areas, m_minimumOuterSize);
+    m_window.move(outer.topLeft());
+    // Until the window system tells the frame, it counts as none; followFrame then brings the
+    // outer size to this.
+    m_requestedOuterSize = outer.size();
+    m_window.resize(innerSize(m_requestedOuterSize, currentFrameMargins()));
+}
+
+void WindowPlacement::write(IniFile& ini, const char* section) const
+{
+    const QRect outer = outerNormalRect();
+    ini.writeInteger(section, "Left", outer.left());
+    ini.writeInteger(section, "Top", outer.top());
+    ini.writeInteger(section, "Height", outer.height());
+    ini.writeInteger(section, "Width", outer.width());
+}
+
+QMargins WindowPlacement::currentFrameMargins() const
+{
+    const QWindow* window = m_window.windowHandle();
+    return window && window->handle() ? window->frameMargins() : QMargins();
+}
+
+void WindowPlacement::followFrame()
+{
+    if (m_window.windowState() != Qt::WindowNoState)
+        return; // a maximised window may lose its frame; keep the normal one
+    const QMargins margins = currentFrameMargins();
+    if (margins == m_frameMargins)
+        return;
+    m_frameMargins = margins;
+    m_window.setMinimumSize(innerSize(m_minimumOuterSize, margins));
+    if (m_requestedOuterSize.isValid() && !margins.isNull()) {
+        const QSize outer = m_requestedOuterSize.expandedTo(m_minimumOuterSize);
+        m_requestedOuterSize = QSize();
+        m_window.resize(innerSize(outer, margins));
+    }
+}
+
+int WindowPlacement::titleBarHeight() const
+{
+    // Before the window is shown the window system has not told its frame yet.
+    const int frameTop = currentFrameMargins().top();
+    return frameTop > 0 ? frameTop : m_window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+}
+
+QRect WindowPlacement::outerNormalRect() const
+{
+    if (m_window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return outerRect(m_window.normalGeometry(), m_frameMargins);
+    return m_window.frameGeometry();
+}
+
+} // namespace corvane::ui

@@ -1,0 +1,68 @@
+#include "HelpView.h"
+
+#include "HtmlCharset.h"
+#include "Windows1252.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QTextDocument>
+
+namespace corvane::ui {
+
+HelpView::HelpView(QWidget* parent)
+    : QTextBrowser(parent),
+      m_openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); })
+{
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, &HelpView::followLink);
+}
+
+void HelpView::showFile(const QString& path)
+{
+    setSource(QUrl::fromLocalFile(path), QTextDocument::HtmlResource);
+}
+
+void HelpView::setUrlOpener(UrlOpener opener)
+{
+    m_openUrl = std::move(opener);
+}
+
+bool HelpView::isExternalLink(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                             scheme == QLatin1String("mailto"));
+}
+
+QVariant HelpView::loadResource(int type, const QUrl& name)
+{
+    if (type == QTextDocument::HtmlResource && name.isLocalFile()) {
+        QFile file(name.toLocalFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = file.readAll();
+        // A byte order mark or another declared charset: Qt's own decoding applies.
+        const bool bom = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
+                         bytes.startsWith("\xFE\xFF");
+        if (!bom && isWindows1252Label(declaredHtmlCharset(bytes)))
+            return windows1252::decode(bytes);
+        return bytes;
+    }
+    return QTextBrowser::loadResource(type, name);
+}
+
+void HelpView::followLink(const QUrl& url)
+{
+    // The view hands over links resolved against the page, so "#part" arrives as the
+    // page's own URL with a fragment.
+    const QUrl page = source().adjusted(QUrl::RemoveFragment);
+    const bool samePage = url.hasFragment() && (url.adjusted(QUrl::RemoveFragment) == page ||
+                                                (url.scheme().isEmpty() && url.path().isEmpty()));
+    if (samePage)
+        scrollToAnchor(url.fragment());
+    else if (isExternalLink(url) && m_openUrl)
+        m_openUrl(url);
+}
+
+} // namespace corvane::ui

@@ -1,0 +1,472 @@
+#include "CorvaneMain.h"
+
+#include "About.h"
+#include "CaptureView.h"
+#include "DeferredOpen.h"
+#include "DeltaChart.h"
+#include "ErrorBox.h"
+#include "Fonts.h"
+#include "HelpFile.h"
+#include "HelpView.h"
+#include "IniFile.h"
+#include "LabelPlacement.h"
+#include "MessageArea.h"
+#include "ReloadBar.h"
+#include "ResultsGrid.h"
+#include "ServiceRecorder.h"
+#include "SettingsFolder.h"
+#include "SlotTableModel.h"
+#include "UiTexts.h"
+#include "WindowPlacement.h"
+
+#include "CaptureText.h"
+#include "Data.h"
+#include "OffsetCalculation.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStackedLayout>
+#include <QTabWidget>
+#include <QUrl>
+
+#include <filesystem>
+
+namespace corvane::ui {
+
+namespace {
+
+constexpr char settingsSection[] = "Main";
+// Where the window opens when the settings do not say.
+constexpr QRect defaultOuter(196, 341, 368, 424); // left, top, width, height
+constexpr int closeButtonFromRight = 90;
+
+std::filesystem::path filePath(const QString& path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+#ifdef Q_OS_WIN
+    return std::filesystem::path(native.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(native).toStdString());
+#endif
+}
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The one local file a drag brings, or an empty text.
+QString droppedFile(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 ||
+        !mime->urls().front().isLocalFile())
+        return {};
+    return mime->urls().front().toLocalFile();
+}
+
+} // namespace
+
+TfrmCorvaneMain::TfrmCorvaneMain(corvane::TdtmData& data, const QString& programDir,
+                                 QWidget* parent)
+    : QWidget(parent), dtmData(data),
+      FProgramDir(corvane::settingsFolder(
+          programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir)),
+      FFileChooser(&corvane::ui::chooseCaptureFile),
+      FPlacement(*this, minimumOuterSize, defaultOuter)
+{
+    corvane::ui::installFontSubstitutes();
+    CreateControls();
+    FReloadBar = new ReloadBar(this, pnlMessage, [this] { ReloadCapture(); });
+    FDeferredOpen = new DeferredOpen([this](const QString& path) { openFile(path); }, this);
+    dtmData.setResultsUpdate([this] { UpdateResults(); });
+    runHandler(this, [this] { FormCreate(); });
+}
+
+TfrmCorvaneMain::~TfrmCorvaneMain()
+{
+    if (!FDestroyed) {
+        FDestroyed = true;
+        runHandler(nullptr, [this] { FormDestroy(); });
+    }
+    dtmData.setResultsUpdate({});
+}
+
+void TfrmCorvaneMain::setFileChooser(corvane::ui::FileChooser chooser)
+{
+    FFileChooser = std::move(chooser);
+}
+
+void TfrmCorvaneMain::setRecordChooser(corvane::ui::RecordChooser chooser)
+{
+    FRecorder->setChooser(std::move(chooser));
+}
+
+void TfrmCorvaneMain::openFile(const QString& path)
+{
+    runHandler(this, [this, path] {
+        FHelpShown = false;
+        OpenCaptureFile(path);
+    });
+}
+
+void TfrmCorvaneMain::FormCreate()
+{
+    SetVersion(corvane::ui::versionText());
+    FScrollLines = 0;
+    FOpticalOffset = 0;
+    FIniPath = QDir(FProgramDir).filePath(QStringLiteral("Corvane.ini"));
+    ReadSettings();
+    FCaptureLines = std::make_shared<const corvane::CaptureText>();
+    dtmData.tblData.open();
+    EnsureHelpFile();
+    // A missing document (a resource problem, already reported) leaves the view empty.
+    if (QFileInfo::exists(FHelpPath))
+        webHelp->showFile(FHelpPath);
+}
+
+void TfrmCorvaneMain::FormDestroy()
+{
+    FCaptureLines.reset();
+    WriteSettings();
+    dtmData.tblData.close();
+}
+
+void TfrmCorvaneMain::FormResize()
+{
+    FPlacement.followFrame();
+    btnClose->move(pnlBottom->width() - closeButtonFromRight, btnClose->y());
+    FitCaptureScrollBars();
+    ScrollToMapping();
+}
+
+void TfrmCorvaneMain::SetVersion(const QString& version)
+{
+    FVersion = version;
+}
+
+void TfrmCorvaneMain::ReadSettings()
+{
+    corvane::IniFile ini(FIniPath);
+    FIni = &ini;
+    const auto clearIni = qScopeGuard([this] { FIni = nullptr; });
+    FPlacement.read(ini, settingsSection);
+    FLastDir = ini.readString(settingsSection, "Dir", QStringLiteral("."));
+}
+
+void TfrmCorvaneMain::WriteSettings()
+{
+    corvane::IniFile ini(FIniPath);
+    FIni = &ini;
+    const auto clearIni = qScopeGuard([this] { FIni = nullptr; });
+    FPlacement.write(ini, settingsSection);
+    ini.writeString(settingsSection, "Dir", FLastDir);
+    ini.save();
+}
+
+void TfrmCorvaneMain::activateFromOtherInstance()
+{
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (!isVisible())
+        show();
+    QWidget* target = QApplication::activeModalWidget();
+    if (!target || !target->isVisible() || !target->isEnabled())
+        target = this;
+    target->raise();
+    target->activateWindow();
+}
+
+void TfrmCorvaneMain::openFromOtherInstance(const QString& path)
+{
+    activateFromOtherInstance();
+    FDeferredOpen->request(path);
+}
+
+void TfrmCorvaneMain::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    runHandler(this, [this] { FormResize(); });
+}
+
+void TfrmCorvaneMain::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    FPlacement.followFrame();
+}
+
+void TfrmCorvaneMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FPlacement.followFrame();
+}
+
+void TfrmCorvaneMain::closeEvent(QCloseEvent* event)
+{
+    if (!FDestroyed) {
+        FDestroyed = true;
+        runHandler(this, [this] { FormDestroy(); });
+    }
+    event->accept();
+}
+
+void TfrmCorvaneMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (droppedFile(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void TfrmCorvaneMain::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    openFile(path);
+}
+
+void TfrmCorvaneMain::btnOpenClick()
+{
+    runHandler(this, [this] {
+        FHelpShown = false;
+        const QString path = FFileChooser(this, FLastDir);
+        if (path.isEmpty())
+            return;
+        OpenCaptureFile(path);
+    });
+}
+
+void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
+{
+    // The file is read whole before anything changes: one that cannot be opened leaves the
+    // table, the capture, the results, the help view and the last directory as they were.
+    // The file's stamp is taken first: a change during the read still counts as a change.
+    const CaptureWatch::Stamp asRead = CaptureWatch::stampOf(path);
+    auto lines = std::make_shared<const corvane::CaptureText>(
+        corvane::CaptureText::fromFile(filePath(path)));
+
+    if (dtmData.tblData.recordCount() > 0)
+        dtmData.tblData.emptyTable();
+    ShowCaptureView();
+    FHelpShown = false;
+    const QFileInfo file(path);
+    FCaptureFile = QDir::toNativeSeparators(file.absoluteFilePath());
+    FLastDir = QDir::toNativeSeparators(file.absolutePath());
+    FCaptureLines = std::move(lines);
+    // Followed from here on, also when a row of it fails to read.
+    const auto follow =
+        qScopeGuard([this, asRead] { FReloadBar->captureLoaded(FCaptureFile, asRead); });
+    mmoOrig->setTextColor(palette().color(QPalette::Text));
+    mmoOrig->setCapture(FCaptureLines);
+    FitCaptureScrollBars();
+    chtDeltas->setMessage({});
+    FRecorder->captureRead(FCaptureFile, FCaptureLines);
+    LoadMappingRows(); // tells the record how the load ended
+    dtmData.tblData.first();
+    if (dtsData->rowCount() > 0) {
+        // Making the first row current opens its tick box, which takes the keyboard focus.
+        // The focus stays where the user had it: a key meant for Open Log must not tick a slot.
+        QWidget* focused = QApplication::focusWidget();
+        grdResults->setCurrentIndex(dtsData->index(0, SlotTableModel::Select));
+        if (focused && focused != grdResults && !grdResults->isAncestorOf(focused))
+            focused->setFocus();
+    }
+}
+
+void TfrmCorvaneMain::ReloadCapture()
+{
+    runHandler(this, [this] {
+        // Where the user was in the capture stays in place while the mapping header does.
+        const qint64 topLine = mmoOrig->topLine();
+        const std::int32_t headerScroll = FScrollLines;
+        FHelpShown = false;
+        OpenCaptureFile(FCaptureFile);
+        if (FScrollLines == headerScroll)
+            mmoOrig->setTopLine(topLine);
+    });
+}
+
+void TfrmCorvaneMain::LoadMappingRows()
+{
+    corvane::LoadResult result = corvane::loadCapture(*FCaptureLines, FReaderState);
+    if (result.outcome == corvane::LoadOutcome::NoLines) {
+        // An empty capture reads like one without a mapping table, so nothing of an earlier
+        // file stays on screen beside it.
+        dtmData.tblData.emptyTable();
+        FOpticalOffset = 0;
+        FOpticalSource.clear();
+        UpdateResults();
+        ShowNoDataReport();
+        FinishLoad(result);
+        return;
+    }
+    const std::size_t header = FindMappingHeader(result);
+    FScrollLines = result.scrollLines;
+    dtmData.takeLoad(result); // the table takes the rows; ticking the first recomputes
+    if (result.outcome == corvane::LoadOutcome::Failed) {
+        // No number from an earlier file may stand beside the rows of this one.
+        ClearResults();
+        FinishLoad(result);
+        throw *result.error;
+    }
+    if (header == 0) {
+        FOpticalSource.clear(); // the offset is now 0
+        ShowNoDataReport();
+    } else {
+        ScrollToMapping();
+    }
+    FinishLoad(result);
+}
+
+void TfrmCorvaneMain::FinishLoad(const corvane::LoadResult& result)
+{
+    // A capture without a mapping table sets the offset to 0, whatever its "Optical" line.
+    if (result.headerLine != 0 && result.opticalSource == corvane::OpticalSource::ThisCapture)
+        FOpticalSource = FCaptureFile;
+    // Every load starts from the fixed widths, widened once for the rows it brought.
+    grdResults->fitColumnsToRows();
+    pnlMessage->setMessages(LoadNotes(result));
+    // However the load ends, the record learns where the optical offset now comes from.
+    const bool noData = result.outcome == corvane::LoadOutcome::NoLines ||
+                        result.outcome == corvane::LoadOutcome::NoData;
+    FRecorder->loadEnded(result.outcome != corvane::LoadOutcome::Failed, noData,
+                         result.opticalSource == corvane::OpticalSource::ThisCapture);
+}
+
+QStringList TfrmCorvaneMain::LoadNotes(const corvane::LoadResult& result) const
+{
+    // Each of these leaves a plausible "New Value"; the engineer should know how it came.
+    const bool headerFound = result.headerLine != 0;
+    QStringList notes;
+    if (result.outcome == corvane::LoadOutcome::Failed && headerFound) {
+        // The rows above the failing one stay, one per line after the header.
+        const std::size_t failedLine = result.headerLine + 2 + dtmData.tblData.recordCount();
+        notes << QStringLiteral("The mapping table was read only up to line %1, whose row "
+                                "could not be read: the rows above it are shown.")
+                     .arg(failedLine);
+    } else if (headerFound && dtmData.tblData.recordCount() == 0) {
+        notes << QStringLiteral("The mapping table has no rows: no slot is averaged.");
+    }
+    if (headerFound && result.opticalSource != corvane::OpticalSource::ThisCapture) {
+        notes << (FOpticalSource.isEmpty()
+                      ? QStringLiteral("The capture has no \"Optical\" line: the optical offset "
+                                       "is taken as 0.")
+                      : QStringLiteral("The capture has no \"Optical\" line: the optical offset "
+                                       "%1 is carried over from %2.")
+                            .arg(QString::number(FOpticalOffset), FOpticalSource));
+    }
+    return notes;
+}
+
+std::size_t TfrmCorvaneMain::FindMappingHeader(const corvane::LoadResult& result)
+{
+    ReadOpticalOffset(result); // in every case, as the reader does before looking for rows
+    return result.headerLine;
+}
+
+void TfrmCorvaneMain::ReadOpticalOffset(const corvane::LoadResult& result)
+{
+    FOpticalOffset = result.opticalOffset;
+    if (result.opticalSource == corvane::OpticalSource::ThisCapture)
+        SetResultText(lblOptOffset, messageText(result.opticalToken));
+}
+
+void TfrmCorvaneMain::ShowNoDataReport()
+{
+    FCaptureLines = std::make_shared<const corvane::CaptureText>();
+    mmoOrig->clear();
+    mmoOrig->setTextColor(Qt::red);
+    QStringList report;
+    for (const std::string& line : corvane::noDataReport(FCaptureFile.toUtf8().toStdString()))
+        report << fromUtf8(line);
+    mmoOrig->setLines(report);
+    FitCaptureScrollBars();
+    chtDeltas->setMessage(report);
+}
+
+void TfrmCorvaneMain::UpdateResults()
+{
+    const corvane::OffsetResults results =
+        corvane::calculateOffset(dtmData.tblData.records(), FOpticalOffset);
+    SetResultText(lblOptOffset, fromUtf8(results.opticalOffsetText));
+    SetResultText(lblAvgDelta, fromUtf8(results.averageDeltaText));
+    SetResultText(lblAvgDeltaHex, fromUtf8(results.averageDeltaHex));
+    SetResultText(lblThru, fromUtf8(results.newOffsetText));
+    SetResultText(lblThruHex, fromUtf8(results.newOffsetHex));
+    chtDeltas->setAverage(results.averageDelta);
+}
+
+void TfrmCorvaneMain::ClearResults()
+{
+    for (QLabel* label : {lblOptOffset, lblAvgDelta, lblAvgDeltaHex, lblThru, lblThruHex})
+        SetResultText(label, QString());
+    chtDeltas->setAverage(std::nullopt);
+}
+
+void TfrmCorvaneMain::SetResultText(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    corvane::ui::fitLabel(label);
+}
+
+void TfrmCorvaneMain::FitCaptureScrollBars()
+{
+    mmoOrig->fitScrollBars();
+}
+
+void TfrmCorvaneMain::ScrollToMapping()
+{
+    // The line above the mapping header on top, the header second; the same place however
+    // often it is called.
+    if (FScrollLines >= 0)
+        mmoOrig->setTopLine(static_cast<qint64>(FScrollLines) + 1);
+}
+
+void TfrmCorvaneMain::tabInputShow()
+{
+    runHandler(this, [this] {
+        FitCaptureScrollBars();
+        ScrollToMapping();
+    });
+}
+
+void TfrmCorvaneMain::ShowCaptureView()
+{
+    stkInput->setCurrentWidget(mmoOrig);
+}
+
+void TfrmCorvaneMain::mniHelpClick()
+{
+    runHandler(this, [this] {
+        // Help always ends with the help view shown on the selected Input page.
+        stkInput->setCurrentWidget(webHelp);
+        FHelpShown = true;
+        pgeMain->setCurrentWidget(tabInput);
+    });
+}
+
+void TfrmCorvaneMain::EnsureHelpFile()
+{
+    FHelpPath = helpFilePath(FProgramDir);
+    ensureHelpFile(FHelpPath);
+}
+
+void TfrmCorvaneMain::mniAboutClick()
+{
+    runHandler(this, [this] { showAboutBox(FVersion, this); });
+}
+
+} // namespace corvane::ui

@@ -1,0 +1,205 @@
+#pragma once
+
+#include "CaptureReader.h"
+#include "FileChooser.h"
+#include "RecordChooser.h"
+#include "WindowPlacement.h"
+
+#include <QMargins>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace corvane {
+class CaptureText;
+class IniFile;
+class TdtmData;
+} // namespace corvane
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStackedLayout;
+class QTabWidget;
+
+namespace corvane::ui {
+
+class CaptureView;
+class DeferredOpen;
+class DeltaChart;
+class HelpView;
+class MessageArea;
+class ReloadBar;
+class ResultsGrid;
+class ServiceRecorder;
+class SlotTableModel;
+
+// The calculator's main window, `frmCorvaneMain`. The Input page shows the help document or the
+// raw capture; the Output page the slots in a grid and the new "ThruBeamOffset" value. Open
+// Log (or dropping a file on the window) reads a capture log into both.
+class TfrmCorvaneMain : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The settings file and the help document lie in `programDir`: the executable's folder,
+    // unless a test gives another.
+    explicit TfrmCorvaneMain(corvane::TdtmData& data, const QString& programDir = QString(),
+                             QWidget* parent = nullptr);
+    ~TfrmCorvaneMain() override;
+
+    // Replaces the Open Log dialog (tests and benchmarks answer it).
+    void setFileChooser(corvane::ui::FileChooser chooser);
+    // Replaces the Save Record dialog.
+    void setRecordChooser(corvane::ui::RecordChooser chooser);
+
+    // Opens `path` as Open Log does once the file is chosen (a dropped file, a file on the
+    // command line); a failure shows in the error box.
+    void openFile(const QString& path);
+
+    QString version() const { return FVersion; }
+    QString captureFile() const { return FCaptureFile; }
+    QString lastDir() const { return FLastDir; }
+    QString iniPath() const { return FIniPath; }
+    QString helpPath() const { return FHelpPath; }
+    std::int32_t opticalOffset() const { return FOpticalOffset; }
+    std::int32_t scrollLines() const { return FScrollLines; }
+    // The help view shown flag.
+    bool helpShown() const { return FHelpShown; }
+    std::shared_ptr<const corvane::CaptureText> captureLines() const { return FCaptureLines; }
+
+    // The window's smallest outer size.
+    static constexpr QSize minimumOuterSize{600, 392};
+
+public slots:
+    // Another start of the program asked this one to come to the front: restore it when
+    // minimised, raise and activate it, or its open modal dialog.
+    void activateFromOtherInstance();
+    // Another start handed over a file: come to the front and open it, once no modal dialog
+    // is open.
+    void openFromOtherInstance(const QString& path);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private slots:
+    void btnOpenClick();
+    void tabInputShow();
+    void mniHelpClick();
+    void mniAboutClick();
+
+private:
+    // The controls. Tests and tools find them by these object names.
+    QFrame* pnlBottom = nullptr;
+    QPushButton* btnOpen = nullptr;
+    QPushButton* btnClose = nullptr;
+    QFrame* pnlText = nullptr;
+    QLabel* lblInstruct1 = nullptr;
+    QLabel* lblInstruct2 = nullptr;
+    QTabWidget* pgeMain = nullptr;
+    QWidget* tabInput = nullptr;
+    QStackedLayout* stkInput = nullptr; // the help view over the capture view
+    CaptureView* mmoOrig = nullptr;
+    HelpView* webHelp = nullptr;
+    QWidget* tabOutput = nullptr;
+    SlotTableModel* dtsData = nullptr;
+    ResultsGrid* grdResults = nullptr;
+    QFrame* pnlResults = nullptr;
+    QLabel* lblOffset = nullptr;
+    QLabel* lblOptOffset = nullptr;
+    QLabel* lblAvg = nullptr;
+    QLabel* lblAvgDeltaHex = nullptr;
+    QLabel* lblAvgDelta = nullptr;
+    QFrame* bvlOutput = nullptr;
+    QLabel* lblMhDat = nullptr;
+    QLabel* lblThruHex = nullptr;
+    QLabel* lblThru = nullptr;
+    QMenu* mnuHelpAbout = nullptr;
+    QAction* mniHelp = nullptr;
+    QAction* N1 = nullptr;
+    QAction* mniAbout = nullptr;
+
+    // Building the window (CorvaneMainForm.cpp).
+    void CreateControls();
+    void CreateInputPage();
+    void CreateOutputPage();
+    void CreateResultsPanel();
+    void CreateChartPage();
+
+    void FormCreate();
+    void FormDestroy();
+    void FormResize();
+
+    void SetVersion(const QString& version);
+    void ReadSettings();
+    void WriteSettings();
+
+    // Open Log once a file is chosen.
+    void OpenCaptureFile(const QString& path);
+    // The capture reader's steps, applied to the one load result.
+    void LoadMappingRows();
+    std::size_t FindMappingHeader(const corvane::LoadResult& result);
+    void ReadOpticalOffset(const corvane::LoadResult& result);
+    void ShowNoDataReport();
+    void UpdateResults();
+    void ClearResults();
+    void SetResultText(QLabel* label, const QString& text);
+    // After each load, whether it ends in rows, no data or a failure.
+    void FinishLoad(const corvane::LoadResult& result);
+    QStringList LoadNotes(const corvane::LoadResult& result) const;
+
+    // The capture file read again, as Open Log of the same file (Reload, F5).
+    void ReloadCapture();
+
+    void FitCaptureScrollBars();
+    void ScrollToMapping();
+    void EnsureHelpFile();
+    void ShowCaptureView();
+
+    corvane::TdtmData& dtmData;
+    const QString FProgramDir;
+    corvane::ui::FileChooser FFileChooser;
+
+    QString FVersion;
+    QString FCaptureFile;
+    QString FLastDir;
+    QString FIniPath;
+    corvane::IniFile* FIni = nullptr; // set only during a settings pass
+    QString FHelpPath;
+    std::shared_ptr<const corvane::CaptureText> FCaptureLines;
+    // What the capture reader leaves behind from one load to the next.
+    corvane::ReaderState FReaderState;
+    std::int32_t& FOpticalOffset = FReaderState.opticalOffset; // optical offset to slot 1
+    std::int32_t& FScrollLines = FReaderState.scrollLines;     // mapping header index - 2
+    bool FHelpShown = true;
+    // The capture whose "Optical" line gave FOpticalOffset; empty while it is the 0 of the
+    // start or of a capture without a mapping table.
+    QString FOpticalSource;
+
+    // Above the pages: what the engineer should know about the numbers shown (`pnlMessage`).
+    MessageArea* pnlMessage = nullptr;
+    // The open capture followed on disk, and the reload offered in pnlMessage.
+    ReloadBar* FReloadBar = nullptr;
+    DeferredOpen* FDeferredOpen = nullptr;
+
+    corvane::ui::WindowPlacement FPlacement; // the window's place, saved in the settings
+    bool FDestroyed = false;
+
+    // The Chart page and the service record.
+    QWidget* tabChart = nullptr;
+    corvane::ui::DeltaChart* chtDeltas = nullptr;
+    corvane::ui::ServiceRecorder* FRecorder = nullptr;
+};
+
+} // namespace corvane::ui

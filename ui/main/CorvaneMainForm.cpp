@@ -1,0 +1,241 @@
+// The main window's controls: kinds, texts, fonts, colours and places in the fixed pixel layout.
+#include "CorvaneMain.h"
+
+#include "CaptureView.h"
+#include "DeltaChart.h"
+#include "Fonts.h"
+#include "HelpView.h"
+#include "LabelPlacement.h"
+#include "MessageArea.h"
+#include "Resources.h"
+#include "ResultLabels.h"
+#include "ResultsGrid.h"
+#include "ServiceRecorder.h"
+#include "SlotTableModel.h"
+#include "UiTexts.h"
+
+#include "Data.h"
+#include "ErrorBox.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace corvane::ui {
+
+namespace {
+
+const QColor navy(0x00, 0x00, 0x80);
+
+QFrame* makePanel(QWidget* parent, const char* name, QFrame::Shadow bevel)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setFrameStyle(QFrame::Panel | bevel);
+    panel->setLineWidth(1);
+    return panel;
+}
+
+QLabel* makePlacedLabel(QWidget* parent, const char* name, const QString& text, const QRect& design,
+                        Qt::Alignment alignment = Qt::AlignLeft)
+{
+    QLabel* label = makeLabel(parent, name, text);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    placeLabel(label, design);
+    return label;
+}
+
+// A label of the results panel: navy "MS Sans Serif", 13 pixels.
+QLabel* makeResultsLabel(QWidget* parent, const char* name, const QString& text,
+                         const QRect& design, Qt::Alignment alignment, bool bold)
+{
+    QLabel* label =
+        makeLabel(parent, name, text, designFont(QStringLiteral("MS Sans Serif"), 13, bold), navy);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    placeLabel(label, design);
+    return label;
+}
+
+// A value of the results panel: bold and centred, empty until the first calculation; the
+// user can select and copy it.
+QLabel* makeValueLabel(QWidget* parent, const char* name, const QRect& design)
+{
+    QLabel* label = makeResultsLabel(parent, name, QString(), design, Qt::AlignHCenter, true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return label;
+}
+
+} // namespace
+
+void TfrmCorvaneMain::CreateControls()
+{
+    setObjectName(QStringLiteral("frmCorvaneMain"));
+    setWindowTitle(corvane::ui::applicationTitle());
+    setWindowIcon(resources::applicationIcon());
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
+    setAcceptDrops(true);
+    setMinimumSize(minimumOuterSize); // less the frame, once the window system tells it
+    resize(minimumOuterSize);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    pnlText = makePanel(this, "pnlText", QFrame::Raised);
+    pnlText->setFixedHeight(40);
+    lblInstruct1 = makePlacedLabel(
+        pnlText, "lblInstruct1",
+        QStringLiteral("Processes capture file from the A14 pcb containing cassette mapping data."),
+        QRect(4, 4, 352, 13));
+    lblInstruct2 =
+        makePlacedLabel(pnlText, "lblInstruct2",
+                        QStringLiteral("For best results, cassette should have wafers in at "
+                                       "least slots 1, 13, and 25."),
+                        QRect(4, 20, 352, 13));
+    layout->addWidget(pnlText);
+
+    pnlMessage = new MessageArea(this);
+    pnlMessage->setObjectName(QStringLiteral("pnlMessage"));
+    layout->addWidget(pnlMessage);
+
+    pgeMain = new QTabWidget(this);
+    pgeMain->setObjectName(QStringLiteral("pgeMain"));
+    layout->addWidget(pgeMain, 1);
+    CreateInputPage();
+    CreateOutputPage();
+    CreateChartPage();
+    pgeMain->setCurrentWidget(tabInput);
+
+    pnlBottom = makePanel(this, "pnlBottom", QFrame::Raised);
+    pnlBottom->setFixedHeight(35);
+    btnOpen = new QPushButton(QStringLiteral("&Open Log"), pnlBottom);
+    btnOpen->setObjectName(QStringLiteral("btnOpen"));
+    btnOpen->setToolTip(QStringLiteral("Open A14 data capture file"));
+    btnOpen->setIcon(resources::openLogIcon());
+    btnOpen->setGeometry(15, 5, 85, 25);
+    btnClose = new QPushButton(QStringLiteral("&Close"), pnlBottom);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    btnClose->setGeometry(minimumOuterSize.width() - 90, 5, 75, 25);
+    layout->addWidget(pnlBottom);
+
+    mnuHelpAbout = new QMenu(this);
+    mnuHelpAbout->setObjectName(QStringLiteral("mnuHelpAbout"));
+    mniHelp = mnuHelpAbout->addAction(QStringLiteral("&Help"));
+    mniHelp->setObjectName(QStringLiteral("mniHelp"));
+    N1 = mnuHelpAbout->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    mniAbout = mnuHelpAbout->addAction(QStringLiteral("&About"));
+    mniAbout->setObjectName(QStringLiteral("mniAbout"));
+    QAction* mniSaveRecord = FRecorder->saveAction();
+    mnuHelpAbout->addSeparator();
+    mnuHelpAbout->addAction(mniSaveRecord);
+    addAction(mniSaveRecord); // Ctrl+S from any page
+    connect(mniSaveRecord, &QAction::triggered, this,
+            [this] { corvane::ui::runHandler(this, [this] { FRecorder->save(); }); });
+
+    connect(btnOpen, &QPushButton::clicked, this, &TfrmCorvaneMain::btnOpenClick);
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(pgeMain, &QTabWidget::currentChanged, this, [this](int index) {
+        if (pgeMain->widget(index) == tabInput)
+            tabInputShow();
+    });
+    connect(mniHelp, &QAction::triggered, this, &TfrmCorvaneMain::mniHelpClick);
+    connect(mniAbout, &QAction::triggered, this, &TfrmCorvaneMain::mniAboutClick);
+}
+
+void TfrmCorvaneMain::CreateInputPage()
+{
+    tabInput = new QWidget;
+    tabInput->setObjectName(QStringLiteral("tabInput"));
+    stkInput = new QStackedLayout(tabInput);
+    stkInput->setObjectName(QStringLiteral("stkInput"));
+    stkInput->setContentsMargins(0, 0, 0, 0);
+
+    mmoOrig = new CaptureView(tabInput);
+    mmoOrig->setObjectName(QStringLiteral("mmoOrig"));
+    // The view sets its own fixed-pitch font (Courier New, 11 pixels).
+    stkInput->addWidget(mmoOrig);
+
+    webHelp = new HelpView(tabInput);
+    webHelp->setObjectName(QStringLiteral("webHelp"));
+    stkInput->addWidget(webHelp);
+    stkInput->setCurrentWidget(webHelp); // the help view lies over the capture view at start
+
+    pgeMain->addTab(tabInput, QStringLiteral("Input"));
+}
+
+void TfrmCorvaneMain::CreateOutputPage()
+{
+    tabOutput = new QWidget;
+    tabOutput->setObjectName(QStringLiteral("tabOutput"));
+    tabOutput->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tabOutput, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { mnuHelpAbout->popup(tabOutput->mapToGlobal(pos)); });
+    auto* layout = new QVBoxLayout(tabOutput);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    dtsData = new SlotTableModel(dtmData.tblData, this);
+    dtsData->setObjectName(QStringLiteral("dtsData"));
+    grdResults = new ResultsGrid(tabOutput);
+    grdResults->setObjectName(QStringLiteral("grdResults"));
+    grdResults->setModel(dtsData);
+    layout->addWidget(grdResults, 1);
+
+    pnlResults = makePanel(tabOutput, "pnlResults", QFrame::Sunken);
+    pnlResults->setFixedHeight(91);
+    CreateResultsPanel();
+    layout->addWidget(pnlResults);
+
+    pgeMain->addTab(tabOutput, QStringLiteral("Output"));
+}
+
+void TfrmCorvaneMain::CreateChartPage()
+{
+    tabChart = new QWidget;
+    tabChart->setObjectName(QStringLiteral("tabChart"));
+    tabChart->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tabChart, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { mnuHelpAbout->popup(tabChart->mapToGlobal(pos)); });
+    auto* layout = new QVBoxLayout(tabChart);
+    layout->setContentsMargins(0, 0, 0, 0);
+    chtDeltas = new corvane::ui::DeltaChart(tabChart);
+    chtDeltas->setObjectName(QStringLiteral("chtDeltas"));
+    chtDeltas->setModel(dtsData);
+    layout->addWidget(chtDeltas);
+    pgeMain->addTab(tabChart, QStringLiteral("Chart"));
+    FRecorder = new corvane::ui::ServiceRecorder(this, dtmData, FReaderState, dtsData, chtDeltas);
+}
+
+void TfrmCorvaneMain::CreateResultsPanel()
+{
+    QWidget* panel = pnlResults;
+    lblOffset =
+        makeResultsLabel(panel, "lblOffset", QString::fromLatin1(corvane::opticalOffsetLabel),
+                         QRect(122, 7, 135, 16), Qt::AlignRight, false);
+    lblOptOffset = makeValueLabel(panel, "lblOptOffset", QRect(164, 24, 50, 16));
+    lblAvg = makeResultsLabel(panel, "lblAvg", QString::fromLatin1(corvane::averageDeltaLabel),
+                              QRect(337, 7, 87, 16), Qt::AlignRight, false);
+    lblAvgDeltaHex = makeValueLabel(panel, "lblAvgDeltaHex", QRect(323, 24, 62, 16));
+    lblAvgDelta = makeValueLabel(panel, "lblAvgDelta", QRect(390, 24, 50, 16));
+
+    bvlOutput = new QFrame(panel);
+    bvlOutput->setObjectName(QStringLiteral("bvlOutput"));
+    bvlOutput->setFrameStyle(QFrame::HLine | QFrame::Raised);
+    bvlOutput->setLineWidth(1);
+    bvlOutput->setGeometry(112, 43, 345, 2);
+
+    lblMhDat = makeResultsLabel(panel, "lblMhDat", QString::fromLatin1(corvane::newValueLabel),
+                                QRect(202, 49, 193, 16), Qt::AlignLeft, false);
+    lblThruHex = makeValueLabel(panel, "lblThruHex", QRect(226, 68, 62, 16));
+    lblThru = makeValueLabel(panel, "lblThru", QRect(315, 68, 50, 16));
+}
+
+} // namespace corvane::ui

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QFrame>
+#include <QStringList>
+
+class QHBoxLayout;
+class QLabel;
+
+namespace corvane::ui {
+
+// The strip above the pages where the window says what the engineer should know about the
+// numbers shown: one line per note, hidden while there is nothing to say. It never asks for a
+// click to go away; the window replaces or clears the notes when the next capture loads.
+// A widget such as a button can sit at its right end, beside the notes (addWidget).
+class MessageArea : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit MessageArea(QWidget* parent = nullptr);
+
+    // Shows these notes, one a line; no notes hide the area, with any widgets in it.
+    void setMessages(const QStringList& messages);
+    QStringList messages() const { return m_messages; }
+    QString text() const;
+
+    // Puts a widget (a button) at the right end, shown with the notes.
+    void addWidget(QWidget* widget);
+
+private:
+    QStringList m_messages;
+    QLabel* m_label;
+    QHBoxLayout* m_widgets;
+};
+
+} // namespace corvane::ui

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "CaptureWatch.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class QPushButton;
+class QShortcut;
+class QWidget;
+
+namespace corvane::ui {
+
+class MessageArea;
+
+// Tells the user in the message area when the capture on screen no longer matches its file,
+// and offers the reload (the Reload button, `btnReload`, and F5). Nothing on screen changes
+// until the user reloads. While another program still writes the file, the reload waits: the
+// button stays disabled until the writer closes the file.
+class ReloadBar : public QObject
+{
+    Q_OBJECT
+
+public:
+    ReloadBar(QWidget* window, MessageArea* area, std::function<void()> reload);
+
+    // After every load that replaced the capture: follow `path` from now on; the notes the
+    // load left in the message area stay beside the bar's line.
+    void captureLoaded(const QString& path, const CaptureWatch::Stamp& asRead);
+
+    CaptureWatch& watch() { return m_watch; }
+
+private:
+    void showState(CaptureWatch::State state);
+    void reload();
+
+    MessageArea* m_area;
+    std::function<void()> m_reload;
+    QPushButton* m_button;
+    QShortcut* m_shortcut;
+    CaptureWatch m_watch;
+    QStringList m_loadNotes;
+};
+
+} // namespace corvane::ui
