@@ -8,9 +8,9 @@
 
 #if defined(Q_OS_UNIX)
 #include <sys/stat.h>
+#endif
 
 namespace corvane::ui {
-#endif
 
 namespace {
 
