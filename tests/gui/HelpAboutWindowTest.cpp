@@ -21,9 +21,9 @@
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 using namespace corvane::ui;
-#endif
 
 namespace {
 

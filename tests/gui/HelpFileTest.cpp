@@ -9,9 +9,9 @@
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 using namespace corvane::ui;
-#endif
 
 Q_DECLARE_METATYPE(HelpResourceState)
 

@@ -24,9 +24,9 @@
 #ifdef Q_OS_LINUX
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 using namespace corvane::ui;
-#endif
 
 using corvane::ui::RecordFormat;
 using corvane::ui::RecordTarget;
