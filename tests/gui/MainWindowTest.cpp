@@ -492,7 +492,7 @@ void MainWindowTest::controlsAtTheirFixedPlaces_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QRect>("design");
+    QTest::addColumn<QRect>("fixedRect");
 
     QTest::newRow("lblInstruct1")
         << "lblInstruct1"
@@ -524,7 +524,7 @@ void MainWindowTest::controlsAtTheirFixedPlaces()
 {
     QFETCH(QString, name);
     QFETCH(QString, text);
-    QFETCH(QRect, design);
+    QFETCH(QRect, fixedRect);
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
     auto* label = w.findChild<QLabel*>(name);
@@ -532,14 +532,14 @@ void MainWindowTest::controlsAtTheirFixedPlaces()
     QCOMPARE(label->text(), text);
     // Placed at its fixed place; wider only where the face needs it, about the same
     // anchor (left edge, right edge or centre, as the label is aligned).
-    QCOMPARE(label->y(), design.y());
-    QVERIFY(label->width() >= design.width());
+    QCOMPARE(label->y(), fixedRect.y());
+    QVERIFY(label->width() >= fixedRect.width());
     if (label->alignment() & Qt::AlignRight)
-        QCOMPARE(label->geometry().right(), design.right());
+        QCOMPARE(label->geometry().right(), fixedRect.right());
     else if (label->alignment() & Qt::AlignHCenter)
-        QVERIFY(qAbs(label->geometry().center().x() - design.center().x()) <= 1);
+        QVERIFY(qAbs(label->geometry().center().x() - fixedRect.center().x()) <= 1);
     else
-        QCOMPARE(label->x(), design.x());
+        QCOMPARE(label->x(), fixedRect.x());
 }
 
 void MainWindowTest::noLabelClipsItsText()

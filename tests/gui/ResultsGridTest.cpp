@@ -55,7 +55,7 @@ private slots:
     void gridHasItsFixedColumns();
     void cellsShowValuesWhole_data();
     void cellsShowValuesWhole();
-    void eachLoadStartsFromDesignWidths();
+    void eachLoadStartsFromFixedWidths();
     void wholeRowsAtEveryScrollPosition_data();
     void wholeRowsAtEveryScrollPosition();
     void tickReachesTableWhenCellIsLeft();
@@ -157,7 +157,7 @@ void ResultsGridTest::cellsShowValuesWhole()
     }
 }
 
-void ResultsGridTest::eachLoadStartsFromDesignWidths()
+void ResultsGridTest::eachLoadStartsFromFixedWidths()
 {
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
@@ -169,25 +169,25 @@ void ResultsGridTest::eachLoadStartsFromDesignWidths()
             list << grid->columnWidth(column);
         return list;
     };
-    QList<int> design;
+    QList<int> fixedWidths;
     for (int column = 0; column < SlotTableModel::ColumnCount; ++column)
-        design << ResultsGrid::designWidth(column);
+        fixedWidths << ResultsGrid::fixedColumnWidth(column);
 
     h.openLog(WindowHarness::fixture("wide_values.log"));
     QVERIFY(grid->columnWidth(SlotTableModel::Slot) >
-            ResultsGrid::designWidth(SlotTableModel::Slot));
+            ResultsGrid::fixedColumnWidth(SlotTableModel::Slot));
     h.openLog(WindowHarness::fixture("full_cassette.log"));
-    QCOMPARE(widths(), design);
+    QCOMPARE(widths(), fixedWidths);
 
     // A column the user widened or narrowed goes back too.
     grid->setColumnWidth(SlotTableModel::Meas, 300);
     grid->setColumnWidth(SlotTableModel::Slot, 20);
     h.openLog(WindowHarness::fixture("basic.log"));
-    QCOMPARE(widths(), design);
+    QCOMPARE(widths(), fixedWidths);
     // So does a capture without rows.
     h.openLog(WindowHarness::fixture("wide_values.log"));
     h.openLog(WindowHarness::fixture("no_data.log"));
-    QCOMPARE(widths(), design);
+    QCOMPARE(widths(), fixedWidths);
 }
 
 void ResultsGridTest::wholeRowsAtEveryScrollPosition_data()

@@ -20,7 +20,7 @@ void installFontSubstitutes()
     }
 }
 
-QFont designFont(const QString& family, int pixelSize, bool bold)
+QFont layoutFont(const QString& family, int pixelSize, bool bold)
 {
     QFont font(family);
     font.setPixelSize(pixelSize);

@@ -11,6 +11,6 @@ namespace corvane::ui {
 void installFontSubstitutes();
 
 // A face at a character height in pixels, as the fixed pixel layout gives it.
-QFont designFont(const QString& family, int pixelSize, bool bold = false);
+QFont layoutFont(const QString& family, int pixelSize, bool bold = false);
 
 } // namespace corvane::ui

@@ -9,7 +9,7 @@ namespace corvane::ui {
 
 namespace {
 
-constexpr char designRectProperty[] = "designRect";
+constexpr char fixedRectProperty[] = "fixedRect";
 
 } // namespace
 
@@ -28,24 +28,24 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text,
     return label;
 }
 
-void placeLabel(QLabel* label, const QRect& design)
+void placeLabel(QLabel* label, const QRect& fixedRect)
 {
-    label->setProperty(designRectProperty, design);
+    label->setProperty(fixedRectProperty, fixedRect);
     fitLabel(label);
 }
 
 void fitLabel(QLabel* label)
 {
-    const QRect design = label->property(designRectProperty).toRect();
+    const QRect fixedRect = label->property(fixedRectProperty).toRect();
     const QSize text = label->sizeHint();
-    const int width = std::max(design.width(), text.width());
-    const int height = std::max(design.height(), text.height());
-    int left = design.left();
+    const int width = std::max(fixedRect.width(), text.width());
+    const int height = std::max(fixedRect.height(), text.height());
+    int left = fixedRect.left();
     if (label->alignment() & Qt::AlignRight)
-        left = design.left() + design.width() - width;
+        left = fixedRect.left() + fixedRect.width() - width;
     else if (label->alignment() & Qt::AlignHCenter)
-        left = design.left() + (design.width() - width) / 2;
-    label->setGeometry(left, design.top(), width, height);
+        left = fixedRect.left() + (fixedRect.width() - width) / 2;
+    label->setGeometry(left, fixedRect.top(), width, height);
 }
 
 } // namespace corvane::ui

@@ -17,7 +17,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text,
                   const std::optional<QColor>& color = std::nullopt);
 
 // Places a label at its rectangle in the fixed pixel layout and remembers it.
-void placeLabel(QLabel* label, const QRect& design);
+void placeLabel(QLabel* label, const QRect& fixedRect);
 
 // Fits a placed label to its text: never smaller than its fixed rectangle, and grown so no
 // text is clipped (a face may be wider than the one the layout was drawn for). A left-aligned label

@@ -22,7 +22,7 @@ namespace {
 constexpr std::array<int, SlotTableModel::ColumnCount> columnWidths = {53, 46, 116, 116,
                                                                        74, 88, 74};
 constexpr int headingHeight = 28;
-constexpr int designRowHeight = 21;
+constexpr int fixedRowHeight = 21;
 constexpr int indicatorWidth = 15;
 
 } // namespace
@@ -35,17 +35,17 @@ ResultsGrid::ResultsGrid(QWidget* parent)
       celSingle(new corvane::ui::NumberCellDelegate(this)),
       celHex(new corvane::ui::NumberCellDelegate(this))
 {
-    setFont(designFont(QStringLiteral("Arial"), 12));
+    setFont(layoutFont(QStringLiteral("Arial"), 12));
 
-    celColumnHead->setFont(designFont(QStringLiteral("Arial"), 12, true));
+    celColumnHead->setFont(layoutFont(QStringLiteral("Arial"), 12, true));
     celColumnHead->setFixedHeight(headingHeight);
     celColumnHead->setSectionResizeMode(QHeaderView::Interactive);
     celColumnHead->setStretchLastSection(false);
     setHorizontalHeader(celColumnHead);
 
     rowIndicator->setFixedWidth(indicatorWidth);
-    rowIndicator->setMinimumSectionSize(designRowHeight);
-    rowIndicator->setDefaultSectionSize(designRowHeight);
+    rowIndicator->setMinimumSectionSize(fixedRowHeight);
+    rowIndicator->setDefaultSectionSize(fixedRowHeight);
     rowIndicator->setSectionResizeMode(QHeaderView::Fixed);
     setVerticalHeader(rowIndicator);
 
@@ -73,14 +73,14 @@ void ResultsGrid::setModel(QAbstractItemModel* model)
 {
     QTableView::setModel(model);
     for (int column = 0; column < SlotTableModel::ColumnCount; ++column)
-        setColumnWidth(column, designWidth(column));
+        setColumnWidth(column, fixedColumnWidth(column));
     if (!model)
         return;
     connect(model, &QAbstractItemModel::modelReset, this,
             [this] { rowIndicator->setCurrentRow(currentIndex().row()); });
 }
 
-int ResultsGrid::designWidth(int column)
+int ResultsGrid::fixedColumnWidth(int column)
 {
     return column >= 0 && column < SlotTableModel::ColumnCount
                ? columnWidths[static_cast<std::size_t>(column)]
@@ -120,7 +120,7 @@ void ResultsGrid::fitColumnsToRows()
         }
         widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(widestText)));
         const int needed = qCeil(widest) + 8; // the cell's padding and the grid line
-        setColumnWidth(column, std::max(designWidth(column), needed));
+        setColumnWidth(column, std::max(fixedColumnWidth(column), needed));
     }
 }
 

@@ -22,7 +22,7 @@ public:
     void setModel(QAbstractItemModel* model) override;
 
     // The fixed column widths.
-    static int designWidth(int column);
+    static int fixedColumnWidth(int column);
 
     // Back to the fixed widths, then each column widened where a value of the rows would not
     // fit in it whole (a value wider than the column's mask is shown whole, never cut). The

@@ -64,7 +64,7 @@ TfrmAbout::TfrmAbout(const QString& version, QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(272, 368);
-    setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
+    setFont(layoutFont(QStringLiteral("MS Sans Serif"), 11));
 
     const QString sansSerif = QStringLiteral("MS Sans Serif");
     const QString arial = QStringLiteral("Arial");
@@ -76,17 +76,17 @@ TfrmAbout::TfrmAbout(const QString& version, QWidget* parent) : QDialog(parent)
     bvlBottom->setGeometry(21, 147, 230, 83);
 
     lblCopyright = makeLabel(this, "lblCopyright", QString::fromUtf8(MakerInfo::copyright),
-                             designFont(arial, 12, true), kMaroon);
+                             layoutFont(arial, 12, true), kMaroon);
     placeMakerLabel(lblCopyright, 149);
     lblCompany = makeLabel(this, "lblCompany", QString::fromUtf8(MakerInfo::name),
-                           designFont(sansSerif, 16, true), Qt::black);
+                           layoutFont(sansSerif, 16, true), Qt::black);
     placeMakerLabel(lblCompany, 169);
     lblEMail = makeLabel(this, "lblEMail",
                          QStringLiteral("email:  ") + QString::fromUtf8(MakerInfo::email),
-                         designFont(sansSerif, 13, true), Qt::black);
+                         layoutFont(sansSerif, 13, true), Qt::black);
     placeMakerLabel(lblEMail, 211);
     lblWebAddress = makeLabel(this, "lblWebAddress", QString::fromUtf8(MakerInfo::webAddress),
-                              designFont(sansSerif, 11), Qt::black);
+                              layoutFont(sansSerif, 11), Qt::black);
     placeMakerLabel(lblWebAddress, 189);
 
     imgPoweredBy = new QLabel(this);
@@ -120,7 +120,7 @@ TfrmAbout::TfrmAbout(const QString& version, QWidget* parent) : QDialog(parent)
         QPixmap(resources::sensorPicture)
             .scaled(imgAuction->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
-    const QFont titleFont = designFont(QStringLiteral("Times New Roman"), 53);
+    const QFont titleFont = layoutFont(QStringLiteral("Times New Roman"), 53);
     lblCorvane = new TitleLabel(QStringLiteral("Corvane"), pnlImage);
     lblCalculator = new TitleLabel(QStringLiteral("Calculator"), pnlImage);
     int titleTop = -5;
@@ -145,7 +145,7 @@ TfrmAbout::TfrmAbout(const QString& version, QWidget* parent) : QDialog(parent)
     pnlVersion->setGeometry(23, 111, 225, 30);
 
     lblVersion =
-        makeLabel(pnlVersion, "lblVersion", version, designFont(arial, 15, true), Qt::black);
+        makeLabel(pnlVersion, "lblVersion", version, layoutFont(arial, 15, true), Qt::black);
     lblVersion->setAlignment(Qt::AlignCenter);
     lblVersion->setGeometry(12, 6, 201, 18);
 
@@ -155,7 +155,7 @@ TfrmAbout::TfrmAbout(const QString& version, QWidget* parent) : QDialog(parent)
     pnlNotes->setFillColor(infoBackground);
     pnlNotes->setGeometry(15, 237, 243, 89);
 
-    const QFont noteFont = designFont(sansSerif, 13);
+    const QFont noteFont = layoutFont(sansSerif, 13);
     const char* const noteNames[] = {"lblNote1", "lblNote2", "lblNote3", "lblNote4"};
     const QString noteTexts[] = {
         QStringLiteral("Analyzes data capture from prober"),

@@ -42,31 +42,31 @@ QFrame* makePanel(QWidget* parent, const char* name, QFrame::Shadow bevel)
     return panel;
 }
 
-QLabel* makePlacedLabel(QWidget* parent, const char* name, const QString& text, const QRect& design,
-                        Qt::Alignment alignment = Qt::AlignLeft)
+QLabel* makePlacedLabel(QWidget* parent, const char* name, const QString& text,
+                        const QRect& fixedRect, Qt::Alignment alignment = Qt::AlignLeft)
 {
     QLabel* label = makeLabel(parent, name, text);
     label->setAlignment(alignment | Qt::AlignVCenter);
-    placeLabel(label, design);
+    placeLabel(label, fixedRect);
     return label;
 }
 
 // A label of the results panel: navy "MS Sans Serif", 13 pixels.
 QLabel* makeResultsLabel(QWidget* parent, const char* name, const QString& text,
-                         const QRect& design, Qt::Alignment alignment, bool bold)
+                         const QRect& fixedRect, Qt::Alignment alignment, bool bold)
 {
     QLabel* label =
-        makeLabel(parent, name, text, designFont(QStringLiteral("MS Sans Serif"), 13, bold), navy);
+        makeLabel(parent, name, text, layoutFont(QStringLiteral("MS Sans Serif"), 13, bold), navy);
     label->setAlignment(alignment | Qt::AlignVCenter);
-    placeLabel(label, design);
+    placeLabel(label, fixedRect);
     return label;
 }
 
 // A value of the results panel: bold and centred, empty until the first calculation; the
 // user can select and copy it.
-QLabel* makeValueLabel(QWidget* parent, const char* name, const QRect& design)
+QLabel* makeValueLabel(QWidget* parent, const char* name, const QRect& fixedRect)
 {
-    QLabel* label = makeResultsLabel(parent, name, QString(), design, Qt::AlignHCenter, true);
+    QLabel* label = makeResultsLabel(parent, name, QString(), fixedRect, Qt::AlignHCenter, true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     return label;
 }
@@ -78,7 +78,7 @@ void TfrmCorvaneMain::CreateControls()
     setObjectName(QStringLiteral("frmCorvaneMain"));
     setWindowTitle(corvane::ui::applicationTitle());
     setWindowIcon(resources::applicationIcon());
-    setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
+    setFont(layoutFont(QStringLiteral("MS Sans Serif"), 11));
     setAcceptDrops(true);
     setMinimumSize(minimumOuterSize); // less the frame, once the window system tells it
     resize(minimumOuterSize);
