@@ -1,6 +1,7 @@
 // The help page and the About box as the main window uses them: the help file written at the
 // first start and kept afterwards, a folder that takes no file, the Help command, the About
 // command, the window's pictures.
+#include "ReadOnlyFolder.h"
 #include "WindowHarness.h"
 
 #include "About.h"
@@ -18,10 +19,6 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 using namespace corvane::ui;
 
@@ -97,25 +94,12 @@ void HelpAboutWindowTest::editedHelpFileIsKeptAndShown()
 
 void HelpAboutWindowTest::folderThatTakesNoFile()
 {
-    // A read-only program folder (a system-wide install). Permissions do not stop root, so
-    // root takes /proc, where nobody creates files.
-#ifdef Q_OS_UNIX
-    QTemporaryDir temporary;
-    QString folder = temporary.path();
-    if (geteuid() != 0)
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    else if (QFileInfo(QStringLiteral("/proc/self")).isDir())
-        folder = QStringLiteral("/proc/self");
-    else
-        QSKIP("running as root without /proc");
-    const auto restore = qScopeGuard([&temporary] {
-        QFile::setPermissions(temporary.path(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    });
-#else
-    QSKIP("no folder here refuses new files to this user (a read-only folder is Unix's)");
-    const QString folder;
-#endif
+    // A program folder that takes no file (a system-wide install).
+    ReadOnlyFolder readOnly;
+    if (!readOnly.whyNone().isEmpty())
+        QSKIP(qPrintable(readOnly.whyNone()));
+    QVERIFY(readOnly.madeReadOnly());
+    const QString folder = readOnly.path();
 
     // The settings and the help go to the user's configuration folder instead.
     QStandardPaths::setTestModeEnabled(true);

@@ -1,5 +1,6 @@
 // Writing the help document file next to the program.
 #include "HelpFile.h"
+#include "ReadOnlyFolder.h"
 #include "UserFacingError.h"
 
 #include <QDir>
@@ -7,9 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
+#include <optional>
 
 using namespace corvane::ui;
 
@@ -169,18 +168,13 @@ void HelpFileTest::uncreatableFileRaisesError()
     QFETCH(QString, situation);
     QTemporaryDir dir;
     QString folder = dir.path();
+    std::optional<ReadOnlyFolder> readOnly;
     if (situation == QLatin1String("read-only")) {
-        // Permissions do not stop root; /proc takes no new files from anyone.
-#ifdef Q_OS_UNIX
-        if (geteuid() != 0)
-            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        else if (QFileInfo(QStringLiteral("/proc/self")).isDir())
-            folder = QStringLiteral("/proc/self");
-        else
-            QSKIP("running as root without /proc");
-#else
-        QSKIP("no folder here refuses new files to this user (a read-only folder is Unix's)");
-#endif
+        readOnly.emplace();
+        if (!readOnly->whyNone().isEmpty())
+            QSKIP(qPrintable(readOnly->whyNone()));
+        QVERIFY(readOnly->madeReadOnly());
+        folder = readOnly->path();
     } else if (situation == QLatin1String("gone")) {
         folder = dir.filePath(QStringLiteral("not-there"));
     } else {
@@ -198,7 +192,6 @@ void HelpFileTest::uncreatableFileRaisesError()
     }
     QVERIFY(messages.shown.isEmpty());
     QVERIFY(!QFileInfo(path).isFile());
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QTEST_GUILESS_MAIN(HelpFileTest)
