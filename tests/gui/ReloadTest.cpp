@@ -40,14 +40,6 @@ void writeFile(const QString& path, const QByteArray& bytes, QIODevice::OpenMode
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-template <typename T> T* part(TfrmCorvaneMain& w, const char* name)
-{
-    T* widget = w.findChild<T*>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
 QString thru(TfrmCorvaneMain& w)
 {
     return part<QLabel>(w, "lblThru")->text();
@@ -67,6 +59,20 @@ bool reloadOffered(TfrmCorvaneMain& w)
 {
     const QPushButton* button = part<QPushButton>(w, "btnReload");
     return !button->isHidden() && button->isEnabled();
+}
+
+// Copies basic.log into the test's folder as capture.log and opens it there: 3 rows, the first
+// ticked, 123. Returns the copy's path.
+QString openBasicCopy(WindowHarness& h)
+{
+    const QString capture = h.folder.filePath(QStringLiteral("capture.log"));
+    writeFile(capture, fixtureBytes("basic.log"), QIODevice::WriteOnly);
+    h.openLog(capture);
+    [&w = *h.window] {
+        QCOMPARE(thru(w), QStringLiteral("123"));
+        QCOMPARE(rows(w), 3);
+    }();
+    return capture;
 }
 
 const QString changed = QStringLiteral("The capture file has changed.");
@@ -103,11 +109,7 @@ void ReloadTest::changedFileShowsBarAndReloadShowsNewTable()
     QFETCH(QString, how);
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    const QString capture = h.folder.filePath(QStringLiteral("capture.log"));
-    writeFile(capture, fixtureBytes("basic.log"), QIODevice::WriteOnly);
-    h.openLog(capture);
-    QCOMPARE(thru(w), QStringLiteral("123"));
-    QCOMPARE(rows(w), 3);
+    const QString capture = openBasicCopy(h);
     QVERIFY(!part<MessageArea>(w, "pnlMessage")->isVisibleTo(&w));
 
     // The engineer maps again: the terminal program adds a second table.
@@ -150,9 +152,7 @@ void ReloadTest::f5ReloadsOnlyWhenOffered()
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    const QString capture = h.folder.filePath(QStringLiteral("capture.log"));
-    writeFile(capture, fixtureBytes("basic.log"), QIODevice::WriteOnly);
-    h.openLog(capture);
+    const QString capture = openBasicCopy(h);
 
     // Unchanged: F5 keeps the user's ticks.
     const QModelIndex secondTick = part<QTableView>(w, "grdResults")->model()->index(1, 0);
@@ -211,9 +211,7 @@ void ReloadTest::writerKeepsReloadWaiting()
 #else
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    const QString capture = h.folder.filePath(QStringLiteral("capture.log"));
-    writeFile(capture, fixtureBytes("basic.log"), QIODevice::WriteOnly);
-    h.openLog(capture);
+    const QString capture = openBasicCopy(h);
     const std::filesystem::path native(QFile::encodeName(capture).toStdString());
     if (corvane::writerStateOf(native) == corvane::WriterState::Unknown)
         QSKIP("this file system or kernel grants no leases: the bar only says the file changed");
@@ -253,9 +251,7 @@ void ReloadTest::missingFileFailsReloadAndChangesNothing()
     QFETCH(bool, renamed);
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    const QString capture = h.folder.filePath(QStringLiteral("capture.log"));
-    writeFile(capture, fixtureBytes("basic.log"), QIODevice::WriteOnly);
-    h.openLog(capture);
+    const QString capture = openBasicCopy(h);
     auto* view = part<CaptureView>(w, "mmoOrig");
     const qint64 lines = view->lineCount();
     const qint64 top = view->topLine();
