@@ -55,12 +55,14 @@ QString sha256Of(const QString& path)
         QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Sha256).toHex());
 }
 
-// A fixture copied into the test's folder, so it can be changed and the record saved beside it.
-QString copyFixture(WindowHarness& h, const char* name)
+// A fixture copied into the test's folder and opened there, so it can be changed and the record
+// saved beside it. Returns the copy's path.
+QString openCopyOf(WindowHarness& h, const char* name)
 {
     const QString path = h.folder.filePath(QString::fromLatin1(name));
     QFile::remove(path);
     QFile::copy(WindowHarness::fixture(name), path);
+    h.openLog(path);
     return path;
 }
 
@@ -151,6 +153,13 @@ void saveWithKeys(WindowHarness& h, const RecordTarget& target, QString* suggest
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
 }
 
+// Saves a text record to `path` with Ctrl+S and reads it back.
+QString saveAndReadText(WindowHarness& h, const QString& path, QString* suggested = nullptr)
+{
+    saveWithKeys(h, {path, RecordFormat::Text}, suggested);
+    return QString::fromUtf8(fileBytes(path));
+}
+
 bool hasPoppler()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
@@ -231,8 +240,7 @@ void RecordTest::textRecordHoldsTheWindowsValues()
     TfrmCorvaneMain& w = h.start();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QString capture = copyFixture(h, "full_cassette.log");
-    h.openLog(capture);
+    const QString capture = openCopyOf(h, "full_cassette.log");
     tick(w, 12);
     tick(w, 24);
     // This record takes the digest from the hashing thread (the PDF test saves before it
@@ -243,12 +251,11 @@ void RecordTest::textRecordHoldsTheWindowsValues()
     QCOMPARE(hashed.at(0).at(0).toString(), sha256Of(capture));
     QString suggested;
     const QString record = h.folder.filePath(QStringLiteral("record.txt"));
-    saveWithKeys(h, {record, RecordFormat::Text}, &suggested);
+    const QStringList lines = saveAndReadText(h, record, &suggested).split(QLatin1Char('\n'));
     QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join('\n')));
     QCOMPARE(suggested, h.folder.filePath(QStringLiteral("full_cassette-record-%1.pdf")
                                               .arg(QDate::currentDate().toString(Qt::ISODate))));
 
-    const QStringList lines = QString::fromUtf8(fileBytes(record)).split(QLatin1Char('\n'));
     for (const auto& [name, value] :
          expectedFields(w, capture, QStringLiteral("from this capture, line 3")))
         QVERIFY2(lines.contains(name + ": " + value), qPrintable(name));
@@ -276,8 +283,7 @@ void RecordTest::pdfRecordHoldsTheWindowsValues()
         QSKIP("pdftotext (poppler-utils) is not installed");
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    const QString capture = copyFixture(h, "one_huge_delta.log");
-    h.openLog(capture);
+    const QString capture = openCopyOf(h, "one_huge_delta.log");
     tick(w, 12);
     const QString record = h.folder.filePath(QStringLiteral("record.pdf"));
     saveWithKeys(h, {record, RecordFormat::Pdf});
@@ -361,8 +367,7 @@ void RecordTest::opticalOffsetCarriedOver()
     TfrmCorvaneMain& w = h.start();
     const QString record = h.folder.filePath(QStringLiteral("record.txt"));
     auto optical = [&] {
-        saveWithKeys(h, {record, RecordFormat::Text});
-        for (const QString& line : QString::fromUtf8(fileBytes(record)).split('\n'))
+        for (const QString& line : saveAndReadText(h, record).split('\n'))
             if (line.startsWith(QStringLiteral("Optical Offset")))
                 return line;
         return QString();
@@ -388,8 +393,7 @@ void RecordTest::changedCaptureIsNoted()
 {
     WindowHarness h;
     h.start();
-    const QString capture = copyFixture(h, "basic.log");
-    h.openLog(capture);
+    const QString capture = openCopyOf(h, "basic.log");
     const QString sha = sha256Of(capture);
     {
         QFile file(capture);
@@ -397,16 +401,14 @@ void RecordTest::changedCaptureIsNoted()
         file.write("more capture\r\n");
     }
     const QString record = h.folder.filePath(QStringLiteral("record.txt"));
-    saveWithKeys(h, {record, RecordFormat::Text});
-    const QString text = QString::fromUtf8(fileBytes(record));
+    const QString text = saveAndReadText(h, record);
     // The digest is of the bytes that were loaded, and the record says the file has changed.
     QVERIFY(text.contains(QStringLiteral("Capture SHA-256: ") + sha));
     QVERIFY(text.contains(QStringLiteral("On disk: CHANGED since it was loaded: now %1 bytes")
                               .arg(QFileInfo(capture).size())));
     QFile::remove(capture);
-    saveWithKeys(h, {record, RecordFormat::Text});
-    QVERIFY(QString::fromUtf8(fileBytes(record))
-                .contains(QStringLiteral("On disk: missing since it was loaded")));
+    QVERIFY(saveAndReadText(h, record).contains(
+        QStringLiteral("On disk: missing since it was loaded")));
 }
 
 void RecordTest::formatFromNameOrType_data()
@@ -477,8 +479,7 @@ void RecordTest::neverWritesTheCapture()
 {
     WindowHarness h;
     h.start();
-    const QString capture = copyFixture(h, "full_cassette.log");
-    h.openLog(capture);
+    const QString capture = openCopyOf(h, "full_cassette.log");
     const QByteArray bytes = fileBytes(capture);
     for (const RecordFormat format : {RecordFormat::Pdf, RecordFormat::Text})
         saveWithKeys(h, {capture, format});
