@@ -71,6 +71,22 @@ QRectF centredWithin(double x, double top, const QSizeF& size, double left, doub
     return {l, top, size.width(), size.height()};
 }
 
+// Where a value stands on the axis: at the edge it passes, if it passes one.
+struct OnAxis
+{
+    double value;
+    Overflow overflow;
+};
+
+OnAxis onAxis(double value, const ChartAxis& axis)
+{
+    if (value > axis.high)
+        return {axis.high, Overflow::Above};
+    if (value < axis.low)
+        return {axis.low, Overflow::Below};
+    return {value, Overflow::None};
+}
+
 } // namespace
 
 ChartAxis fitChartAxis(const ChartData& data, int maxSteps)
@@ -236,16 +252,10 @@ ChartLayout layoutChart(const ChartData& data, const QRectF& area, const QFontMe
         const double left = layout.plot.left() + column * static_cast<double>(i);
         const double x = left + column / 2;
         bar.column = QRectF(left, layout.plot.top(), column, layout.plot.height());
-        double value = source.delta;
-        if (value > a.high) {
-            bar.overflow = Overflow::Above;
-            value = a.high;
-        } else if (value < a.low) {
-            bar.overflow = Overflow::Below;
-            value = a.low;
-        }
+        const OnAxis drawn = onAxis(source.delta, a);
+        bar.overflow = drawn.overflow;
         double y0 = layout.zeroY;
-        double y1 = layout.yOf(value);
+        double y1 = layout.yOf(drawn.value);
         if (std::abs(y1 - y0) < 2 * unit) // a zero delta still shows where its bar stands
             y1 = y0 - 2 * unit;
         bar.rect = QRectF(QPointF(x - barWidth / 2, std::min(y0, y1)),
@@ -271,15 +281,9 @@ ChartLayout layoutChart(const ChartData& data, const QRectF& area, const QFontMe
 
     if (data.average) {
         ChartLayout::Average average;
-        double value = *data.average;
-        if (value > a.high) {
-            average.overflow = Overflow::Above;
-            value = a.high;
-        } else if (value < a.low) {
-            average.overflow = Overflow::Below;
-            value = a.low;
-        }
-        average.y = layout.yOf(value);
+        const OnAxis drawn = onAxis(*data.average, a);
+        average.overflow = drawn.overflow;
+        average.y = layout.yOf(drawn.value);
         average.text = QStringLiteral("Average Delta %1").arg(*data.average);
         if (average.overflow != Overflow::None)
             average.text += QStringLiteral(" (off the scale)");
