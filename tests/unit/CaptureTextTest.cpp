@@ -1,5 +1,6 @@
 #include "CaptureText.h"
 #include "CaptureFile.h"
+#include "InjectedLeaseCall.h"
 #include "PathText.h"
 #include "SecondProcess.h"
 #include "UserFacingError.h"
@@ -180,18 +181,6 @@ public:
 
 private:
     std::filesystem::path m_path;
-};
-
-class InjectedLeaseCall
-{
-public:
-    explicit InjectedLeaseCall(corvane::SetLeaseCall call)
-    {
-        corvane::setLeaseCallForTesting(std::move(call));
-    }
-    ~InjectedLeaseCall() { corvane::setLeaseCallForTesting({}); }
-    InjectedLeaseCall(const InjectedLeaseCall&) = delete;
-    InjectedLeaseCall& operator=(const InjectedLeaseCall&) = delete;
 };
 
 const std::string cutCapture =

@@ -1,5 +1,6 @@
 #include "WriterCheck.h"
 
+#include "InjectedLeaseCall.h"
 #include "SecondProcess.h"
 
 #include <gtest/gtest.h>
@@ -45,19 +46,6 @@ public:
 private:
     std::filesystem::path m_path;
     int m_fd = -1;
-};
-
-// Replaces the kernel's lease call for one test.
-class InjectedLeaseCall
-{
-public:
-    explicit InjectedLeaseCall(corvane::SetLeaseCall call)
-    {
-        corvane::setLeaseCallForTesting(std::move(call));
-    }
-    ~InjectedLeaseCall() { corvane::setLeaseCallForTesting({}); }
-    InjectedLeaseCall(const InjectedLeaseCall&) = delete;
-    InjectedLeaseCall& operator=(const InjectedLeaseCall&) = delete;
 };
 
 void skipWithoutLeases(int fd)
