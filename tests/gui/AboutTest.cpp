@@ -1,7 +1,9 @@
-// The About box: its controls, the alternation of badge and maker's texts, and its lifetime.
+// The About box: its controls, the alternation of badge and maker's texts, and its lifetime
+// (also when the calculator's About command opens it).
 #include "About.h"
 #include "BevelPanel.h"
 #include "MakerInfo.h"
+#include "WindowHarness.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -11,16 +13,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 using namespace corvane::ui;
 
 namespace {
 
 const QString kVersion = QStringLiteral("version 1.00");
-
-template <typename T = QWidget> T* part(const QWidget& box, const char* name)
-{
-    return box.findChild<T*>(QLatin1String(name));
-}
 
 // Shows the box and makes it the active window, as opening it does.
 void activate(QWidget& window)
@@ -39,13 +38,13 @@ void tick(QTimer* timer)
 bool badgeShowing(const TfrmAbout& box)
 {
     return part<QFrame>(box, "bvlBottom")->frameShadow() == QFrame::Sunken &&
-           part(box, "imgPoweredBy")->isVisible();
+           part<QWidget>(box, "imgPoweredBy")->isVisible();
 }
 
 bool makerShowing(const TfrmAbout& box)
 {
     return part<QFrame>(box, "bvlBottom")->frameShadow() == QFrame::Raised &&
-           part(box, "imgPoweredBy")->isHidden();
+           part<QWidget>(box, "imgPoweredBy")->isHidden();
 }
 
 } // namespace
@@ -67,6 +66,7 @@ private slots:
     void alternates();
     void deactivationStopsAndActivationRestarts();
     void okAndCloseButtonClose();
+    void freshBoxAfterEachClose_data();
     void freshBoxAfterEachClose();
 };
 
@@ -199,11 +199,12 @@ void AboutTest::texts()
     for (const char* name : {"lblCopyright", "lblCompany", "lblWebAddress", "lblEMail"}) {
         const QLabel* label = part<QLabel>(box, name);
         QVERIFY2(label->width() <= 226, name);
-        QCOMPARE(label->geometry().center().x(), part(box, "bvlBottom")->geometry().center().x());
+        QCOMPARE(label->geometry().center().x(),
+                 part<QWidget>(box, "bvlBottom")->geometry().center().x());
     }
     for (const char* name : {"lblNote1", "lblNote2", "lblNote3", "lblNote4"}) {
         const QLabel* label = part<QLabel>(box, name);
-        QVERIFY2(label->geometry().right() < part(box, "pnlNotes")->width() - 2, name);
+        QVERIFY2(label->geometry().right() < part<QWidget>(box, "pnlNotes")->width() - 2, name);
     }
 }
 
@@ -214,13 +215,15 @@ void AboutTest::badgeCoversMakerTexts()
     TfrmAbout box(kVersion);
     const QObjectList children = box.children();
     const auto order = [&children, &box](const char* name) {
-        return children.indexOf(part(box, name));
+        return children.indexOf(part<QWidget>(box, name));
     };
     // Later children are drawn over earlier ones.
     for (const char* label : {"lblCopyright", "lblCompany", "lblEMail", "lblWebAddress"}) {
         QVERIFY(order(label) > order("bvlBottom"));
         QVERIFY(order(label) < order("imgPoweredBy"));
-        QVERIFY(part(box, "imgPoweredBy")->geometry().contains(part(box, label)->geometry()));
+        QVERIFY(part<QWidget>(box, "imgPoweredBy")
+                    ->geometry()
+                    .contains(part<QWidget>(box, label)->geometry()));
     }
 }
 
@@ -317,33 +320,64 @@ void AboutTest::okAndCloseButtonClose()
     }
 }
 
+void AboutTest::freshBoxAfterEachClose_data()
+{
+    QTest::addColumn<bool>("fromWindow");
+    QTest::addColumn<QList<bool>>("closedByOk");
+    QTest::newRow("showAboutBox over a window: OK, close button")
+        << false << QList<bool>{true, false};
+    QTest::newRow("the calculator's About command: OK, close button, OK")
+        << true << QList<bool>{true, false, true};
+}
+
 void AboutTest::freshBoxAfterEachClose()
 {
-    QWidget mainWindow;
-    mainWindow.resize(600, 392);
-    activate(mainWindow);
-
-    // Each opening: a new box, showing the badge, left in the other state and closed (by OK,
-    // then by the close button); it must be gone once showAboutBox returns.
-    for (const bool byOk : {true, false}) {
-        QPointer<TfrmAbout> seen;
-        bool freshState = false;
-        QTimer::singleShot(0, this, [&] {
-            seen = qobject_cast<TfrmAbout*>(QApplication::activeModalWidget());
-            QVERIFY(seen);
-            QCOMPARE(part<QLabel>(*seen, "lblVersion")->text(), kVersion);
-            freshState = badgeShowing(*seen);
-            tick(part<QTimer>(*seen, "tmrFlash"));
-            if (byOk)
-                QTest::mouseClick(part<QPushButton>(*seen, "btnOK"), Qt::LeftButton);
-            else
-                seen->close();
-        });
-        showAboutBox(kVersion, &mainWindow);
-        QVERIFY(freshState);
-        QVERIFY(seen.isNull());
-        QVERIFY(mainWindow.findChildren<TfrmAbout*>().isEmpty());
+    QFETCH(bool, fromWindow);
+    QFETCH(QList<bool>, closedByOk);
+    WindowHarness h;
+    QWidget plainWindow;
+    QWidget* owner = &plainWindow;
+    QString version = kVersion;
+    std::function<void()> open = [&plainWindow] { showAboutBox(kVersion, &plainWindow); };
+    if (fromWindow) {
+        TfrmCorvaneMain& w = h.start();
+        owner = &w;
+        version = w.version();
+        open = [&w] { mniAbout(w)->trigger(); };
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+    } else {
+        plainWindow.resize(600, 392);
+        activate(plainWindow);
     }
+    QCOMPARE(version, kVersion);
+
+    // Each opening: a new box, showing the badge, left in the other state and closed (by OK or
+    // by the close button); it must be gone once the opening call returns.
+    QList<QPointer<TfrmAbout>> boxes;
+    for (const bool byOk : closedByOk) {
+        bool freshState = false;
+        QString shownVersion;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<TfrmAbout*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            boxes << box;
+            shownVersion = part<QLabel>(*box, "lblVersion")->text();
+            freshState = badgeShowing(*box);
+            tick(part<QTimer>(*box, "tmrFlash"));
+            if (byOk)
+                QTest::mouseClick(part<QPushButton>(*box, "btnOK"), Qt::LeftButton);
+            else
+                box->close();
+        });
+        open();
+        QVERIFY(freshState);
+        QCOMPARE(shownVersion, version);
+        QVERIFY(!boxes.isEmpty() && boxes.last().isNull());
+        QVERIFY(owner->findChildren<TfrmAbout*>().isEmpty());
+    }
+    QCOMPARE(boxes.size(), closedByOk.size());
+    QVERIFY(h.errors.isEmpty());
 }
 
 QTEST_MAIN(AboutTest)

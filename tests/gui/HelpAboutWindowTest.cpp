@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QStandardPaths>
@@ -43,9 +42,8 @@ private slots:
     void firstStartWritesHelpFileAndShowsIt();
     void editedHelpFileIsKeptAndShown();
     void folderThatTakesNoFile();
-    void helpTwice();
-    void helpAfterOpenLog();
-    void freshAboutBoxAfterEachClose();
+    void helpCommandShowsHelpOverCapture_data();
+    void helpCommandShowsHelpOverCapture();
     void aboutBoxCentredOnWindow_data();
     void aboutBoxCentredOnWindow();
     void windowPictures();
@@ -132,32 +130,19 @@ void HelpAboutWindowTest::folderThatTakesNoFile()
     QCOMPARE(errors, QStringList());
 }
 
-void HelpAboutWindowTest::helpTwice()
+void HelpAboutWindowTest::helpCommandShowsHelpOverCapture_data()
 {
-    WindowHarness h;
-    TfrmCorvaneMain& w = h.start();
-    h.openLog(WindowHarness::fixture("basic.log"));
-    pgeMain(w)->setCurrentWidget(tabOutput(w));
-
-    mniHelp(w)->trigger();
-    QCOMPARE(pgeMain(w)->currentWidget(), tabInput(w));
-    QCOMPARE(stkInput(w)->currentWidget(), webHelp(w));
-    QVERIFY(w.helpShown());
-    const QUrl source = webHelp(w)->source();
-    const int scrolled = webHelp(w)->verticalScrollBar()->value();
-
-    // The second time changes nothing: same page, same document, same place.
-    mniHelp(w)->trigger();
-    QCOMPARE(pgeMain(w)->currentWidget(), tabInput(w));
-    QCOMPARE(stkInput(w)->currentWidget(), webHelp(w));
-    QVERIFY(w.helpShown());
-    QCOMPARE(webHelp(w)->source(), source);
-    QCOMPARE(webHelp(w)->verticalScrollBar()->value(), scrolled);
-    QVERIFY(h.errors.isEmpty());
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<bool>("helpStays");
+    QTest::newRow("Help again from the Output page") << "help from output" << true;
+    QTest::newRow("Help again while it shows") << "help" << true;
+    QTest::newRow("Open Log again") << "open log" << false;
 }
 
-void HelpAboutWindowTest::helpAfterOpenLog()
+void HelpAboutWindowTest::helpCommandShowsHelpOverCapture()
 {
+    QFETCH(QString, then);
+    QFETCH(bool, helpStays);
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
     const QUrl source = webHelp(w)->source();
@@ -177,48 +162,28 @@ void HelpAboutWindowTest::helpAfterOpenLog()
     // The capture and its results stay behind it.
     QCOMPARE(dtsData(w)->rowCount(), 3);
     QVERIFY(mmoOrig(w)->lineCount() > 0);
+    const int scrolled = webHelp(w)->verticalScrollBar()->value();
 
-    // The next Open Log hides it again.
-    h.openLog(WindowHarness::fixture("two_tables.log"));
-    QCOMPARE(stkInput(w)->currentWidget(), mmoOrig(w));
-    QVERIFY(!w.helpShown());
-}
-
-void HelpAboutWindowTest::freshAboutBoxAfterEachClose()
-{
-    WindowHarness h;
-    TfrmCorvaneMain& w = h.start();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-
-    QList<QPointer<TfrmAbout>> boxes;
-    for (const bool byOk : {true, false, true}) {
-        bool fresh = false;
-        QString version;
-        QTimer::singleShot(0, this, [&] {
-            auto* box = qobject_cast<TfrmAbout*>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            boxes << box;
-            version = box->findChild<QLabel*>(QStringLiteral("lblVersion"))->text();
-            fresh = box->findChild<QWidget*>(QStringLiteral("imgPoweredBy"))->isVisible();
-            // Leave it showing the maker's texts; the next box must not.
-            QVERIFY(QMetaObject::invokeMethod(box->findChild<QTimer*>(QStringLiteral("tmrFlash")),
-                                              "timeout"));
-            if (byOk)
-                QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("btnOK")),
-                                  Qt::LeftButton);
-            else
-                box->close();
-        });
-        mniAbout(w)->trigger();
-        QVERIFY(fresh);
-        QCOMPARE(version, w.version());
-        QCOMPARE(version, QStringLiteral("version 1.00"));
-        QVERIFY(w.findChildren<TfrmAbout*>().isEmpty());
+    if (then == u"help from output") {
+        pgeMain(w)->setCurrentWidget(tabOutput(w));
+        mniHelp(w)->trigger();
+    } else if (then == u"help") {
+        mniHelp(w)->trigger();
+    } else {
+        h.openLog(WindowHarness::fixture("two_tables.log"));
     }
-    QCOMPARE(boxes.size(), 3);
-    for (const QPointer<TfrmAbout>& box : boxes)
-        QVERIFY(box.isNull());
+    if (helpStays) {
+        // Help again changes nothing: same page, same document, same place.
+        QCOMPARE(pgeMain(w)->currentWidget(), tabInput(w));
+        QCOMPARE(stkInput(w)->currentWidget(), webHelp(w));
+        QVERIFY(w.helpShown());
+        QCOMPARE(webHelp(w)->source(), source);
+        QCOMPARE(webHelp(w)->verticalScrollBar()->value(), scrolled);
+    } else {
+        // The next Open Log hides it again.
+        QCOMPARE(stkInput(w)->currentWidget(), mmoOrig(w));
+        QVERIFY(!w.helpShown());
+    }
     QVERIFY(h.errors.isEmpty());
 }
 

@@ -81,7 +81,7 @@ private slots:
     void secondFileReplacesAllRows();
     void openLogLeavesTheKeyboardFocusWhereItWas();
     void droppedFileOpensLikeOpenLog();
-    void helpCommandShowsHelpOnInputPage();
+    void outputPageMenuHoldsHelpAndAbout();
     void controlsAtTheirFixedPlaces_data();
     void controlsAtTheirFixedPlaces();
     void noLabelClipsItsText();
@@ -466,19 +466,11 @@ void MainWindowTest::droppedFileOpensLikeOpenLog()
     QVERIFY(h.chooserStarts.isEmpty());
 }
 
-void MainWindowTest::helpCommandShowsHelpOnInputPage()
+// What the Help command shows is in HelpAboutWindowTest.
+void MainWindowTest::outputPageMenuHoldsHelpAndAbout()
 {
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    h.openLog(WindowHarness::fixture("basic.log"));
-    pgeMain(w)->setCurrentWidget(tabOutput(w));
-    for (int time = 0; time < 2; ++time) {
-        mniHelp(w)->trigger();
-        QCOMPARE(pgeMain(w)->currentWidget(), tabInput(w));
-        QCOMPARE(stkInput(w)->currentWidget(), webHelp(w));
-        QVERIFY(w.helpShown());
-        pgeMain(w)->setCurrentWidget(tabOutput(w));
-    }
     // Save Record follows them (RecordTest).
     QCOMPARE(mnuHelpAbout(w)->actions().mid(0, 3),
              (QList<QAction*>{mniHelp(w), N1(w), mniAbout(w)}));
