@@ -6,32 +6,47 @@
 
 namespace corvane {
 
-CaptureSearch::CaptureSearch(std::string_view needle, const Fold* fold) : m_needle(needle)
-{
-    for (std::size_t b = 0; b < m_fold.size(); ++b)
-        m_fold[b] = fold ? (*fold)[b] : static_cast<unsigned char>(b);
+namespace {
 
+// Each unit maps to itself: the fold of a search that minds case.
+template <typename Fold> const Fold& identityFold()
+{
+    static const Fold identity = [] {
+        Fold fold{};
+        for (std::size_t u = 0; u < fold.size(); ++u)
+            fold[u] = static_cast<typename Fold::value_type>(u);
+        return fold;
+    }();
+    return identity;
+}
+
+} // namespace
+
+template <typename Char>
+TextSearch<Char>::TextSearch(View needle, const Fold* fold)
+    : m_needle(needle), m_fold(fold ? fold : &identityFold<Fold>())
+{
     const std::size_t n = m_needle.size();
     m_skipForward.fill(n);
     m_skipBackward.fill(n);
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        m_skipForward[folded(m_needle[i])] = n - 1 - i;
-        m_skipBackward[folded(m_needle[n - 1 - i])] = n - 1 - i;
+        m_skipForward[place(folded(m_needle[i]))] = n - 1 - i;
+        m_skipBackward[place(folded(m_needle[n - 1 - i]))] = n - 1 - i;
     }
 }
 
-std::size_t CaptureSearch::forward(std::string_view haystack, std::size_t from,
-                                   std::size_t until) const
+template <typename Char>
+std::size_t TextSearch<Char>::forward(View haystack, std::size_t from, std::size_t until) const
 {
     const std::size_t n = m_needle.size();
     if (n == 0 || from > haystack.size() || haystack.size() - from < n)
         return npos;
     // Candidate starts run from `from` up to min(until, size - n + 1).
     const std::size_t end = std::min(until, haystack.size() - n + 1);
-    const char* h = haystack.data();
-    const unsigned char last = folded(m_needle[n - 1]);
+    const Char* h = haystack.data();
+    const Unit last = folded(m_needle[n - 1]);
     for (std::size_t pos = from; pos < end;) {
-        const unsigned char c = folded(h[pos + n - 1]);
+        const Unit c = folded(h[pos + n - 1]);
         if (c == last) {
             std::size_t i = 0;
             while (i + 1 < n && folded(h[pos + i]) == folded(m_needle[i]))
@@ -39,24 +54,24 @@ std::size_t CaptureSearch::forward(std::string_view haystack, std::size_t from,
             if (i + 1 == n)
                 return pos;
         }
-        pos += m_skipForward[c];
+        pos += m_skipForward[place(c)];
     }
     return npos;
 }
 
-std::size_t CaptureSearch::backward(std::string_view haystack, std::size_t before,
-                                    std::size_t after) const
+template <typename Char>
+std::size_t TextSearch<Char>::backward(View haystack, std::size_t before, std::size_t after) const
 {
     const std::size_t n = m_needle.size();
     before = std::min(before, haystack.size());
     if (n == 0 || before <= after || haystack.size() < n)
         return npos;
-    const char* h = haystack.data();
-    const unsigned char first = folded(m_needle[0]);
+    const Char* h = haystack.data();
+    const Unit first = folded(m_needle[0]);
     // Candidate starts run from min(before - 1, size - n) down to `after`.
     std::size_t pos = std::min(before - 1, haystack.size() - n);
     while (pos >= after) {
-        const unsigned char c = folded(h[pos]);
+        const Unit c = folded(h[pos]);
         if (c == first) {
             std::size_t i = 1;
             while (i < n && folded(h[pos + i]) == folded(m_needle[i]))
@@ -64,7 +79,7 @@ std::size_t CaptureSearch::backward(std::string_view haystack, std::size_t befor
             if (i == n)
                 return pos;
         }
-        const std::size_t skip = m_skipBackward[c];
+        const std::size_t skip = m_skipBackward[place(c)];
         if (pos < skip)
             return npos;
         pos -= skip;
@@ -72,17 +87,22 @@ std::size_t CaptureSearch::backward(std::string_view haystack, std::size_t befor
     return npos;
 }
 
-std::size_t CaptureSearch::nextWrapped(std::string_view haystack, std::size_t from) const
+template <typename Char>
+std::size_t TextSearch<Char>::nextWrapped(View haystack, std::size_t from) const
 {
     const std::size_t found = forward(haystack, from);
     return found != npos ? found : forward(haystack, 0, from);
 }
 
-std::size_t CaptureSearch::previousWrapped(std::string_view haystack, std::size_t before) const
+template <typename Char>
+std::size_t TextSearch<Char>::previousWrapped(View haystack, std::size_t before) const
 {
     const std::size_t found = backward(haystack, before);
     return found != npos ? found : backward(haystack, haystack.size(), before);
 }
+
+template class TextSearch<char>;
+template class TextSearch<char16_t>;
 
 std::size_t lineStart(const CaptureText& text, std::size_t line)
 {

@@ -98,6 +98,8 @@ private slots:
     void findBarNextPreviousAndNotFound();
     void findScrollsMatchIntoSight();
     void findInNoDataReport();
+    void findInMessageOutsideWindows1252_data();
+    void findInMessageOutsideWindows1252();
 
     void paintsInTextColour();
 };
@@ -598,6 +600,50 @@ void CaptureViewTest::findInNoDataReport()
     QVERIFY(view.find("x.LOG", true, false));
     QCOMPARE(view.selectionStart(), (CapturePos{1, 5}));
     QVERIFY(!view.find("X.LOG", false, true));
+}
+
+// The message names the capture's path as the system gives it: a search finds its characters
+// whole, also those no capture byte can show, and folds their case as Qt does.
+void CaptureViewTest::findInMessageOutsideWindows1252_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("backward");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<CapturePos>("start");
+    QTest::addColumn<CapturePos>("end");
+    const CapturePos nowhere;
+    QTest::newRow("CJK folder") << QStringLiteral("\u65e5\u672c/") << false << true << true
+                                << CapturePos{1, 5} << CapturePos{1, 8};
+    QTest::newRow("Polish name, other case")
+        << QStringLiteral("\u0141\u00d3D\u0179") << false << false << true << CapturePos{1, 8}
+        << CapturePos{1, 12};
+    QTest::newRow("backward, wrapping to the last")
+        << QStringLiteral("\u0142\u00f3d\u017a") << true << true << true << CapturePos{1, 8}
+        << CapturePos{1, 12};
+    QTest::newRow("emoji") << QStringLiteral("\U0001F600") << false << true << true
+                           << CapturePos{1, 12} << CapturePos{1, 14};
+    QTest::newRow("case minded") << QStringLiteral("\u0141\u00d3D\u0179") << false << true << false
+                                 << nowhere << nowhere;
+}
+
+void CaptureViewTest::findInMessageOutsideWindows1252()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, backward);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, found);
+    QFETCH(CapturePos, start);
+    QFETCH(CapturePos, end);
+    CaptureView view;
+    view.setLines({QStringLiteral("No mapping data found in"),
+                   QStringLiteral("/tmp/\u65e5\u672c/\u0142\u00f3d\u017a\U0001F600.log")});
+    QCOMPARE(view.find(text, backward, matchCase), found);
+    if (found) {
+        QCOMPARE(view.selectionStart(), start);
+        QCOMPARE(view.selectionEnd(), end);
+        QCOMPARE(view.selectedText().toCaseFolded(), text.toCaseFolded());
+    }
 }
 
 void CaptureViewTest::paintsInTextColour()

@@ -3,37 +3,63 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using namespace corvane;
 
 namespace {
 
-struct EdgeCase
+template <typename Text> struct SearchCase
 {
     const char* name;
-    std::string haystack;
-    std::string needle;
+    Text haystack;
+    Text needle;
     bool backward;
     std::size_t from;
     std::size_t found; // CaptureSearch::npos: none
 };
+using EdgeCase = SearchCase<std::string>;
+using WideCase = SearchCase<std::u16string>;
+
+template <typename Case> std::string caseName(const testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
 
 class SearchEdges : public testing::TestWithParam<EdgeCase>
 {
 };
 
 constexpr std::size_t none = CaptureSearch::npos;
+static_assert(none == TextSearch<char16_t>::npos);
+
+// The same units as wide text: each byte a UTF-16 unit of its value.
+std::u16string widened(const std::string& bytes)
+{
+    std::u16string wide;
+    for (const char c : bytes)
+        wide += static_cast<char16_t>(static_cast<unsigned char>(c));
+    return wide;
+}
+
+template <typename Char>
+std::size_t searched(const std::basic_string<Char>& haystack, const std::basic_string<Char>& needle,
+                     bool backward, std::size_t from)
+{
+    const TextSearch<Char> search(needle, nullptr);
+    return backward ? search.backward(haystack, from) : search.forward(haystack, from);
+}
 
 } // namespace
 
+// Every case holds for the capture's bytes and for wide message text alike.
 TEST_P(SearchEdges, FindsTheRightStart)
 {
     const EdgeCase& c = GetParam();
-    const CaptureSearch search(c.needle, nullptr);
-    const std::size_t result =
-        c.backward ? search.backward(c.haystack, c.from) : search.forward(c.haystack, c.from);
-    EXPECT_EQ(result, c.found);
+    EXPECT_EQ(searched(c.haystack, c.needle, c.backward, c.from), c.found) << "bytes";
+    EXPECT_EQ(searched(widened(c.haystack), widened(c.needle), c.backward, c.from), c.found)
+        << "wide text";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,7 +76,38 @@ INSTANTIATE_TEST_SUITE_P(
                     EdgeCase{"repeated_letters_backward", "ababbaabababba", "ababb", true, 14, 8},
                     EdgeCase{"nul_bytes", std::string("a\0b\0c", 5), std::string("\0c", 2), false,
                              0, 3}),
-    [](const testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
+    caseName<EdgeCase>);
+
+namespace {
+
+class WideSearchEdges : public testing::TestWithParam<WideCase>
+{
+};
+
+} // namespace
+
+// Wide units that share their low byte with the needle's (and so a place in the skip table)
+// neither match nor make the search skip a match.
+TEST_P(WideSearchEdges, FindsTheRightStart)
+{
+    const WideCase& c = GetParam();
+    EXPECT_EQ(searched(c.haystack, c.needle, c.backward, c.from), c.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WideSearchEdges,
+    testing::Values(
+        WideCase{"same_low_byte_is_no_match", u"A\u0141A", u"\u0141A", false, 0, 1},
+        WideCase{"same_low_byte_before_a_match", u"\u0141\u0141bA\u0141b", u"A\u0141b", false, 0,
+                 3},
+        WideCase{"same_low_byte_backward", u"A\u0141bA\u0141\u0141b", u"A\u0141b", true, 7, 0},
+        WideCase{"nul_beside_its_namesakes", std::u16string(u"\u0100\u0200\0", 3),
+                 std::u16string(1, u'\0'), false, 0, 2},
+        WideCase{"path_outside_windows_1252", u"/tmp/\u65e5\u672c/x.log", u"\u65e5\u672c/", false,
+                 0, 5},
+        WideCase{"surrogate_pair", u"a\U0001F600b\U0001F600", u"\U0001F600", true, 4, 1},
+        WideCase{"half_a_surrogate_pair", u"a\U0001F600b", u"\xD83D\xDE01", false, 0, none}),
+    caseName<WideCase>);
 
 TEST(CaptureSearch, WrapsAroundAndFoldsCase)
 {
@@ -64,6 +121,22 @@ TEST(CaptureSearch, WrapsAroundAndFoldsCase)
     EXPECT_EQ(folded.previousWrapped(hay, 10), 0u);
     EXPECT_EQ(folded.previousWrapped(hay, 0), 10u) << "wraps to the end";
     const CaptureSearch exact("SLOT", nullptr);
+    EXPECT_EQ(exact.nextWrapped(hay, 0), none);
+}
+
+TEST(CaptureSearch, WideTextWrapsAroundAndFoldsCase)
+{
+    auto lower = std::make_unique<TextSearch<char16_t>::Fold>();
+    for (std::size_t u = 0; u < lower->size(); ++u)
+        (*lower)[u] = static_cast<char16_t>(u >= 'A' && u <= 'Z' ? u + 32 : u);
+    (*lower)[0x141] = 0x142; // Ł to ł
+    const std::u16string hay = u"\u0141\u00f3d\u017a, \u0142\u00f3d\u017a";
+    const TextSearch<char16_t> folded(u"\u0141\u00f3D", lower.get());
+    EXPECT_EQ(folded.nextWrapped(hay, 1), 6u);
+    EXPECT_EQ(folded.nextWrapped(hay, 7), 0u) << "wraps to the start";
+    EXPECT_EQ(folded.previousWrapped(hay, 6), 0u);
+    EXPECT_EQ(folded.previousWrapped(hay, 0), 6u) << "wraps to the end";
+    const TextSearch<char16_t> exact(u"\u0141\u00f3D", nullptr);
     EXPECT_EQ(exact.nextWrapped(hay, 0), none);
 }
 

@@ -5,10 +5,35 @@
 #include "Windows1252.h"
 
 #include <algorithm>
+#include <memory>
+#include <string_view>
 
 namespace corvane::ui {
 
 using corvane::CapturePos;
+
+namespace {
+
+using WideSearch = corvane::TextSearch<char16_t>;
+
+std::u16string_view units(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+// Each UTF-16 unit as a search that ignores case sees it: Qt's case folding.
+const WideSearch::Fold& caseFoldedUnits()
+{
+    static const std::unique_ptr<const WideSearch::Fold> fold = [] {
+        auto table = std::make_unique<WideSearch::Fold>();
+        for (std::size_t u = 0; u < table->size(); ++u)
+            (*table)[u] = QChar(static_cast<char16_t>(u)).toCaseFolded().unicode();
+        return table;
+    }();
+    return *fold;
+}
+
+} // namespace
 
 // --- the capture ------------------------------------------------------------------------------
 
@@ -144,27 +169,18 @@ std::optional<ViewLines::Match> MessageLines::find(const QString& text, CaptureP
 {
     if (text.isEmpty() || lineCount() == 0)
         return std::nullopt;
+    // The same search as the capture's, over UTF-16 units: a path outside Windows-1252 keeps
+    // every character.
     const QString all = m_lines.join(u'\n');
-    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const long long at = offsetOf(from);
-    long long found = -1;
-    bool wrapped = false;
-    if (backward) {
-        found = at > 0 ? all.lastIndexOf(text, at - 1, cs) : -1;
-        if (found < 0) {
-            found = all.lastIndexOf(text, -1, cs);
-            wrapped = true;
-        }
-    } else {
-        found = all.indexOf(text, at, cs);
-        if (found < 0) {
-            found = all.indexOf(text, 0, cs);
-            wrapped = true;
-        }
-    }
-    if (found < 0)
+    const WideSearch search(units(text), matchCase ? nullptr : &caseFoldedUnits());
+    const std::size_t at = static_cast<std::size_t>(offsetOf(from));
+    const std::size_t found =
+        backward ? search.previousWrapped(units(all), at) : search.nextWrapped(units(all), at);
+    if (found == WideSearch::npos)
         return std::nullopt;
-    return Match{placeOf(found), placeOf(found + text.size()), wrapped};
+    const bool wrapped = backward ? found >= at : found < at;
+    const auto offset = static_cast<long long>(found);
+    return Match{placeOf(offset), placeOf(offset + text.size()), wrapped};
 }
 
 } // namespace corvane::ui
