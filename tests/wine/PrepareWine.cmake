@@ -24,7 +24,7 @@ if(NOT result EQUAL 0)
     return()
 endif()
 
-# A fresh prefix has none of the faces the window is designed with, and falls back to a serif
+# A fresh prefix has none of the faces the window is laid out with, and falls back to a serif
 # face. Map them to the installed metric-compatible Liberation faces, so that what the tests and
 # screenshots see comes close to a Windows machine.
 include(${CMAKE_CURRENT_LIST_DIR}/WineFonts.cmake)
