@@ -311,9 +311,17 @@ INSTANTIATE_TEST_SUITE_P(Cuts, CutWhileMapped,
                              return name;
                          });
 
-// The guard handles only its own mappings: any other SIGBUS ends the process as before.
+// The guard handles only its own mappings: any other SIGBUS ends the process as before, by
+// the signal's default action or, in a sanitizer build, through the sanitizer's own handler.
 TEST(FileMappingDeathTest, OtherBusErrorsStillEndTheProcess)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    const auto endedByTheBusError = [](int status) {
+        return !(WIFEXITED(status) && (WEXITSTATUS(status) == 42 || WEXITSTATUS(status) == 43));
+    };
+#else
+    const auto endedByTheBusError = testing::KilledBySignal(SIGBUS);
+#endif
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     const ScratchCapture capture;
     const InjectedLeaseCall injected(grantedLease());
@@ -328,9 +336,9 @@ TEST(FileMappingDeathTest, OtherBusErrorsStillEndTheProcess)
                 mmap(nullptr, capture.bytes().size(), PROT_READ, MAP_PRIVATE, fd, 0));
             std::filesystem::resize_file(other, 0);
             const char lost = p[capture.bytes().size() - 1];
-            _exit(lost == 0 ? 0 : 1);
+            _exit(lost == 0 ? 42 : 43); // the guard took a fault that was not its own
         },
-        testing::KilledBySignal(SIGBUS), "");
+        endedByTheBusError, "");
 }
 
 namespace {
