@@ -11,6 +11,7 @@
 #include "WriterCheck.h"
 
 #include <QAbstractItemModel>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <fcntl.h>
 #include <string_view>
 #include <vector>
 
@@ -92,6 +94,7 @@ private slots:
     void writerChangesTheShownCapture_data();
     void writerChangesTheShownCapture();
     void lostPagesAreSaid();
+    void captureCutDuringOpenLogIsRefused();
 };
 
 void MappedCaptureTest::writerChangesTheShownCapture_data()
@@ -192,6 +195,37 @@ void MappedCaptureTest::lostPagesAreSaid()
     QCOMPARE(shownNumbers(w), numbers);
     QVERIFY(!part<QPushButton>(w, "btnReload")->isHidden());
     QVERIFY(h.errors.isEmpty());
+#endif
+}
+
+// A writer that cuts the capture short while Open Log maps and loads it (its lease ran out):
+// "Cannot open file", as for a capture being written, and the capture shown before stays.
+void MappedCaptureTest::captureCutDuringOpenLogIsRefused()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows reads the capture: nothing is mapped there");
+#else
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    h.openLog(WindowHarness::fixture("two_tables.log"));
+    QVERIFY(h.errors.isEmpty());
+    const QStringList numbers = shownNumbers(w);
+    const auto shown = w.captureLines();
+
+    const QString capture = h.folder.filePath(QStringLiteral("capture.log"));
+    QVERIFY(!writeLongCapture(capture).isEmpty());
+    corvane::setLeaseCallForTesting([&](int, int type) {
+        if (type != F_UNLCK)
+            QFile::resize(capture, 4096);
+        return 0;
+    });
+    h.openLog(capture);
+    corvane::setLeaseCallForTesting({});
+    QCOMPARE(h.errors, QStringList{QStringLiteral("Cannot open file ") +
+                                   QDir::toNativeSeparators(capture) + u'.'});
+    QCOMPARE(shownNumbers(w), numbers);
+    QCOMPARE(w.captureLines(), shown);
+    QCOMPARE(w.captureFile(), QDir::toNativeSeparators(WindowHarness::fixture("two_tables.log")));
 #endif
 }
 
