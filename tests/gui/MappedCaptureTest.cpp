@@ -27,6 +27,8 @@ using namespace corvane::ui;
 
 namespace {
 
+#ifndef Q_OS_WIN // nothing is mapped on Windows: the tests skip there
+
 constexpr int processMs = 20000; // the writer waits for the window's answer to its open
 constexpr int watchMs = 5000;    // the once-a-second check, with room for a busy machine
 
@@ -83,6 +85,8 @@ QByteArray writeLongCapture(const QString& path)
         return {};
     return bytes;
 }
+
+#endif
 
 } // namespace
 
