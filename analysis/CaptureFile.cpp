@@ -1,5 +1,7 @@
 #include "CaptureFile.h"
 
+#include "FileMapping.h"
+#include "FileStamp.h"
 #include "PathText.h"
 #include "WriterCheck.h"
 
@@ -7,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #if defined(_WIN32)
 #include <share.h>
@@ -62,16 +65,11 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return m_fd; }
+    void release() { m_fd = -1; } // someone else closes it now
 
 private:
     int m_fd;
 };
-
-bool sameContentStamp(const struct stat& a, const struct stat& b)
-{
-    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
 
 #endif
 
@@ -93,17 +91,18 @@ CaptureBytes readCaptureFile(const std::filesystem::path& path)
     if (_fstat64(_fileno(file.get()), &status) != 0 || status.st_size < 0)
         cannotOpen(path);
     const auto size = static_cast<std::size_t>(status.st_size);
-    CaptureBytes capture{PageBuffer(size), 0};
-    while (capture.size < size) {
-        const std::size_t n = std::fread(static_cast<char*>(capture.bytes.data()) + capture.size, 1,
-                                         size - capture.size, file.get());
+    PageBuffer bytes(size);
+    std::size_t got = 0;
+    while (got < size) {
+        const std::size_t n =
+            std::fread(static_cast<char*>(bytes.data()) + got, 1, size - got, file.get());
         if (std::ferror(file.get()))
             cannotOpen(path);
         if (n == 0)
             break;
-        capture.size += n;
+        got += n;
     }
-    return capture;
+    return CaptureBytes(std::move(bytes), got);
 }
 
 #else
@@ -112,28 +111,37 @@ CaptureBytes readCaptureFile(const std::filesystem::path& path)
 {
     requireRegularFile(path);
     // Without waiting: an open that a lease or a device would hold up fails instead.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0)
         cannotOpen(path);
     struct stat before = {};
     if (::fstat(file.get(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size < 0)
         cannotOpen(path);
-    if (writerState(file.get()) == WriterState::Writer)
+    auto lease = std::make_unique<ReadLease>(file.get());
+    if (lease->state() == WriterState::Writer)
         beingWritten(path);
 
     const auto size = static_cast<std::size_t>(before.st_size);
-    CaptureBytes capture{PageBuffer(size), 0};
-    while (capture.size < size) {
-        const ssize_t n =
-            ::read(file.get(), static_cast<char*>(capture.bytes.data()) + capture.size,
-                   size - capture.size);
+    // With the lease granted, writers wait while it is held: the file's own pages will do.
+    if (auto mapping = FileMapping::map(file.get(), lease, size, fileStamp(before))) {
+        file.release();
+        if (!mapping->unchangedSinceOpen()) // a writer that opened before the lease was taken
+            beingWritten(path);
+        return CaptureBytes(std::move(mapping), pathText(path));
+    }
+    lease.reset(); // read now, the stamp check below instead
+
+    PageBuffer bytes(size);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(file.get(), static_cast<char*>(bytes.data()) + got, size - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             cannotOpen(path);
         if (n == 0)
             break; // fewer bytes than stated (some files of /sys): the stamp below decides
-        capture.size += static_cast<std::size_t>(n);
+        got += static_cast<std::size_t>(n);
     }
 
     // A writer that opened the file after the lease was released, or one the lease could not
@@ -141,9 +149,9 @@ CaptureBytes readCaptureFile(const std::filesystem::path& path)
     struct stat after = {};
     if (::fstat(file.get(), &after) != 0)
         cannotOpen(path);
-    if (!sameContentStamp(before, after))
+    if (fileStamp(before) != fileStamp(after))
         beingWritten(path);
-    return capture;
+    return CaptureBytes(std::move(bytes), got);
 }
 
 #endif

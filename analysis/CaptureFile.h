@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PageBuffer.h"
+#include "CaptureBytes.h"
 #include "UserFacingError.h"
 
 #include <cstddef>
@@ -16,13 +16,6 @@ public:
     using UserFacingError::UserFacingError;
 };
 
-// The bytes of a capture file.
-struct CaptureBytes
-{
-    PageBuffer bytes;
-    std::size_t size = 0;
-};
-
 // Reads a capture file whole: exactly as many bytes as the open file says it holds, never
 // more (a file of /proc that claims no size reads as empty rather than blocking or growing).
 // Only regular files are opened, and without waiting on them.
@@ -32,6 +25,11 @@ struct CaptureBytes
 // through a read lease (WriterCheck.h). Where
 // the lease cannot tell, and in every case on Linux, the size and modification time before
 // and after the read must agree, which catches writes made during the read only.
+//
+// On Linux, where the lease is granted, the file is not read but mapped, and the lease is held
+// as long as the mapping lives (FileMapping.h): the size and modification time are then checked
+// once more by CaptureBytes::confirmUnchanged after the work on the bytes. Where the lease is
+// not granted, and on other systems, the file is read into private memory.
 //
 // Throws CaptureBeingWritten for a capture being written and UserFacingError("Cannot open file
 // <path>") for one that cannot be opened or read (missing, a folder, no permission).

@@ -13,10 +13,9 @@ namespace corvane {
 
 CaptureText CaptureText::fromFile(const std::filesystem::path& path)
 {
-    CaptureBytes file = readCaptureFile(path);
     CaptureText text;
-    text.m_bytes = std::move(file.bytes);
-    text.m_size = file.size;
+    text.m_bytes = readCaptureFile(path);
+    text.m_size = text.m_bytes.size();
     text.indexLines();
     return text;
 }
@@ -24,9 +23,10 @@ CaptureText CaptureText::fromFile(const std::filesystem::path& path)
 CaptureText CaptureText::fromBytes(std::string_view bytes)
 {
     CaptureText text;
-    text.m_bytes = PageBuffer(bytes.size());
+    PageBuffer copy(bytes.size());
     if (!bytes.empty())
-        std::memcpy(text.m_bytes.data(), bytes.data(), bytes.size());
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+    text.m_bytes = CaptureBytes(std::move(copy), bytes.size());
     text.m_size = bytes.size();
     text.indexLines();
     return text;
@@ -34,7 +34,7 @@ CaptureText CaptureText::fromBytes(std::string_view bytes)
 
 void CaptureText::indexLines()
 {
-    const auto* p = static_cast<const unsigned char*>(m_bytes.data());
+    const auto* p = reinterpret_cast<const unsigned char*>(m_bytes.data());
     const std::size_t size = m_size;
     m_lineCount = 0;
     m_longestLine = 0;
@@ -76,7 +76,7 @@ void CaptureText::indexLines()
 std::string_view CaptureText::line(std::size_t index) const
 {
     const auto* starts = static_cast<const std::size_t*>(m_starts.data());
-    const char* p = static_cast<const char*>(m_bytes.data());
+    const char* p = m_bytes.data();
     const std::size_t start = starts[index];
     std::size_t end = starts[index + 1];
     if (end > start && p[end - 1] == '\n')

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CaptureBytes.h"
 #include "PageBuffer.h"
 
 #include <cstddef>
@@ -41,12 +42,24 @@ public:
     // Length in bytes of the longest line, for sizing a fixed-pitch view.
     std::size_t longestLineLength() const { return m_longestLine; }
 
-    std::string_view bytes() const { return {static_cast<const char*>(m_bytes.data()), m_size}; }
+    std::string_view bytes() const { return {m_bytes.data(), m_size}; }
+
+    // Linux: true while the bytes are the file's own pages, mapped under a read lease (see
+    // readCaptureFile); false for private memory.
+    bool mapped() const { return m_bytes.mapped(); }
+    // True when part of the mapped file could no longer be read and reads as zeros.
+    bool damaged() const { return m_bytes.damaged(); }
+    // Copies mapped bytes into private memory at the same address and lets the file go; the
+    // text stays as it is. Safe while other threads read it.
+    void makePrivate() const { m_bytes.makePrivate(); }
+    // After the work on a mapped text, before its results are used: throws CaptureBeingWritten
+    // when the text may no longer be the file as it was opened (CaptureBytes::confirmUnchanged).
+    void confirmUnchanged() const { m_bytes.confirmUnchanged(); }
 
 private:
     void indexLines();
 
-    PageBuffer m_bytes;
+    CaptureBytes m_bytes;
     std::size_t m_size = 0;
     PageBuffer m_starts; // m_lineCount + 1 offsets; the last one is m_size
     std::size_t m_lineCount = 0;

@@ -1,5 +1,7 @@
 #include "WriterCheck.h"
 
+#include "LeaseBreakNotice.h"
+
 #include <utility>
 
 #if defined(__linux__)
@@ -29,9 +31,12 @@ int setLease(int fd, int type)
     return fcntl(fd, F_SETLEASE, type);
 }
 
-// A break notice must never end the process: SIGURG only does nothing while nobody handles it.
-bool breakSignalIsIgnored()
+// A break notice must never end the process nor reach a stranger: SIGURG does nothing while
+// nobody handles it, and this program's own handler only passes the notice on.
+bool breakSignalIsSafe()
 {
+    if (leaseBreakHandlerInstalled())
+        return true;
     struct sigaction action = {};
     if (sigaction(breakSignal, nullptr, &action) != 0)
         return false;
@@ -45,8 +50,9 @@ bool breakSignalIsIgnored()
 ReadLease::ReadLease(int fd) : m_fd(fd)
 {
 #if defined(__linux__)
-    if (!breakSignalIsIgnored() || fcntl(fd, F_SETSIG, breakSignal) != 0)
+    if (!breakSignalIsSafe() || fcntl(fd, F_SETSIG, breakSignal) != 0)
         return;
+    m_injected = static_cast<bool>(leaseCallSlot());
     if (setLease(fd, F_RDLCK) == 0)
         m_state = WriterState::NoWriter;
     else if (errno == EAGAIN)
@@ -68,8 +74,9 @@ ReadLease::~ReadLease()
 bool ReadLease::broken() const
 {
 #if defined(__linux__)
-    // A lease being broken reports the type it is to be cut to: none, for a read lease.
-    return m_state == WriterState::NoWriter && fcntl(m_fd, F_GETLEASE) == F_UNLCK;
+    // A lease being broken reports the type it is to be cut to: none, for a read lease. A lease
+    // granted by a test's call is not the kernel's: nothing breaks it.
+    return m_state == WriterState::NoWriter && !m_injected && fcntl(m_fd, F_GETLEASE) == F_UNLCK;
 #else
     return false;
 #endif

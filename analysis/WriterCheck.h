@@ -19,7 +19,8 @@ enum class WriterState
 //
 // The kernel announces a break with a signal, SIGIO by default, whose default action ends the
 // process. The lease is therefore set to announce with SIGURG, which is ignored unless a
-// program handles it: where a handler for SIGURG is installed, no lease is taken (Unknown).
+// program handles it, or which this program's notice handler passes on (LeaseBreakNotice.h):
+// where any other handler for SIGURG is installed, no lease is taken (Unknown).
 // A lease is refused, and the state is Unknown, for a file of another owner without the
 // CAP_LEASE capability, on file systems without leases (network ones) and where leases are
 // turned off. Other systems have no leases: always Unknown.
@@ -35,12 +36,15 @@ public:
     // NoWriter when the lease is held.
     WriterState state() const { return m_state; }
 
-    // True once a program opened the file for writing while the lease was held.
+    // True once a program opened the file for writing while the lease was held (or the
+    // kernel took the lease back after the break time). Never for a lease that a test's lease
+    // call granted (setLeaseCallForTesting): the kernel holds none that could break.
     bool broken() const;
 
 private:
     int m_fd;
     WriterState m_state = WriterState::Unknown;
+    bool m_injected = false;
 };
 
 // The state of the file open as `fd` (read-only) at this moment: a lease taken and released

@@ -181,6 +181,13 @@ void printJson(const std::string& file, const std::string& sha256, std::size_t h
     out << (table.recordCount() == 0 ? "]\n}\n" : "\n  ]\n}\n");
 }
 
+// "Cannot open file" and why, for a capture that another program is writing.
+int beingWritten(const CaptureBeingWritten& e, std::ostream& err)
+{
+    err << errorBoxText(e.message()) << '\n' << captureBeingWrittenNote << '\n';
+    return UsageError;
+}
+
 int produceReport(const std::string& program, const std::vector<std::string>& args,
                   std::ostream& out, std::ostream& err)
 {
@@ -228,14 +235,23 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
     try {
         text = CaptureText::fromFile(pathFromArgument(file));
     } catch (const CaptureBeingWritten& e) {
-        err << errorBoxText(e.message()) << '\n' << captureBeingWrittenNote << '\n';
-        return UsageError;
+        return beingWritten(e, err);
     } catch (const UserFacingError& e) {
         err << errorBoxText(e.message()) << '\n';
         return UsageError;
     }
 
     LoadResult result = loadCapture(text, ReaderState{});
+    // The digest of the bytes that were read, so a record names exactly what was analysed.
+    const std::string digest =
+        sha256 && result.outcome == LoadOutcome::Loaded ? sha256Hex(text.bytes()) : std::string();
+    // Nothing is printed from a mapped file that changed while it was worked on (the lease
+    // that holds writers back ran out): the bytes may be part old, part new, part zeros.
+    try {
+        text.confirmUnchanged();
+    } catch (const CaptureBeingWritten& e) {
+        return beingWritten(e, err);
+    }
     if (result.outcome == LoadOutcome::Failed) {
         err << errorBoxText(result.error->message()) << '\n';
         return CaptureFailed;
@@ -260,8 +276,6 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
         return UsageError;
     }
     const OffsetResults results = calculateOffset(data.tblData.records(), result.opticalOffset);
-    // The digest of the bytes that were read, so a record names exactly what was analysed.
-    const std::string digest = sha256 ? sha256Hex(text.bytes()) : std::string();
     if (json)
         printJson(file, digest, result.headerLine, data.tblData, results, out);
     else

@@ -10,6 +10,7 @@
 #include "HelpView.h"
 #include "IniFile.h"
 #include "LabelPlacement.h"
+#include "LeaseBreakWatch.h"
 #include "MessageArea.h"
 #include "ReloadBar.h"
 #include "ResultsGrid.h"
@@ -40,6 +41,7 @@
 #include <QUrl>
 
 #include <filesystem>
+#include <utility>
 
 namespace corvane::ui {
 
@@ -87,6 +89,8 @@ TfrmCorvaneMain::TfrmCorvaneMain(corvane::TdtmData& data, const QString& program
     corvane::ui::installFontSubstitutes();
     CreateControls();
     FReloadBar = new ReloadBar(this, pnlMessage, [this] { ReloadCapture(); });
+    FLeaseBreaks = new LeaseBreakWatch(this);
+    connect(FLeaseBreaks, &LeaseBreakWatch::released, this, [this] { CaptureLeaseReleased(); });
     FDeferredOpen = new DeferredOpen([this](const QString& path) { openFile(path); }, this);
     dtmData.setResultsUpdate([this] { UpdateResults(); });
     runHandler(this, [this] { FormCreate(); });
@@ -257,6 +261,10 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
     const CaptureWatch::Stamp asRead = CaptureWatch::stampOf(path);
     auto lines = std::make_shared<const corvane::CaptureText>(
         corvane::CaptureText::fromFile(filePath(path)));
+    // The load runs first too, on the file's own pages where they are mapped: a capture that
+    // changed meanwhile is refused as one being written, and leaves everything as it was.
+    corvane::LoadResult result = corvane::loadCapture(*lines, FReaderState);
+    lines->confirmUnchanged();
 
     if (dtmData.tblData.recordCount() > 0)
         dtmData.tblData.emptyTable();
@@ -274,7 +282,7 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
     FitCaptureScrollBars();
     chtDeltas->setMessage({});
     FRecorder->captureRead(FCaptureFile, FCaptureLines);
-    LoadMappingRows(); // tells the record how the load ended
+    LoadMappingRows(std::move(result)); // tells the record how the load ended
     dtmData.tblData.first();
     if (dtsData->rowCount() > 0) {
         // Making the first row current opens its tick box, which takes the keyboard focus.
@@ -299,9 +307,14 @@ void TfrmCorvaneMain::ReloadCapture()
     });
 }
 
-void TfrmCorvaneMain::LoadMappingRows()
+void TfrmCorvaneMain::CaptureLeaseReleased()
 {
-    corvane::LoadResult result = corvane::loadCapture(*FCaptureLines, FReaderState);
+    if (FCaptureLines && FCaptureLines->damaged())
+        FReloadBar->captureDamaged();
+}
+
+void TfrmCorvaneMain::LoadMappingRows(corvane::LoadResult result)
+{
     if (result.outcome == corvane::LoadOutcome::NoLines) {
         // An empty capture reads like one without a mapping table, so nothing of an earlier
         // file stays on screen beside it.

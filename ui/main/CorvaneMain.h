@@ -34,6 +34,7 @@ class CaptureView;
 class DeferredOpen;
 class DeltaChart;
 class HelpView;
+class LeaseBreakWatch;
 class MessageArea;
 class ReloadBar;
 class ResultsGrid;
@@ -148,7 +149,7 @@ private:
     // Open Log once a file is chosen.
     void OpenCaptureFile(const QString& path);
     // The capture reader's steps, applied to the one load result.
-    void LoadMappingRows();
+    void LoadMappingRows(corvane::LoadResult result);
     std::size_t FindMappingHeader(const corvane::LoadResult& result);
     void ReadOpticalOffset(const corvane::LoadResult& result);
     void ShowNoDataReport();
@@ -161,6 +162,8 @@ private:
 
     // The capture file read again, as Open Log of the same file (Reload, F5).
     void ReloadCapture();
+    // After a writer broke a lease: whether the capture on screen lost pages to it.
+    void CaptureLeaseReleased();
 
     void FitCaptureScrollBars();
     void ScrollToMapping();
@@ -191,6 +194,7 @@ private:
     MessageArea* pnlMessage = nullptr;
     // The open capture followed on disk, and the reload offered in pnlMessage.
     ReloadBar* FReloadBar = nullptr;
+    LeaseBreakWatch* FLeaseBreaks = nullptr;
     DeferredOpen* FDeferredOpen = nullptr;
 
     corvane::ui::WindowPlacement FPlacement; // the window's place, saved in the settings

@@ -33,7 +33,16 @@ ReloadBar::ReloadBar(QWidget* window, MessageArea* area, std::function<void()> o
 void ReloadBar::captureLoaded(const QString& path, const CaptureWatch::Stamp& asRead)
 {
     m_loadNotes = m_area->messages();
+    m_damaged = false;
     m_watch.watch(path, asRead);
+    showState(m_watch.state());
+}
+
+void ReloadBar::captureDamaged()
+{
+    if (m_damaged)
+        return;
+    m_damaged = true;
     showState(m_watch.state());
 }
 
@@ -54,9 +63,13 @@ void ReloadBar::showState(CaptureWatch::State state)
         line = QStringLiteral("The capture file has been deleted or renamed.");
         break;
     }
-    m_button->setHidden(line.isEmpty());
+    m_button->setHidden(line.isEmpty() && !m_damaged);
     m_button->setEnabled(state != CaptureWatch::State::BeingWritten);
     QStringList messages = m_loadNotes;
+    if (m_damaged)
+        messages.prepend(QStringLiteral("The capture file was cut short while it was shown: the "
+                                        "part it lost shows as zeros on the Input page (the "
+                                        "numbers were read before)."));
     if (!line.isEmpty())
         messages.prepend(line);
     m_area->setMessages(messages);

@@ -30,6 +30,10 @@ public:
     // load left in the message area stay beside the bar's line.
     void captureLoaded(const QString& path, const CaptureWatch::Stamp& asRead);
 
+    // The capture on screen lost pages to a writer (the lease on its file ran out before the
+    // window let it go): say so until the next load.
+    void captureDamaged();
+
     CaptureWatch& watch() { return m_watch; }
 
 private:
@@ -42,6 +46,7 @@ private:
     QShortcut* m_shortcut;
     CaptureWatch m_watch;
     QStringList m_loadNotes;
+    bool m_damaged = false;
 };
 
 } // namespace corvane::ui

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "PageBuffer.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace corvane {
+
+class FileMapping;
+
+// The bytes of a capture: private memory (a read file, or bytes given), or on Linux the file
+// itself, mapped while a read lease keeps writers out (FileMapping.h). Either way one pointer
+// and a size, fixed for the object's life: turning a mapping into private memory keeps the
+// address.
+class CaptureBytes
+{
+public:
+    CaptureBytes();
+    CaptureBytes(PageBuffer buffer, std::size_t size);
+    // A mapping of the file at `path`; `path` names it in the error of confirmUnchanged().
+    CaptureBytes(std::unique_ptr<FileMapping> mapping, std::string pathText);
+    ~CaptureBytes();
+    CaptureBytes(CaptureBytes&& other) noexcept;
+    CaptureBytes& operator=(CaptureBytes&& other) noexcept;
+
+    const char* data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+
+    // True while the bytes are the file's own pages under a read lease.
+    bool mapped() const;
+
+    // True when part of a mapped file could no longer be read (a writer cut the file short
+    // after the lease ran out): those bytes read as zeros.
+    bool damaged() const;
+
+    // Copies a mapping into private memory at the same address and lets the file and its lease
+    // go, so that a writer can go on. Nothing for private memory; safe while other threads read.
+    void makePrivate() const;
+
+    // Throws CaptureBeingWritten ("Cannot open file <path>") when the bytes may not be the
+    // file as it was opened: a mapping that lost pages, or a file whose size or modification
+    // time has changed. Called after the work on the bytes, before its results are used.
+    void confirmUnchanged() const;
+
+private:
+    PageBuffer m_buffer;
+    std::unique_ptr<FileMapping> m_mapping;
+    std::string m_pathText;
+    const char* m_data = nullptr;
+    std::size_t m_size = 0;
+};
+
+} // namespace corvane

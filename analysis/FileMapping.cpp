@@ -1,0 +1,186 @@
+#include "FileMapping.h"
+
+#include "WriterCheck.h"
+
+#if defined(__linux__)
+#include "MappingGuard.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#endif
+
+namespace corvane {
+
+#if defined(__linux__)
+
+namespace {
+
+// Every live mapping, for the thread that answers lease breaks.
+std::mutex registryMutex;
+std::vector<FileMapping*>& registry()
+{
+    static std::vector<FileMapping*> mappings;
+    return mappings;
+}
+
+} // namespace
+
+std::unique_ptr<FileMapping> FileMapping::map(int fd, std::unique_ptr<ReadLease>& lease,
+                                              std::size_t size, const FileStamp& opened)
+{
+    if (size == 0 || !lease || lease->state() != WriterState::NoWriter)
+        return nullptr;
+    // The file cache's pages are mapped at once: no fault for each page later.
+    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (data == MAP_FAILED)
+        return nullptr;
+    const int slot = guardMapping(data, size);
+    if (slot < 0) {
+        munmap(data, size);
+        return nullptr;
+    }
+    std::unique_ptr<FileMapping> mapping(
+        new FileMapping(static_cast<const char*>(data), size, fd, std::move(lease), opened, slot));
+    const std::lock_guard lock(registryMutex);
+    registry().push_back(mapping.get());
+    return mapping;
+}
+
+FileMapping::FileMapping(const char* data, std::size_t size, int fd,
+                         std::unique_ptr<ReadLease> lease, const FileStamp& opened, int guardSlot)
+    : m_data(data), m_size(size), m_fd(fd), m_lease(std::move(lease)), m_opened(opened),
+      m_guardSlot(guardSlot)
+{
+}
+
+FileMapping::~FileMapping()
+{
+    {
+        const std::lock_guard lock(registryMutex);
+        auto& mappings = registry();
+        mappings.erase(std::remove(mappings.begin(), mappings.end(), this), mappings.end());
+    }
+    unguardMapping(m_guardSlot.load()); // before the address range can be handed out again
+    munmap(const_cast<char*>(m_data), m_size);
+    m_lease.reset(); // released before the file is closed
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool FileMapping::holdsLease() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_lease != nullptr;
+}
+
+bool FileMapping::damaged() const
+{
+    // The guard first: a slot given back has already passed its answer on.
+    const int slot = m_guardSlot.load();
+    return (slot >= 0 && mappingDamaged(slot)) || m_damaged.load();
+}
+
+bool FileMapping::makePrivate()
+{
+    const std::lock_guard lock(m_mutex);
+    return makePrivateLocked();
+}
+
+bool FileMapping::makePrivateLocked()
+{
+    if (!m_lease)
+        return true;
+    // Copied while the lease holds the writer back: the copy is the file as it was read. A
+    // page the writer took away all the same (the lease ran out) reads as zeros.
+    void* copy = mmap(nullptr, m_size, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (copy == MAP_FAILED)
+        return false;
+    std::memcpy(copy, m_data, m_size);
+    // One step under the address-space lock: a reader sees the file's page or the copy's,
+    // never a hole.
+    if (mprotect(copy, m_size, PROT_READ) != 0 ||
+        mremap(copy, m_size, m_size, MREMAP_MAYMOVE | MREMAP_FIXED, const_cast<char*>(m_data)) ==
+            MAP_FAILED) {
+        munmap(copy, m_size);
+        return false;
+    }
+    m_unchangedWhenPrivate = unchangedLocked();
+    const int slot = m_guardSlot.exchange(-1);
+    m_damaged.store(mappingDamaged(slot));
+    unguardMapping(slot);
+    m_lease.reset();
+    ::close(m_fd);
+    m_fd = -1;
+    return true;
+}
+
+bool FileMapping::unchangedSinceOpen() const
+{
+    const std::lock_guard lock(m_mutex);
+    return unchangedLocked();
+}
+
+bool FileMapping::unchangedLocked() const
+{
+    if (m_fd < 0)
+        return m_unchangedWhenPrivate;
+    struct stat now = {};
+    return ::fstat(m_fd, &now) == 0 && fileStamp(now) == m_opened;
+}
+
+std::size_t FileMapping::releaseBrokenLeases()
+{
+    std::size_t released = 0;
+    const std::lock_guard registryLock(registryMutex);
+    for (FileMapping* mapping : registry()) {
+        const std::lock_guard lock(mapping->m_mutex);
+        if (mapping->m_lease && mapping->m_lease->broken() && mapping->makePrivateLocked())
+            ++released;
+    }
+    return released;
+}
+
+#else
+
+// Other systems read the file: nothing is ever mapped.
+std::unique_ptr<FileMapping> FileMapping::map(int, std::unique_ptr<ReadLease>&, std::size_t,
+                                              const FileStamp&)
+{
+    return nullptr;
+}
+
+FileMapping::~FileMapping() = default;
+
+bool FileMapping::holdsLease() const
+{
+    return false;
+}
+
+bool FileMapping::damaged() const
+{
+    return false;
+}
+
+bool FileMapping::makePrivate()
+{
+    return true;
+}
+
+bool FileMapping::unchangedSinceOpen() const
+{
+    return true;
+}
+
+std::size_t FileMapping::releaseBrokenLeases()
+{
+    return 0;
+}
+
+#endif
+
+} // namespace corvane

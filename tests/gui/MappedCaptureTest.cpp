@@ -1,0 +1,237 @@
+// The capture on screen is the file's own pages while a read lease keeps writers out (Linux).
+// A terminal program that starts writing the file while the window shows it waits until the
+// window has made the capture private; then it truncates, appends to, rewrites or replaces
+// the file, and the window goes on showing what it read: the same numbers, the same lines,
+// painted, with the bar saying that the file changed.
+#include "WindowHarness.h"
+
+#include "CaptureText.h"
+#include "CaptureView.h"
+#include "MessageArea.h"
+#include "WriterCheck.h"
+
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+
+#include <fcntl.h>
+#include <string_view>
+#include <vector>
+
+using namespace corvane::ui;
+
+namespace {
+
+#ifndef Q_OS_WIN // nothing is mapped on Windows: the tests skip there
+
+constexpr int processMs = 20000; // the writer waits for the window's answer to its open
+constexpr int watchMs = 5000;    // the once-a-second check, with room for a busy machine
+
+template <typename T> T* part(TfrmCorvaneMain& w, const char* name)
+{
+    T* widget = w.findChild<T*>(QString::fromLatin1(name));
+    if (!widget)
+        qFatal("no widget %s", name);
+    return widget;
+}
+
+QStringList shownNumbers(TfrmCorvaneMain& w)
+{
+    QStringList numbers;
+    for (const char* label :
+         {"lblOptOffset", "lblAvgDelta", "lblAvgDeltaHex", "lblThru", "lblThruHex"})
+        numbers << part<QLabel>(w, label)->text();
+    const QAbstractItemModel* grid = part<QTableView>(w, "grdResults")->model();
+    for (int row = 0; row < grid->rowCount(); ++row)
+        for (int column = 0; column < grid->columnCount(); ++column)
+            numbers << grid->index(row, column).data().toString();
+    return numbers;
+}
+
+std::vector<QByteArray> captureLines(TfrmCorvaneMain& w)
+{
+    std::vector<QByteArray> lines;
+    const auto text = w.captureLines();
+    for (std::size_t i = 0; i < text->lineCount(); ++i)
+        lines.emplace_back(text->line(i).data(), static_cast<qsizetype>(text->line(i).size()));
+    return lines;
+}
+
+// The part of two pictures of the view that both cover (the bar above the pages takes room).
+bool samePicture(const QImage& a, const QImage& b)
+{
+    const QRect common(0, 0, std::min(a.width(), b.width()), std::min(a.height(), b.height()));
+    return !common.isEmpty() && a.copy(common) == b.copy(common);
+}
+
+// A capture with chatter over several pages and basic.log's table near the end, as a long
+// capture has it.
+QByteArray writeLongCapture(const QString& path)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 2000; ++i)
+        bytes += "A14 idle " + QByteArray::number(i) + "\r\n";
+    QFile basic(WindowHarness::fixture("basic.log"));
+    if (!basic.open(QIODevice::ReadOnly))
+        return {};
+    bytes += basic.readAll() + "A14 idle\r\n";
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return bytes;
+}
+
+#endif
+
+} // namespace
+
+class MappedCaptureTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writerChangesTheShownCapture_data();
+    void writerChangesTheShownCapture();
+    void lostPagesAreSaid();
+    void captureCutDuringOpenLogIsRefused();
+};
+
+void MappedCaptureTest::writerChangesTheShownCapture_data()
+{
+    QTest::addColumn<QString>("command"); // run by sh with the capture as $0
+    QTest::addColumn<bool>("breaksLease");
+    QTest::newRow("truncated") << QStringLiteral(": > \"$0\"") << true;
+    QTest::newRow("appended") << QStringLiteral("echo x >> \"$0\"") << true;
+    QTest::newRow("rewritten in place")
+        << QStringLiteral("printf 'XXXXXXXXXXXXXXXX' | dd of=\"$0\" conv=notrunc 2>/dev/null")
+        << true;
+    QTest::newRow("replaced by rename")
+        << QStringLiteral("echo new > \"$0.new\" && mv \"$0.new\" \"$0\"") << false;
+}
+
+void MappedCaptureTest::writerChangesTheShownCapture()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows reads the capture: nothing is mapped there");
+#else
+    QFETCH(QString, command);
+    QFETCH(bool, breaksLease);
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    w.resize(700, 500);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    const QString capture = h.folder.filePath(QStringLiteral("capture.log"));
+    const QByteArray bytes = writeLongCapture(capture);
+    QVERIFY(!bytes.isEmpty());
+    h.openLog(capture);
+    QVERIFY(h.errors.isEmpty());
+    if (!w.captureLines()->mapped())
+        QSKIP("this file system or kernel grants no leases: the capture was read, not mapped");
+
+    const QStringList numbers = shownNumbers(w);
+    QCOMPARE(part<QLabel>(w, "lblThru")->text(), QStringLiteral("123"));
+    const std::vector<QByteArray> lines = captureLines(w);
+    auto* view = part<CaptureView>(w, "mmoOrig");
+    const qint64 top = view->topLine();
+    const QImage painted = view->viewport()->grab().toImage();
+
+    QProcess writer;
+    writer.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command, capture});
+    QVERIFY(writer.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(writer.state(), QProcess::NotRunning, processMs);
+    QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(writer.exitCode(), 0);
+    QFile changed(capture);
+    QVERIFY(changed.open(QIODevice::ReadOnly));
+    QVERIFY(changed.readAll() != bytes);
+
+    QTRY_VERIFY_WITH_TIMEOUT(part<MessageArea>(w, "pnlMessage")
+                                 ->text()
+                                 .startsWith(QStringLiteral("The capture file has changed.")),
+                             watchMs);
+    QCOMPARE(w.captureLines()->mapped(), !breaksLease);
+    QVERIFY(!w.captureLines()->damaged());
+    QCOMPARE(shownNumbers(w), numbers);
+    QVERIFY(captureLines(w) == lines);
+    QCOMPARE(view->topLine(), top);
+    QVERIFY(samePicture(view->viewport()->grab().toImage(), painted));
+    QVERIFY(h.errors.isEmpty());
+#endif
+}
+
+// The lease ran out before the window let the file go (here: a lease the kernel never held),
+// and a writer cut the file short: the lost lines show as zeros, the numbers stay, the window
+// stays alive and says so.
+void MappedCaptureTest::lostPagesAreSaid()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows reads the capture: nothing is mapped there");
+#else
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    w.resize(700, 500);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QString capture = h.folder.filePath(QStringLiteral("capture.log"));
+    QVERIFY(!writeLongCapture(capture).isEmpty());
+    corvane::setLeaseCallForTesting([](int, int) { return 0; });
+    h.openLog(capture);
+    corvane::setLeaseCallForTesting({});
+    QVERIFY(h.errors.isEmpty());
+    QVERIFY(w.captureLines()->mapped());
+    const QStringList numbers = shownNumbers(w);
+
+    QVERIFY(QFile::resize(capture, 0));
+    auto* view = part<CaptureView>(w, "mmoOrig");
+    QVERIFY(!view->grab().isNull()); // paints the lines it lost
+    QTRY_VERIFY_WITH_TIMEOUT(
+        part<MessageArea>(w, "pnlMessage")->text().contains(QStringLiteral("cut short")), watchMs);
+    QVERIFY(w.captureLines()->damaged());
+    const auto text = w.captureLines();
+    QCOMPARE(QByteArray(text->line(text->lineCount() - 1).data(), 8), QByteArray(8, '\0'));
+    QCOMPARE(shownNumbers(w), numbers);
+    QVERIFY(!part<QPushButton>(w, "btnReload")->isHidden());
+    QVERIFY(h.errors.isEmpty());
+#endif
+}
+
+// A writer that cuts the capture short while Open Log maps and loads it (its lease ran out):
+// "Cannot open file", as for a capture being written, and the capture shown before stays.
+void MappedCaptureTest::captureCutDuringOpenLogIsRefused()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows reads the capture: nothing is mapped there");
+#else
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    h.openLog(WindowHarness::fixture("two_tables.log"));
+    QVERIFY(h.errors.isEmpty());
+    const QStringList numbers = shownNumbers(w);
+    const auto shown = w.captureLines();
+
+    const QString capture = h.folder.filePath(QStringLiteral("capture.log"));
+    QVERIFY(!writeLongCapture(capture).isEmpty());
+    corvane::setLeaseCallForTesting([&](int, int type) {
+        if (type != F_UNLCK)
+            QFile::resize(capture, 4096);
+        return 0;
+    });
+    h.openLog(capture);
+    corvane::setLeaseCallForTesting({});
+    QCOMPARE(h.errors, QStringList{QStringLiteral("Cannot open file ") +
+                                   QDir::toNativeSeparators(capture) + u'.'});
+    QCOMPARE(shownNumbers(w), numbers);
+    QCOMPARE(w.captureLines(), shown);
+    QCOMPARE(w.captureFile(), QDir::toNativeSeparators(WindowHarness::fixture("two_tables.log")));
+#endif
+}
+
+QTEST_MAIN(MappedCaptureTest)
+#include "MappedCaptureTest.moc"

@@ -1,0 +1,388 @@
+// A capture mapped under a read lease (Linux): the same text as a read one; a writer that
+// opens the file waits until the text is private and the lease let go; pages a writer cuts
+// away after the lease ran out read as zeros instead of ending the process.
+#include "CaptureText.h"
+
+#include "CaptureFile.h"
+#include "FileMapping.h"
+#include "LeaseBreakNotice.h"
+#include "PathText.h"
+#include "Report.h"
+#include "WriterCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#if defined(__linux__)
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using corvane::CaptureText;
+
+namespace {
+
+std::string fileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> linesOf(const CaptureText& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < text.lineCount(); ++i)
+        lines.emplace_back(text.line(i));
+    return lines;
+}
+
+// A capture of its own for one test: a mapping table between chatter, over several pages, so
+// that a file cut short loses whole mapped pages.
+class ScratchCapture
+{
+public:
+    ScratchCapture() : m_path(std::filesystem::path(testing::TempDir()) / fileName())
+    {
+        for (int i = 0; i < 2000; ++i)
+            m_bytes += "A14 idle " + std::to_string(i) + "\r\n";
+        m_bytes += "waf#  slot#     min     mid    max    low    mid    high    thickness   "
+                   "status\r\n 1 1 0 1100 0 0 1103 0 25.1 ok\r\n 2 2 0 2100 0 0 2098 0 25.0 ok\r\n"
+                   "Optical Offset (to slot 1) 120\r\n";
+        std::ofstream(m_path, std::ios::binary) << m_bytes;
+        std::filesystem::remove(m_path.string() + ".new");
+    }
+    ~ScratchCapture()
+    {
+        std::filesystem::remove(m_path);
+        std::filesystem::remove(m_path.string() + ".new");
+    }
+    ScratchCapture(const ScratchCapture&) = delete;
+    ScratchCapture& operator=(const ScratchCapture&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    const std::string& bytes() const { return m_bytes; }
+
+private:
+    // After the test, whose name holds a '/' when it takes parameters.
+    static std::string fileName()
+    {
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/')
+                c = '-';
+        return "corvane-mapping-" + name + ".log";
+    }
+
+    std::filesystem::path m_path;
+    std::string m_bytes;
+};
+
+class InjectedLeaseCall
+{
+public:
+    explicit InjectedLeaseCall(corvane::SetLeaseCall call)
+    {
+        corvane::setLeaseCallForTesting(std::move(call));
+    }
+    ~InjectedLeaseCall() { corvane::setLeaseCallForTesting({}); }
+    InjectedLeaseCall(const InjectedLeaseCall&) = delete;
+    InjectedLeaseCall& operator=(const InjectedLeaseCall&) = delete;
+};
+
+// A lease that is granted without the kernel's: nothing holds a writer back, as after a lease
+// that ran out.
+corvane::SetLeaseCall grantedLease()
+{
+    return [](int, int) { return 0; };
+}
+
+bool leasesGranted(const std::filesystem::path& path)
+{
+    return corvane::writerStateOf(path) != corvane::WriterState::Unknown;
+}
+
+// Waits up to `ms` for `fd` to become readable.
+bool readableWithin(int fd, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+        if (ready >= 0 || errno != EINTR) // a lease-break signal interrupts the wait
+            return ready == 1;
+    }
+}
+
+} // namespace
+
+// Every fixture reads the same through the mapping as from the bytes themselves.
+TEST(FileMapping, MappedTextIsTheReadText)
+{
+    if (!leasesGranted(CORVANE_FIXTURES "/basic.log"))
+        GTEST_SKIP() << "this file system or kernel grants no leases: nothing is mapped";
+    int mapped = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(CORVANE_FIXTURES)) {
+        const std::string bytes = fileBytes(entry.path());
+        const CaptureText text = CaptureText::fromFile(entry.path());
+        const CaptureText expected = CaptureText::fromBytes(bytes);
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(text.mapped(), !bytes.empty()) << name;
+        mapped += text.mapped() ? 1 : 0;
+        EXPECT_EQ(text.bytes(), bytes) << name;
+        EXPECT_EQ(linesOf(text), linesOf(expected)) << name;
+        EXPECT_EQ(text.longestLineLength(), expected.longestLineLength()) << name;
+        EXPECT_FALSE(text.damaged()) << name;
+        EXPECT_NO_THROW(text.confirmUnchanged()) << name;
+    }
+    EXPECT_GT(mapped, 10);
+}
+
+namespace {
+
+struct WriterCase
+{
+    const char* name;
+    const char* command; // run by sh with the capture as $0
+    bool breaksLease;    // opens the capture itself for writing
+};
+
+class WriterWhileMapped : public testing::TestWithParam<WriterCase>
+{
+};
+
+} // namespace
+
+// The terminal program starts a new capture into the same file while the text is mapped: its
+// open waits until the program has made the text private and let the lease go; then it
+// changes the file, and the text stays exactly as it was read.
+TEST_P(WriterWhileMapped, WriterWaitsAndTheTextStays)
+{
+    const WriterCase& c = GetParam();
+    const ScratchCapture capture;
+    if (!leasesGranted(capture.path()))
+        GTEST_SKIP() << "this file system or kernel grants no leases: nothing is mapped";
+    const int notices = corvane::leaseBreakNotifier();
+    ASSERT_GE(notices, 0);
+    corvane::drainLeaseBreakNotices(notices);
+
+    const CaptureText text = CaptureText::fromFile(capture.path());
+    ASSERT_TRUE(text.mapped()) << "the lease is taken with this program's own notice handler";
+    const std::vector<std::string> lines = linesOf(text);
+
+    int done[2];
+    ASSERT_EQ(pipe2(done, O_CLOEXEC), 0);
+    // The command as another program, which says on the pipe when it has finished.
+    const std::string script = std::string(c.command) + "; status=$?; echo >&9; exit $status";
+    const std::string path = capture.path().string();
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        ::close(done[0]);
+        dup2(done[1], 9); // open across the exec
+        execl("/bin/sh", "sh", "-c", script.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ::close(done[1]);
+
+    if (c.breaksLease) {
+        // The break is announced; the writer is still held at its open.
+        ASSERT_TRUE(readableWithin(notices, 20000)) << "no lease-break notice";
+        EXPECT_FALSE(readableWithin(done[0], 300)) << "the writer went on under the lease";
+        corvane::drainLeaseBreakNotices(notices);
+        EXPECT_EQ(corvane::FileMapping::releaseBrokenLeases(), 1u);
+        EXPECT_FALSE(text.mapped());
+    }
+    EXPECT_TRUE(readableWithin(done[0], 20000)) << "the writer did not finish";
+    ::close(done[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
+    ASSERT_NE(fileBytes(capture.path()), capture.bytes()) << "the file did not change";
+
+    EXPECT_EQ(text.bytes(), capture.bytes());
+    EXPECT_EQ(linesOf(text), lines);
+    EXPECT_FALSE(text.damaged());
+    // The text was made private before the writer could change anything: it is the file as
+    // it was opened.
+    EXPECT_NO_THROW(text.confirmUnchanged());
+    EXPECT_EQ(corvane::FileMapping::releaseBrokenLeases(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, WriterWhileMapped,
+    testing::Values(
+        WriterCase{"truncated", ": > \"$0\"", true},
+        WriterCase{"appended", "echo more >> \"$0\"", true},
+        WriterCase{"rewritten in place",
+                   "printf 'XXXXXXXXXXXXXXXX' | dd of=\"$0\" conv=notrunc 2>/dev/null", true},
+        WriterCase{"replaced by rename", "echo new > \"$0.new\" && mv \"$0.new\" \"$0\"", false}),
+    [](const testing::TestParamInfo<WriterCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (ch == ' ')
+                ch = '_';
+        return name;
+    });
+
+namespace {
+
+struct CutCase
+{
+    const char* name;
+    long long keep; // bytes the file keeps; a negative count is taken from its end
+    bool makePrivateAfter;
+    bool damaged; // whole mapped pages were lost
+};
+
+class CutWhileMapped : public testing::TestWithParam<CutCase>
+{
+};
+
+} // namespace
+
+// The lease ran out (here: a lease the kernel never held) and a writer cut the file short:
+// touching the lost pages reads zeros instead of ending the process, the text says it is
+// damaged, and it is refused as a capture being written.
+TEST_P(CutWhileMapped, LostPagesReadAsZeros)
+{
+    const CutCase& c = GetParam();
+    const ScratchCapture capture;
+    ASSERT_EQ(sysconf(_SC_PAGESIZE), 4096);
+    ASSERT_GT(capture.bytes().size(), 3u * 4096u);
+    ASSERT_NE(capture.bytes().size() % 4096u, 10u) << "the last page would be lost whole";
+    const auto size = static_cast<long long>(capture.bytes().size());
+    const auto keep = static_cast<std::size_t>(c.keep < 0 ? size + c.keep : c.keep);
+    std::optional<CaptureText> text;
+    {
+        const InjectedLeaseCall injected(grantedLease());
+        text.emplace(CaptureText::fromFile(capture.path()));
+    }
+    ASSERT_TRUE(text->mapped());
+
+    std::filesystem::resize_file(capture.path(), keep);
+    if (c.makePrivateAfter)
+        text->makePrivate();
+    const std::string_view bytes = text->bytes();
+    ASSERT_EQ(bytes.size(), capture.bytes().size());
+    EXPECT_EQ(bytes.substr(0, keep), std::string_view(capture.bytes()).substr(0, keep));
+    EXPECT_EQ(bytes.substr(keep), std::string(bytes.size() - keep, '\0'));
+    EXPECT_EQ(text->damaged(), c.damaged);
+    try {
+        text->confirmUnchanged();
+        ADD_FAILURE() << "a capture cut short was taken as unchanged";
+    } catch (const corvane::CaptureBeingWritten& e) {
+        EXPECT_EQ(e.message(), "Cannot open file " + corvane::pathText(capture.path()));
+    }
+    // Private or not, the text stays readable.
+    text->makePrivate();
+    EXPECT_FALSE(text->mapped());
+    EXPECT_EQ(text->bytes().substr(0, keep), std::string_view(capture.bytes()).substr(0, keep));
+    EXPECT_EQ(text->damaged(), c.damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, CutWhileMapped,
+                         testing::Values(CutCase{"emptied", 0, false, true},
+                                         CutCase{"one page kept", 4096, false, true},
+                                         CutCase{"one page kept then private", 4096, true, true},
+                                         CutCase{"cut mid page", 5000, false, true},
+                                         // Only the last page's end: zeros, but no page lost.
+                                         CutCase{"last page shortened", -10, false, false}),
+                         [](const testing::TestParamInfo<CutCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (ch == ' ')
+                                     ch = '_';
+                             return name;
+                         });
+
+// The guard handles only its own mappings: any other SIGBUS ends the process as before, by
+// the signal's default action or, in a sanitizer build, through the sanitizer's own handler.
+TEST(FileMappingDeathTest, OtherBusErrorsStillEndTheProcess)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    const auto endedByTheBusError = [](int status) {
+        return !(WIFEXITED(status) && (WEXITSTATUS(status) == 42 || WEXITSTATUS(status) == 43));
+    };
+#else
+    const auto endedByTheBusError = testing::KilledBySignal(SIGBUS);
+#endif
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    const ScratchCapture capture;
+    const InjectedLeaseCall injected(grantedLease());
+    const CaptureText text = CaptureText::fromFile(capture.path()); // the guard is installed
+    ASSERT_TRUE(text.mapped());
+    const std::string other = capture.path().string() + ".new";
+    EXPECT_EXIT(
+        {
+            std::ofstream(other, std::ios::binary) << capture.bytes();
+            const int fd = ::open(other.c_str(), O_RDONLY);
+            const auto* p = static_cast<const volatile char*>(
+                mmap(nullptr, capture.bytes().size(), PROT_READ, MAP_PRIVATE, fd, 0));
+            std::filesystem::resize_file(other, 0);
+            const char lost = p[capture.bytes().size() - 1];
+            _exit(lost == 0 ? 42 : 43); // the guard took a fault that was not its own
+        },
+        endedByTheBusError, "");
+}
+
+namespace {
+
+struct ReportCase
+{
+    const char* name;
+    bool cut; // cut short, else appended to
+};
+
+class ReportWhileWritten : public testing::TestWithParam<ReportCase>
+{
+};
+
+} // namespace
+
+// A writer that changes the capture during the report's run (its lease ran out): the report
+// says the capture is being written and prints no number.
+TEST_P(ReportWhileWritten, FailsWithoutANumber)
+{
+    const ScratchCapture capture;
+    const bool cut = GetParam().cut;
+    const InjectedLeaseCall injected([&](int, int type) {
+        if (type != F_UNLCK) {
+            if (cut)
+                std::filesystem::resize_file(capture.path(), 4096);
+            else
+                std::ofstream(capture.path(), std::ios::binary | std::ios::app) << " 3 3 0\r\n";
+        }
+        return 0;
+    });
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(corvane::runReport("corvane-report", {capture.path().string()}, out, err), 2);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "Cannot open file " + capture.path().string() +
+                             ".\nAnother program is writing this file: try again when the "
+                             "capture has ended.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, ReportWhileWritten,
+                         testing::Values(ReportCase{"cut", true}, ReportCase{"appended", false}),
+                         [](const testing::TestParamInfo<ReportCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+#endif
