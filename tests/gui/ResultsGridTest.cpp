@@ -58,6 +58,8 @@ private slots:
     void eachLoadStartsFromDesignWidths();
     void wholeRowsAtEveryScrollPosition_data();
     void wholeRowsAtEveryScrollPosition();
+    void headingRowHoldsItsLines_data();
+    void headingRowHoldsItsLines();
     void tickReachesTableWhenCellIsLeft();
     void currentRowStaysOnRecomputation();
     void clickTicksAndLeavingCommits();
@@ -239,6 +241,50 @@ void ResultsGridTest::wholeRowsAtEveryScrollPosition()
     w.resize(w.width(), w.height() + 30);
     QTRY_COMPARE(grid->rowViewportPosition(grid->rowAt(0)), 0);
     QCOMPARE(grid->rowAt(0), bar->value());
+}
+
+void ResultsGridTest::headingRowHoldsItsLines_data()
+{
+    // The heading face's character height, and a width the user gave the Calc column.
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<int>("calcWidth");
+    QTest::newRow("the grid's own face") << 12 << 116;
+    QTest::newRow("a taller face") << 17 << 116;
+    QTest::newRow("a much taller face") << 30 << 116;
+    QTest::newRow("a narrowed column, three lines") << 12 << 45;
+}
+
+void ResultsGridTest::headingRowHoldsItsLines()
+{
+    // A face taller than the one the grid is drawn for (a fallback face on a system without
+    // it) must not cut the two-line headings at top and bottom.
+    QFETCH(int, pixelSize);
+    QFETCH(int, calcWidth);
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    h.openLog(WindowHarness::fixture("full_cassette.log"));
+    ColumnHeadView* head = grdResults(w)->celColumnHead;
+    QFont font = head->font();
+    font.setPixelSize(pixelSize);
+    head->setFont(font);
+    grdResults(w)->setColumnWidth(SlotTableModel::Calc, calcWidth);
+    const QFontMetrics metrics(font);
+    int tallest = 0;
+    for (int column = 0; column < SlotTableModel::ColumnCount; ++column) {
+        const QRect cell(0, 0, head->sectionSize(column) - 4, 1000);
+        const QRect lines = metrics.boundingRect(cell, Qt::AlignCenter | Qt::TextWordWrap,
+                                                 SlotTableModel::heading(column));
+        tallest = std::max(tallest, lines.height());
+    }
+    QVERIFY2(tallest >= 2 * metrics.height(), "Thickness (mils) takes two lines or more");
+    QCOMPARE(head->height(), std::max(28, tallest));
+    QCOMPARE(head->neededHeight(), head->height());
+    // Back at the grid's face and widths, the row is 28 pixels high again.
+    font.setPixelSize(12);
+    head->setFont(font);
+    grdResults(w)->setColumnWidth(SlotTableModel::Calc, 116);
+    if (QFontMetrics(font).height() <= 14) // the faces the window is drawn for
+        QCOMPARE(head->height(), 28);
 }
 
 void ResultsGridTest::tickReachesTableWhenCellIsLeft()

@@ -28,7 +28,7 @@ constexpr int indicatorWidth = 15;
 } // namespace
 
 ResultsGrid::ResultsGrid(QWidget* parent)
-    : QTableView(parent), celColumnHead(new corvane::ui::ColumnHeadView(this)),
+    : QTableView(parent), celColumnHead(new corvane::ui::ColumnHeadView(headingHeight, this)),
       rowIndicator(new corvane::ui::RowIndicatorView(this)),
       celCheck(new corvane::ui::CheckCellDelegate(this)),
       celWord(new corvane::ui::NumberCellDelegate(this)),
@@ -38,7 +38,6 @@ ResultsGrid::ResultsGrid(QWidget* parent)
     setFont(designFont(QStringLiteral("Arial"), 12));
 
     celColumnHead->setFont(designFont(QStringLiteral("Arial"), 12, true));
-    celColumnHead->setFixedHeight(headingHeight);
     celColumnHead->setSectionResizeMode(QHeaderView::Interactive);
     celColumnHead->setStretchLastSection(false);
     setHorizontalHeader(celColumnHead);
