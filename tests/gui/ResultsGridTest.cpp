@@ -60,6 +60,8 @@ private slots:
     void wholeRowsAtEveryScrollPosition();
     void headingRowHoldsItsLines_data();
     void headingRowHoldsItsLines();
+    void gridFitsItsPageWithoutSideScrolling_data();
+    void gridFitsItsPageWithoutSideScrolling();
     void tickReachesTableWhenCellIsLeft();
     void currentRowStaysOnRecomputation();
     void clickTicksAndLeavingCommits();
@@ -285,6 +287,55 @@ void ResultsGridTest::headingRowHoldsItsLines()
     grdResults(w)->setColumnWidth(SlotTableModel::Calc, 116);
     if (QFontMetrics(font).height() <= 14) // the faces the window is drawn for
         QCOMPARE(head->height(), 28);
+}
+
+void ResultsGridTest::gridFitsItsPageWithoutSideScrolling_data()
+{
+    // The window's outer width, the capture, and the Hex column's width.
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("capture");
+    QTest::addColumn<bool>("hexAsDesigned");
+    QTest::newRow("smallest window") << 600 << "full_cassette.log" << false;
+    QTest::newRow("room to spare") << 700 << "full_cassette.log" << true;
+    QTest::newRow("few rows, no vertical bar") << 600 << "basic.log" << true;
+}
+
+void ResultsGridTest::gridFitsItsPageWithoutSideScrolling()
+{
+    // The fixed widths beside the vertical scroll bar are a few pixels wider than the page at
+    // the smallest window: the last column gives them up, never below what it shows.
+    QFETCH(int, width);
+    QFETCH(QString, capture);
+    QFETCH(bool, hexAsDesigned);
+    WindowHarness h;
+    h.writeIni(QByteArray("[Main]\nLeft=0\nTop=0\nHeight=480\nWidth=") + QByteArray::number(width) +
+               '\n');
+    TfrmCorvaneMain& w = h.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    h.openLog(WindowHarness::fixture(capture.toLatin1().constData()));
+    pgeMain(w)->setCurrentWidget(tabOutput(w));
+    ResultsGrid* grid = grdResults(w);
+    QTRY_VERIFY(grid->isVisible());
+    QTRY_COMPARE(grid->horizontalScrollBar()->maximum(), 0);
+    const int hex = grid->columnWidth(SlotTableModel::Hex);
+    if (hexAsDesigned)
+        QCOMPARE(hex, 74);
+    else // as much as the system's frames and scroll bar leave
+        QVERIFY2(hex <= 74, qPrintable(QString::number(hex)));
+    const QFontMetrics bold(grid->celColumnHead->font());
+    const QFontMetrics body(grid->font());
+    QVERIFY(hex > bold.horizontalAdvance(QStringLiteral("Hex")) + 4);
+    QVERIFY(hex > body.horizontalAdvance(QStringLiteral("FFFE")) + 4);
+    for (int column = 0; column < SlotTableModel::Hex; ++column)
+        QCOMPARE(grid->columnWidth(column), ResultsGrid::designWidth(column));
+
+    // Widened, the column has its width back; narrowed again, it gives it up again.
+    w.resize(w.width() + 100, w.height());
+    QTRY_COMPARE(grid->columnWidth(SlotTableModel::Hex), 74);
+    w.resize(w.width() - 100, w.height());
+    QTRY_COMPARE(grid->columnWidth(SlotTableModel::Hex), hex);
+    QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
 }
 
 void ResultsGridTest::tickReachesTableWhenCellIsLeft()

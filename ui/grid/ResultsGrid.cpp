@@ -24,6 +24,7 @@ constexpr std::array<int, SlotTableModel::ColumnCount> columnWidths = {53, 46, 1
 constexpr int headingHeight = 28;
 constexpr int designRowHeight = 21;
 constexpr int indicatorWidth = 15;
+constexpr int lastColumn = SlotTableModel::ColumnCount - 1;
 
 } // namespace
 
@@ -47,6 +48,11 @@ ResultsGrid::ResultsGrid(QWidget* parent)
     rowIndicator->setDefaultSectionSize(designRowHeight);
     rowIndicator->setSectionResizeMode(QHeaderView::Fixed);
     setVerticalHeader(rowIndicator);
+    // A width the user gives the last column is the one it keeps where there is room.
+    connect(celColumnHead, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (column == lastColumn && !m_fittingLastColumn)
+            m_lastColumnWidth = width;
+    });
 
     setItemDelegateForColumn(SlotTableModel::Select, celCheck);
     setItemDelegateForColumn(SlotTableModel::Slot, celWord);
@@ -73,6 +79,8 @@ void ResultsGrid::setModel(QAbstractItemModel* model)
     QTableView::setModel(model);
     for (int column = 0; column < SlotTableModel::ColumnCount; ++column)
         setColumnWidth(column, designWidth(column));
+    m_lastColumnNeeds = 0;
+    setLastColumnWidth(designWidth(lastColumn));
     if (!model)
         return;
     connect(model, &QAbstractItemModel::modelReset, this,
@@ -119,8 +127,38 @@ void ResultsGrid::fitColumnsToRows()
         }
         widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(widestText)));
         const int needed = qCeil(widest) + 8; // the cell's padding and the grid line
-        setColumnWidth(column, std::max(designWidth(column), needed));
+        if (column == lastColumn) {
+            m_lastColumnNeeds = needed;
+            setLastColumnWidth(std::max(designWidth(column), needed));
+        } else {
+            setColumnWidth(column, std::max(designWidth(column), needed));
+        }
     }
+}
+
+void ResultsGrid::setLastColumnWidth(int width)
+{
+    m_lastColumnWidth = width;
+    setColumnWidth(lastColumn, width);
+    fitLastColumnToView();
+}
+
+void ResultsGrid::fitLastColumnToView()
+{
+    if (m_fittingLastColumn || !model() || !isVisible())
+        return;
+    int room = viewport()->width(); // right of the row indicator, left of the scroll bar
+    for (int column = 0; column < lastColumn; ++column)
+        room -= columnWidth(column);
+    const QString heading = SlotTableModel::heading(lastColumn);
+    const int headingNeeds = QFontMetrics(celColumnHead->font()).horizontalAdvance(heading) + 8;
+    const int floor = std::max(headingNeeds, m_lastColumnNeeds);
+    const int width = std::max(std::min(m_lastColumnWidth, room), floor);
+    if (columnWidth(lastColumn) == width)
+        return;
+    m_fittingLastColumn = true;
+    setColumnWidth(lastColumn, width);
+    m_fittingLastColumn = false;
 }
 
 QString ResultsGrid::copyText() const
@@ -192,7 +230,14 @@ void ResultsGrid::scrollContentsBy(int dx, int dy)
 void ResultsGrid::updateGeometries()
 {
     QTableView::updateGeometries();
+    fitLastColumnToView();
     keepTopRowWhole();
+}
+
+void ResultsGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    fitLastColumnToView();
 }
 
 void ResultsGrid::keepTopRowWhole()
