@@ -35,7 +35,7 @@ QStringList facesNotFound(const QWidget& top)
         const QString asked = widget->font().family();
         const QString drawn = QFontInfo(widget->font()).family();
         if (drawn != asked && !QFont::substitutes(asked).contains(drawn))
-            missing << widget->objectName() + u": " + asked + u" -> " + drawn;
+            missing << QStringLiteral("%1: %2 -> %3").arg(widget->objectName(), asked, drawn);
     }
     missing.removeDuplicates();
     return missing;
@@ -92,10 +92,10 @@ void PlatformSmokeTest::everyFaceNamedIsFound()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QStringList inWindow = facesNotFound(w);
-    QVERIFY2(inWindow.isEmpty(), qPrintable(inWindow.join(u", ")));
+    QVERIFY2(inWindow.isEmpty(), qPrintable(inWindow.join(QStringLiteral(", "))));
     TfrmAbout about(QStringLiteral("version 1.00"));
     const QStringList inAbout = facesNotFound(about);
-    QVERIFY2(inAbout.isEmpty(), qPrintable(inAbout.join(u", ")));
+    QVERIFY2(inAbout.isEmpty(), qPrintable(inAbout.join(QStringLiteral(", "))));
     w.close();
     h.exit();
 }
