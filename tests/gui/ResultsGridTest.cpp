@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScrollBar>
@@ -118,7 +119,10 @@ void ResultsGridTest::gridHasItsFixedColumns()
     QCOMPARE(grid->columnWidth(column), width);
     QCOMPARE(dtsData(w)->headerData(column, Qt::Horizontal).toString(), heading);
     QCOMPARE(grid->horizontalHeader(), grid->celColumnHead);
-    QCOMPARE(grid->horizontalHeader()->height(), 28);
+    // The heading row fits its lines at the heading face: a platform that lists no fonts
+    // (offscreen under Wine) measures text that means nothing.
+    if (!QFontDatabase::families().isEmpty())
+        QCOMPARE(grid->horizontalHeader()->height(), 28);
     QCOMPARE(grid->verticalHeader()->width(), 15);
     QCOMPARE(grid->rowHeight(0), 21);
     QCOMPARE(grid->rowHeight(24), 21);
@@ -260,6 +264,8 @@ void ResultsGridTest::headingRowHoldsItsLines()
 {
     // A face taller than the one the grid is drawn for (a fallback face on a system without
     // it) must not cut the two-line headings at top and bottom.
+    if (QFontDatabase::families().isEmpty())
+        QSKIP("this platform lists no fonts (offscreen under Wine): text heights mean nothing");
     QFETCH(int, pixelSize);
     QFETCH(int, calcWidth);
     WindowHarness h;
