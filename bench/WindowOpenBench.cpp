@@ -30,13 +30,25 @@
 #include <string>
 #include <vector>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+// windows.h first
+#include <psapi.h>
+#endif
+
 using namespace corvane::ui;
 
 namespace {
 
-// Peak resident set size of this process so far, in KiB (Linux; 0 elsewhere).
+// Peak resident set size of this process so far, in KiB (on Windows the peak working set).
 long peakKiB()
 {
+#ifdef Q_OS_WIN
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return 0;
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -44,6 +56,7 @@ long peakKiB()
             return std::stol(line.substr(6));
     }
     return 0;
+#endif
 }
 
 double millis(const QElapsedTimer& timer)

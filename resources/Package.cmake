@@ -27,6 +27,22 @@ if(WIN32)
         get_filename_component(folder ${plugin} DIRECTORY)
         install(FILES ${CORVANE_QT_PLUGIN_DIR}/${plugin} DESTINATION ${folder})
     endforeach()
+    # The programs and DLLs come with their symbols (the MinGW libstdc++ alone is 23 MB). Strip
+    # the installed copies, after everything is in place: never the build's files, the Qt
+    # folder or the MinGW tree they are copied from.
+    if(CMAKE_STRIP)
+        # The Qt DLLs are named by $<TARGET_FILE:...>: here by their file names alone.
+        string(REPLACE "TARGET_FILE:" "TARGET_FILE_NAME:" installed "${CORVANE_QT_DLLS}")
+        list(APPEND installed $<TARGET_FILE_NAME:corvane> $<TARGET_FILE_NAME:corvane-report>
+             ${CORVANE_QT_PLUGINS})
+        foreach(dll ${CORVANE_MINGW_RUNTIME_DLLS})
+            get_filename_component(name ${dll} NAME)
+            list(APPEND installed ${name})
+        endforeach()
+        install(CODE "set(CORVANE_STRIP \"${CMAKE_STRIP}\")
+                      set(CORVANE_STRIP_FILES \"${installed}\")")
+        install(SCRIPT ${PROJECT_SOURCE_DIR}/resources/StripInstalled.cmake)
+    endif()
     set(CPACK_GENERATOR ZIP)
     set(CPACK_SYSTEM_NAME win64)
     set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME})

@@ -19,11 +19,8 @@ zip=$(ls "$work"/out/CorvaneCalculator-*-win64.zip)
 export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset WINEPATH QT_QPA_PLATFORM QT_PLUGIN_PATH
 [ -d "$WINEPREFIX" ] || wine wineboot --init >/dev/null 2>&1
-for pair in "MS Sans Serif=Liberation Sans" "Microsoft Sans Serif=Liberation Sans" \
-            "Tahoma=Liberation Sans" "Courier New=Liberation Mono"; do
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" /d "${pair#*=}" /f \
-        >/dev/null 2>&1
-done
+source tests/wine/wine-fonts.sh
+map_windows_fonts
 # Wine hands no QT_* variable to a Windows program: the scale goes through the registry.
 wine reg add 'HKCU\Environment' /v QT_SCALE_FACTOR /d "$scale" /f >/dev/null 2>&1
 folder=$WINEPREFIX/drive_c/Programs/$(basename "$zip" .zip)
@@ -38,7 +35,10 @@ openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1
 shot() { sleep "${2:-2}"; import -window root "$out/$1.png"; echo "$out/$1.png"; }
+# Design pixels as the screen has them at this scale.
+scaled() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s }'; }
 
+# A fresh program folder: the window opens at its default place.
 (cd "$folder" && exec wine ./corvane.exe "Z:${capture//\//\\}") &
 app=$!
 window=$(xdotool search --sync --onlyvisible --name '^Corvane Calculator$' | head -1)
@@ -48,12 +48,18 @@ shot 2-output-page
 xdotool key ctrl+Tab
 shot 3-chart-page
 xdotool key ctrl+shift+Tab
-# The context menu of the Output page: its last entry is Save Record..., About comes before.
+# The Output page's context menu: right-click the results panel left of its labels (it lies
+# above the bottom panel of 35 pixels and is 91 high), then its About entry by its key.
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + WIDTH - 40)) $((Y + HEIGHT - 40)) click 3
+xdotool mousemove --window "$window" "$(scaled 40)" $((HEIGHT - $(scaled 80))) click 3
 shot 4-context-menu
-xdotool key Escape
+xdotool key a
+about=$(xdotool search --sync --onlyvisible --name '^About Corvane Calculator$' | head -1)
+shot 5-about-box
+xdotool windowactivate --sync "$about" key Return
 xdotool windowactivate --sync "$window" key alt+o
-shot 5-open-log-dialog
+shot 6-open-log-dialog
 xdotool key Escape
-echo "The About box: pick it from the context menu ($out/4-context-menu.png), then run shot by hand."
+sleep 1
+xdotool windowactivate --sync "$window" key alt+c
+wait "$app" || true

@@ -3,6 +3,8 @@
 // The Windows build runs it under Wine with the real "windows" platform on a virtual screen.
 #include "WindowHarness.h"
 
+#include "About.h"
+
 #include <QAbstractItemView>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -17,7 +19,29 @@ class PlatformSmokeTest : public QObject
 
 private slots:
     void openLogShowsRowsAndCloseWritesSettings();
+    void everyFaceNamedIsFound();
 };
+
+namespace {
+
+// The widgets whose face was not found: the face asked for, then the one drawn.
+QStringList facesNotFound(const QWidget& top)
+{
+    QStringList missing;
+    QList<const QWidget*> widgets{&top};
+    for (const QWidget* child : top.findChildren<QWidget*>())
+        widgets << child;
+    for (const QWidget* widget : widgets) {
+        const QString asked = widget->font().family();
+        const QString drawn = QFontInfo(widget->font()).family();
+        if (drawn != asked && !QFont::substitutes(asked).contains(drawn))
+            missing << QStringLiteral("%1: %2 -> %3").arg(widget->objectName(), asked, drawn);
+    }
+    missing.removeDuplicates();
+    return missing;
+}
+
+} // namespace
 
 void PlatformSmokeTest::openLogShowsRowsAndCloseWritesSettings()
 {
@@ -53,6 +77,27 @@ void PlatformSmokeTest::openLogShowsRowsAndCloseWritesSettings()
     QVERIFY2(
         ini.contains("Dir=" + QDir::toNativeSeparators(QStringLiteral(CORVANE_FIXTURES)).toUtf8()),
         ini.constData());
+}
+
+void PlatformSmokeTest::everyFaceNamedIsFound()
+{
+    // Windows has every face the window and the About box name (the Wine test prefix maps them
+    // to the Liberation faces); one that is missing falls back to a face of another shape,
+    // which wraps and clips the fixed pixel layout. Elsewhere fontconfig answers with the
+    // metric-compatible faces under their own names.
+    if (QGuiApplication::platformName() != QStringLiteral("windows"))
+        QSKIP("the Windows faces are only found under their own names on Windows");
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QStringList inWindow = facesNotFound(w);
+    QVERIFY2(inWindow.isEmpty(), qPrintable(inWindow.join(QStringLiteral(", "))));
+    TfrmAbout about(QStringLiteral("version 1.00"));
+    const QStringList inAbout = facesNotFound(about);
+    QVERIFY2(inAbout.isEmpty(), qPrintable(inAbout.join(QStringLiteral(", "))));
+    w.close();
+    h.exit();
 }
 
 QTEST_MAIN(PlatformSmokeTest)

@@ -31,6 +31,16 @@ public:
         return connected;
     }
 
+    // True when a copy answers a second start: it runs its event loop. A copy listens from its
+    // first moments, before its window is made, and answers only once the window runs; under
+    // Wine on a busy machine making the window can take longer than the 5 s a second start
+    // waits for the answer.
+    bool answering() const
+    {
+        corvane::SingleInstance probe(lockName());
+        return probe.activateFirst(1000);
+    }
+
     const QString path;
 };
 

@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScrollBar>
@@ -58,6 +59,10 @@ private slots:
     void eachLoadStartsFromFixedWidths();
     void wholeRowsAtEveryScrollPosition_data();
     void wholeRowsAtEveryScrollPosition();
+    void headingRowHoldsItsLines_data();
+    void headingRowHoldsItsLines();
+    void gridFitsItsPageWithoutSideScrolling_data();
+    void gridFitsItsPageWithoutSideScrolling();
     void tickReachesTableWhenCellIsLeft();
     void currentRowStaysOnRecomputation();
     void clickTicksAndLeavingCommits();
@@ -114,7 +119,10 @@ void ResultsGridTest::gridHasItsFixedColumns()
     QCOMPARE(grid->columnWidth(column), width);
     QCOMPARE(dtsData(w)->headerData(column, Qt::Horizontal).toString(), heading);
     QCOMPARE(grid->horizontalHeader(), grid->celColumnHead);
-    QCOMPARE(grid->horizontalHeader()->height(), 28);
+    // The heading row fits its lines at the heading face: a platform that lists no fonts
+    // (offscreen under Wine) measures text that means nothing.
+    if (!QFontDatabase::families().isEmpty())
+        QCOMPARE(grid->horizontalHeader()->height(), 28);
     QCOMPARE(grid->verticalHeader()->width(), 15);
     QCOMPARE(grid->rowHeight(0), 21);
     QCOMPARE(grid->rowHeight(24), 21);
@@ -239,6 +247,101 @@ void ResultsGridTest::wholeRowsAtEveryScrollPosition()
     w.resize(w.width(), w.height() + 30);
     QTRY_COMPARE(grid->rowViewportPosition(grid->rowAt(0)), 0);
     QCOMPARE(grid->rowAt(0), bar->value());
+}
+
+void ResultsGridTest::headingRowHoldsItsLines_data()
+{
+    // The heading face's character height, and a width the user gave the Calc column.
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<int>("calcWidth");
+    QTest::newRow("the grid's own face") << 12 << 116;
+    QTest::newRow("a taller face") << 17 << 116;
+    QTest::newRow("a much taller face") << 30 << 116;
+    QTest::newRow("a narrowed column, three lines") << 12 << 45;
+}
+
+void ResultsGridTest::headingRowHoldsItsLines()
+{
+    // A face taller than the one the grid is drawn for (a fallback face on a system without
+    // it) must not cut the two-line headings at top and bottom.
+    if (QFontDatabase::families().isEmpty())
+        QSKIP("this platform lists no fonts (offscreen under Wine): text heights mean nothing");
+    QFETCH(int, pixelSize);
+    QFETCH(int, calcWidth);
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    h.openLog(WindowHarness::fixture("full_cassette.log"));
+    ColumnHeadView* head = grdResults(w)->celColumnHead;
+    QFont font = head->font();
+    font.setPixelSize(pixelSize);
+    head->setFont(font);
+    grdResults(w)->setColumnWidth(SlotTableModel::Calc, calcWidth);
+    const QFontMetrics metrics(font);
+    int tallest = 0;
+    for (int column = 0; column < SlotTableModel::ColumnCount; ++column) {
+        const QRect cell(0, 0, head->sectionSize(column) - 4, 1000);
+        const QRect lines = metrics.boundingRect(cell, Qt::AlignCenter | Qt::TextWordWrap,
+                                                 SlotTableModel::heading(column));
+        tallest = std::max(tallest, lines.height());
+    }
+    QVERIFY2(tallest >= 2 * metrics.height(), "Thickness (mils) takes two lines or more");
+    QCOMPARE(head->height(), std::max(28, tallest));
+    QCOMPARE(head->neededHeight(), head->height());
+    // Back at the grid's face and widths, the row is 28 pixels high again.
+    font.setPixelSize(12);
+    head->setFont(font);
+    grdResults(w)->setColumnWidth(SlotTableModel::Calc, 116);
+    if (QFontMetrics(font).height() <= 14) // the faces the window is drawn for
+        QCOMPARE(head->height(), 28);
+}
+
+void ResultsGridTest::gridFitsItsPageWithoutSideScrolling_data()
+{
+    // The window's outer width, the capture, and the Hex column's width.
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("capture");
+    QTest::addColumn<bool>("hexAsDesigned");
+    QTest::newRow("smallest window") << 600 << "full_cassette.log" << false;
+    QTest::newRow("room to spare") << 700 << "full_cassette.log" << true;
+    QTest::newRow("few rows, no vertical bar") << 600 << "basic.log" << true;
+}
+
+void ResultsGridTest::gridFitsItsPageWithoutSideScrolling()
+{
+    // The fixed widths beside the vertical scroll bar are a few pixels wider than the page at
+    // the smallest window: the last column gives them up, never below what it shows.
+    QFETCH(int, width);
+    QFETCH(QString, capture);
+    QFETCH(bool, hexAsDesigned);
+    WindowHarness h;
+    h.writeIni(QByteArray("[Main]\nLeft=0\nTop=0\nHeight=480\nWidth=") + QByteArray::number(width) +
+               '\n');
+    TfrmCorvaneMain& w = h.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    h.openLog(WindowHarness::fixture(capture.toLatin1().constData()));
+    pgeMain(w)->setCurrentWidget(tabOutput(w));
+    ResultsGrid* grid = grdResults(w);
+    QTRY_VERIFY(grid->isVisible());
+    QTRY_COMPARE(grid->horizontalScrollBar()->maximum(), 0);
+    const int hex = grid->columnWidth(SlotTableModel::Hex);
+    if (hexAsDesigned)
+        QCOMPARE(hex, 74);
+    else // as much as the system's frames and scroll bar leave
+        QVERIFY2(hex <= 74, qPrintable(QString::number(hex)));
+    const QFontMetrics bold(grid->celColumnHead->font());
+    const QFontMetrics body(grid->font());
+    QVERIFY(hex > bold.horizontalAdvance(QStringLiteral("Hex")) + 4);
+    QVERIFY(hex > body.horizontalAdvance(QStringLiteral("FFFE")) + 4);
+    for (int column = 0; column < SlotTableModel::Hex; ++column)
+        QCOMPARE(grid->columnWidth(column), ResultsGrid::fixedColumnWidth(column));
+
+    // Widened, the column has its width back; narrowed again, it gives it up again.
+    w.resize(w.width() + 100, w.height());
+    QTRY_COMPARE(grid->columnWidth(SlotTableModel::Hex), 74);
+    w.resize(w.width() - 100, w.height());
+    QTRY_COMPARE(grid->columnWidth(SlotTableModel::Hex), hex);
+    QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
 }
 
 void ResultsGridTest::tickReachesTableWhenCellIsLeft()

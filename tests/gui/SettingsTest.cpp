@@ -65,6 +65,8 @@ private slots:
     void savedPlaceLimitedToTheScreen();
     void placementOnScreens_data();
     void placementOnScreens();
+    void unsavedPlaceShownWhole_data();
+    void unsavedPlaceShownWhole();
     void lastDirectoryComesBackAfterRestart();
     void failedWriteAtExitShowsErrorBox();
     void geometryConversion();
@@ -255,8 +257,12 @@ void SettingsTest::firstStartUsesDefaults()
     TfrmCorvaneMain& w = h.start();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    // The default width 368 is raised to the minimum 600.
-    QTRY_COMPARE(w.frameGeometry(), QRect(196, 341, 600, 424));
+    // The default width 368 is raised to the minimum 600. A screen too small for the default
+    // place (the offscreen one is 800 by 600) shows the window whole, moved up.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int top = std::max(screen.top(), std::min(341, screen.bottom() + 1 - 424));
+    QTRY_COMPARE(w.frameGeometry(), QRect(196, top, 600, 424));
+    QVERIFY(screen.contains(w.frameGeometry()) || screen.height() < 424);
     h.openLog(QString());
     QCOMPARE(h.chooserStarts, QStringList{QStringLiteral(".")});
 }
@@ -265,11 +271,14 @@ void SettingsTest::garbledValueReadsAsDefault_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QRect>("frame");
+    // An edge that cannot be read is the default one, and the window is shown whole in that
+    // direction (the offscreen screen is 800 pixels wide).
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QTest::newRow("left not a number")
         << QByteArray("[Main]\nLeft=abc\nTop=50\nHeight=450\nWidth=640\n")
-        << QRect(196, 50, 640, 450);
+        << QRect(std::min(196, screen.right() + 1 - 640), 50, 640, 450);
     QTest::newRow("top empty") << QByteArray("[Main]\nLeft=20\nTop=\nHeight=450\nWidth=640\n")
-                               << QRect(20, 341, 640, 450);
+                               << QRect(20, std::min(341, screen.bottom() + 1 - 450), 640, 450);
     QTest::newRow("height not a number")
         << QByteArray("[Main]\nLeft=20\nTop=50\nHeight=4x0\nWidth=640\n")
         << QRect(20, 50, 640, 424);
@@ -441,6 +450,46 @@ void SettingsTest::placementOnScreens()
     QFETCH(QRect, placed);
     const QList<QRect> areas{QRect(0, 0, 1920, 1040), QRect(1920, 100, 1280, 1024)};
     QCOMPARE(corvane::ui::placeSavedWindow(topLeft, size, 30, areas, QSize(600, 392)), placed);
+}
+
+void SettingsTest::unsavedPlaceShownWhole_data()
+{
+    // The default place (196, 341, 600 by 424) on screens given by their available area in
+    // device-independent pixels: at 150% a 1600 by 1100 screen is 1067 by 733.
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<int>("axes"); // the edges that were never saved
+    QTest::addColumn<QRect>("placed");
+    const int both = Qt::Horizontal | Qt::Vertical;
+    QTest::newRow("1600 by 1100 at 100%")
+        << QRect(0, 0, 1600, 1100) << both << QRect(196, 341, 600, 424);
+    QTest::newRow("1600 by 1100 at 150%")
+        << QRect(0, 0, 1067, 733) << both << QRect(196, 309, 600, 424);
+    QTest::newRow("1366 by 768 at 125%, taskbar below")
+        << QRect(0, 0, 1093, 582) << both << QRect(196, 158, 600, 424);
+    QTest::newRow("smaller than the window")
+        << QRect(0, 0, 500, 300) << both << QRect(0, 0, 600, 424);
+    QTest::newRow("narrow screen, top saved")
+        << QRect(0, 0, 700, 600) << int(Qt::Horizontal) << QRect(100, 341, 600, 424);
+    QTest::newRow("second screen to the left")
+        << QRect(-1280, 0, 1280, 700) << both << QRect(-600, 276, 600, 424);
+}
+
+void SettingsTest::unsavedPlaceShownWhole()
+{
+    QFETCH(QRect, area);
+    QFETCH(int, axes);
+    QFETCH(QRect, placed);
+    const QRect defaultPlace(196, 341, 600, 424);
+    const auto orientations = Qt::Orientations::fromInt(axes);
+    QCOMPARE(corvane::ui::showWhole(defaultPlace, {area}, orientations), placed);
+    // The window as it opens on that screen: limited to the screen first, then shown whole.
+    const QRect opened = corvane::ui::showWhole(
+        corvane::ui::placeSavedWindow(defaultPlace.topLeft(), defaultPlace.size(), 30, {area},
+                                      QSize(600, 392)),
+        {area}, orientations);
+    if (area.width() >= 600 && area.height() >= 424 &&
+        orientations == (Qt::Horizontal | Qt::Vertical))
+        QVERIFY(area.contains(opened));
 }
 
 void SettingsTest::lastDirectoryComesBackAfterRestart()

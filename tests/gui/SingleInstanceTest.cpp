@@ -86,7 +86,7 @@ void SingleInstanceTest::secondProcessEndsWhileFirstRuns()
     QProcess first;
     first.start(program.path, {});
     QVERIFY(first.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(program.listening(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.answering(), 20000);
 
     QProcess second;
     second.start(program.path, {});

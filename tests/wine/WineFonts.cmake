@@ -1,13 +1,16 @@
 # wine_map_windows_fonts(LAUNCHER): maps the Windows faces the window asks for to the Liberation
-# faces in the current Wine prefix (the prefix comes from WINEPREFIX). Liberation Mono has
-# Courier New's metrics; Liberation Sans only roughly those of Tahoma and MS Sans Serif.
+# faces in the current Wine prefix (the prefix comes from WINEPREFIX), from the list in
+# windows-fonts.txt (the scripts under Wine read the same list through wine-fonts.sh).
+# Liberation Sans, Serif and Mono have the metrics of Arial, Times New Roman and Courier New;
+# Liberation Sans only roughly those of Tahoma and MS Sans Serif. Every face the window names
+# is on the list: one left out falls back to a serif face under Wine, which has none of them.
 # Wine's font Replacements, not FontSubstitutes: a substitute is not listed when a program
 # enumerates the fonts, so Qt's font database never sees it and falls back to another family;
 # a replacement is listed under the Windows name.
 function(wine_map_windows_fonts launcher)
     set(key "HKCU\\Software\\Wine\\Fonts\\Replacements")
-    foreach(pair "MS Sans Serif=Liberation Sans" "Microsoft Sans Serif=Liberation Sans"
-                 "Tahoma=Liberation Sans" "Courier New=Liberation Mono")
+    file(STRINGS "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows-fonts.txt" pairs)
+    foreach(pair ${pairs})
         string(REPLACE "=" ";" pair "${pair}")
         list(GET pair 0 face)
         list(GET pair 1 substitute)

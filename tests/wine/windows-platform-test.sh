@@ -25,10 +25,7 @@ trap cleanup EXIT
 start_xvfb || { echo "SKIPPED: Xvfb cannot start a virtual screen"; exit 0; }
 mkdir -p "$WINEPREFIX"
 wine wineboot --init >/dev/null 2>&1 || { echo "SKIPPED: Wine cannot start a prefix"; exit 0; }
-# The faces the window asks for, as in the test prefix (WineFonts.cmake).
-for pair in "MS Sans Serif=Liberation Sans" "Microsoft Sans Serif=Liberation Sans" \
-    "Tahoma=Liberation Sans" "Courier New=Liberation Mono"; do
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" /d "${pair#*=}" /f \
-        >/dev/null 2>&1
-done
+# The faces the window asks for, as in the test prefix.
+source "$(dirname "$0")/wine-fonts.sh"
+map_windows_fonts
 wine "$exe"

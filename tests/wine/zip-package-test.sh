@@ -30,6 +30,17 @@ mkdir -p "$programs"
 unzip -q "$zip" -d "$programs"
 folder=$programs/$(basename "$zip" .zip)
 [ -f "$folder/corvane.exe" ] || { echo "corvane.exe is not at the top of the package folder"; exit 1; }
+# The programs and DLLs are stripped: no debugging sections (they tripled the package).
+objdump=$(command -v x86_64-w64-mingw32-objdump || true)
+if [ -n "$objdump" ]; then
+    for binary in "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll; do
+        if "$objdump" -h "$binary" | grep -q ' \.debug_'; then
+            echo "${binary#"$folder"/} in the package is not stripped"
+            exit 1
+        fi
+    done
+fi
+echo "unpacked: $(du -sb "$folder" | cut -f1) bytes"
 
 # A private virtual screen.
 source "$(dirname "$0")/xvfb.sh"

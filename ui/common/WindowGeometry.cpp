@@ -41,6 +41,19 @@ bool titleBarReachable(const QRect& outer, int titleBarHeight, const QList<QRect
     });
 }
 
+// `outer` moved along `axes` onto `area`, as far as it is smaller than the area; its top left
+// corner (and so the title bar) stays on the area in any case.
+QRect movedOnto(QRect outer, const QRect& area, Qt::Orientations axes)
+{
+    if (axes & Qt::Horizontal)
+        outer.moveLeft(
+            std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())));
+    if (axes & Qt::Vertical)
+        outer.moveTop(
+            std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
+    return outer;
+}
+
 } // namespace
 
 QSize innerSize(const QSize& outer, const QMargins& frame)
@@ -79,27 +92,22 @@ QRect placeSavedWindow(const QPoint& saved, const QSize& savedSize, int titleBar
 
     const QRect area = nearestArea(topLeft, areas);
     QRect outer(topLeft, size.boundedTo(area.size()).expandedTo(minimum));
-    // Onto the screen, as far as the window is smaller than it; the top left corner (and so
-    // the title bar) stays on it in any case.
-    const auto intoLeft = [&] {
-        outer.moveLeft(
-            std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())));
-    };
-    const auto intoTop = [&] {
-        outer.moveTop(
-            std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
-    };
     // A size cut to the screen fits it only where the screen begins: else the bottom panel
     // with Open Log and Close would hang off the screen.
+    Qt::Orientations cut;
     if (size.width() > area.width())
-        intoLeft();
+        cut |= Qt::Horizontal;
     if (size.height() > area.height())
-        intoTop();
-    if (!titleBarReachable(outer, std::min(titleBarHeight, outer.height()), areas)) {
-        intoLeft();
-        intoTop();
-    }
+        cut |= Qt::Vertical;
+    outer = movedOnto(outer, area, cut);
+    if (!titleBarReachable(outer, std::min(titleBarHeight, outer.height()), areas))
+        outer = movedOnto(outer, area, Qt::Horizontal | Qt::Vertical);
     return outer;
+}
+
+QRect showWhole(const QRect& outer, const QList<QRect>& areas, Qt::Orientations axes)
+{
+    return areas.isEmpty() ? outer : movedOnto(outer, nearestArea(outer.topLeft(), areas), axes);
 }
 
 QPoint centredOn(const QSize& outer, const QRect& owner)

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <Qt>
 
 namespace corvane::ui {
 
@@ -25,6 +26,13 @@ bool isOnAnyScreen(const QRect& outer, const QList<QRect>& areas);
 //   width must lie on one screen's available area, else the window moves onto that screen.
 QRect placeSavedWindow(const QPoint& topLeft, const QSize& size, int titleBarHeight,
                        const QList<QRect>& areas, const QSize& minimum);
+
+// Where a window whose place was never saved opens: `outer`, the default place, moved along
+// `axes` onto the available area that holds its top left corner (or the nearest one) as far as
+// needed to show it whole; a window larger than that area begins where the area begins. The
+// default place is made for a screen at 100%: on a smaller or scaled screen the bottom panel
+// with Open Log and Close would hang off it.
+QRect showWhole(const QRect& outer, const QList<QRect>& areas, Qt::Orientations axes);
 
 // Top-left corner that centres a window of `outer` size in `area` (kept inside it when the
 // window is larger).

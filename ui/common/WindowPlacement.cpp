@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <limits>
+
 namespace corvane::ui {
 
 WindowPlacement::WindowPlacement(QWidget& window, QSize minimumOuterSize, QRect defaultOuter)
@@ -18,16 +20,27 @@ WindowPlacement::WindowPlacement(QWidget& window, QSize minimumOuterSize, QRect 
 
 void WindowPlacement::read(const IniFile& ini, const char* section)
 {
-    const int left = ini.readInteger(section, "Left", m_defaultOuter.left());
-    const int top = ini.readInteger(section, "Top", m_defaultOuter.top());
+    // A left or top edge that was never saved (or cannot be read) is the default one, and the
+    // window is then shown whole in that direction; a saved place is kept as it was left.
+    constexpr int unsaved = std::numeric_limits<int>::min();
+    const int left = ini.readInteger(section, "Left", unsaved);
+    const int top = ini.readInteger(section, "Top", unsaved);
     const int height = ini.readInteger(section, "Height", m_defaultOuter.height());
     const int width = ini.readInteger(section, "Width", m_defaultOuter.width());
+    Qt::Orientations unsavedAxes;
+    if (left == unsaved)
+        unsavedAxes |= Qt::Horizontal;
+    if (top == unsaved)
+        unsavedAxes |= Qt::Vertical;
 
     QList<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens())
         areas << screen->availableGeometry();
-    const QRect outer = placeSavedWindow(QPoint(left, top), QSize(width, height), titleBarHeight(),
-                                         areas, m_minimumOuterSize);
+    const QPoint topLeft(left == unsaved ? m_defaultOuter.left() : left,
+                         top == unsaved ? m_defaultOuter.top() : top);
+    const QRect outer = showWhole(placeSavedWindow(topLeft, QSize(width, height), titleBarHeight(),
+                                                   areas, m_minimumOuterSize),
+                                  areas, unsavedAxes);
     m_window.move(outer.topLeft());
     // Until the window system tells the frame, it counts as none; followFrame then brings the
     // outer size to this.

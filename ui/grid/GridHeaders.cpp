@@ -1,8 +1,12 @@
 #include "GridHeaders.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
 #include <qdrawutil.h>
+
+#include <algorithm>
 
 namespace corvane::ui {
 
@@ -15,13 +19,64 @@ void drawRaisedCell(QPainter* painter, const QRect& rect, const QPalette& palett
     qDrawShadePanel(painter, rect, palette, false, 1, &fill);
 }
 
+// A heading's text lies inside its raised cell, this far from the cell's edges.
+constexpr int headingFlags = Qt::AlignCenter | Qt::TextWordWrap;
+constexpr int headingPadX = 2;
+constexpr int headingPadY = 1;
+
+QRect headingTextRect(const QRect& cell)
+{
+    return cell.adjusted(headingPadX, headingPadY, -headingPadX, -headingPadY);
+}
+
 } // namespace
 
-ColumnHeadView::ColumnHeadView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+ColumnHeadView::ColumnHeadView(int layoutHeight, QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent), m_layoutHeight(layoutHeight)
 {
     setSectionsClickable(false);
     setHighlightSections(false);
     setDefaultAlignment(Qt::AlignCenter);
+    setFixedHeight(m_layoutHeight);
+    connect(this, &QHeaderView::sectionResized, this, &ColumnHeadView::fitHeight);
+}
+
+void ColumnHeadView::setModel(QAbstractItemModel* model)
+{
+    QHeaderView::setModel(model);
+    if (model)
+        connect(model, &QAbstractItemModel::headerDataChanged, this, &ColumnHeadView::fitHeight);
+    fitHeight();
+}
+
+int ColumnHeadView::neededHeight() const
+{
+    const QFontMetrics metrics(font());
+    int needed = m_layoutHeight;
+    for (int section = 0; model() && section < count(); ++section) {
+        const QString text = model()->headerData(section, orientation()).toString();
+        const int width = std::max(1, sectionSize(section) - 2 * headingPadX);
+        const QRect lines = metrics.boundingRect(QRect(0, 0, width, 1 << 20), headingFlags, text);
+        // The line boxes hold the face's room above the capitals and below the baseline, so
+        // the lines may reach over the cell's one-pixel bevel at top and bottom.
+        needed = std::max(needed, lines.height());
+    }
+    return needed;
+}
+
+bool ColumnHeadView::event(QEvent* event)
+{
+    const bool handled = QHeaderView::event(event);
+    if (event->type() == QEvent::FontChange)
+        fitHeight();
+    return handled;
+}
+
+void ColumnHeadView::fitHeight()
+{
+    const int needed = neededHeight();
+    if (height() != needed)
+        setFixedHeight(needed);
 }
 
 void ColumnHeadView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
@@ -32,13 +87,12 @@ void ColumnHeadView::paintSection(QPainter* painter, const QRect& rect, int logi
     drawRaisedCell(painter, rect, palette(), Qt::yellow);
     const QString text =
         model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
-    const QRect textRect = rect.adjusted(2, 1, -2, -1);
-    constexpr int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    const QRect textRect = headingTextRect(rect);
     painter->setFont(font());
     painter->setPen(palette().color(QPalette::Light)); // the raised look: a light edge
-    painter->drawText(textRect.translated(-1, -1), flags, text);
+    painter->drawText(textRect.translated(-1, -1), headingFlags, text);
     painter->setPen(Qt::black);
-    painter->drawText(textRect, flags, text);
+    painter->drawText(textRect, headingFlags, text);
     painter->restore();
 }
 

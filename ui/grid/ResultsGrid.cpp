@@ -24,11 +24,12 @@ constexpr std::array<int, SlotTableModel::ColumnCount> columnWidths = {53, 46, 1
 constexpr int headingHeight = 28;
 constexpr int fixedRowHeight = 21;
 constexpr int indicatorWidth = 15;
+constexpr int lastColumn = SlotTableModel::ColumnCount - 1;
 
 } // namespace
 
 ResultsGrid::ResultsGrid(QWidget* parent)
-    : QTableView(parent), celColumnHead(new corvane::ui::ColumnHeadView(this)),
+    : QTableView(parent), celColumnHead(new corvane::ui::ColumnHeadView(headingHeight, this)),
       rowIndicator(new corvane::ui::RowIndicatorView(this)),
       celCheck(new corvane::ui::CheckCellDelegate(this)),
       celWord(new corvane::ui::NumberCellDelegate(this)),
@@ -38,7 +39,6 @@ ResultsGrid::ResultsGrid(QWidget* parent)
     setFont(layoutFont(QStringLiteral("Arial"), 12));
 
     celColumnHead->setFont(layoutFont(QStringLiteral("Arial"), 12, true));
-    celColumnHead->setFixedHeight(headingHeight);
     celColumnHead->setSectionResizeMode(QHeaderView::Interactive);
     celColumnHead->setStretchLastSection(false);
     setHorizontalHeader(celColumnHead);
@@ -48,6 +48,11 @@ ResultsGrid::ResultsGrid(QWidget* parent)
     rowIndicator->setDefaultSectionSize(fixedRowHeight);
     rowIndicator->setSectionResizeMode(QHeaderView::Fixed);
     setVerticalHeader(rowIndicator);
+    // A width the user gives the last column is the one it keeps where there is room.
+    connect(celColumnHead, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (column == lastColumn && !m_fittingLastColumn)
+            m_lastColumnWidth = width;
+    });
 
     setItemDelegateForColumn(SlotTableModel::Select, celCheck);
     setItemDelegateForColumn(SlotTableModel::Slot, celWord);
@@ -74,6 +79,8 @@ void ResultsGrid::setModel(QAbstractItemModel* model)
     QTableView::setModel(model);
     for (int column = 0; column < SlotTableModel::ColumnCount; ++column)
         setColumnWidth(column, fixedColumnWidth(column));
+    m_lastColumnNeeds = 0;
+    setLastColumnWidth(fixedColumnWidth(lastColumn));
     if (!model)
         return;
     connect(model, &QAbstractItemModel::modelReset, this,
@@ -120,8 +127,38 @@ void ResultsGrid::fitColumnsToRows()
         }
         widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(widestText)));
         const int needed = qCeil(widest) + 8; // the cell's padding and the grid line
-        setColumnWidth(column, std::max(fixedColumnWidth(column), needed));
+        if (column == lastColumn) {
+            m_lastColumnNeeds = needed;
+            setLastColumnWidth(std::max(fixedColumnWidth(column), needed));
+        } else {
+            setColumnWidth(column, std::max(fixedColumnWidth(column), needed));
+        }
     }
+}
+
+void ResultsGrid::setLastColumnWidth(int width)
+{
+    m_lastColumnWidth = width;
+    setColumnWidth(lastColumn, width);
+    fitLastColumnToView();
+}
+
+void ResultsGrid::fitLastColumnToView()
+{
+    if (m_fittingLastColumn || !model() || !isVisible())
+        return;
+    int room = viewport()->width(); // right of the row indicator, left of the scroll bar
+    for (int column = 0; column < lastColumn; ++column)
+        room -= columnWidth(column);
+    const QString heading = SlotTableModel::heading(lastColumn);
+    const int headingNeeds = QFontMetrics(celColumnHead->font()).horizontalAdvance(heading) + 8;
+    const int floor = std::max(headingNeeds, m_lastColumnNeeds);
+    const int width = std::max(std::min(m_lastColumnWidth, room), floor);
+    if (columnWidth(lastColumn) == width)
+        return;
+    m_fittingLastColumn = true;
+    setColumnWidth(lastColumn, width);
+    m_fittingLastColumn = false;
 }
 
 QString ResultsGrid::copyText() const
@@ -193,7 +230,14 @@ void ResultsGrid::scrollContentsBy(int dx, int dy)
 void ResultsGrid::updateGeometries()
 {
     QTableView::updateGeometries();
+    fitLastColumnToView();
     keepTopRowWhole();
+}
+
+void ResultsGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    fitLastColumnToView();
 }
 
 void ResultsGrid::keepTopRowWhole()

@@ -29,6 +29,13 @@ public:
     // window calls it once a capture has loaded, so every load starts from the fixed widths.
     void fitColumnsToRows();
 
+    // The fixed widths beside the vertical scroll bar are a few pixels wider than the page at
+    // the window's smallest width (how many depends on the system's frames and scroll bar).
+    // Rather than scroll sideways for them, the last column (Hex, whose four digits leave it
+    // the most room) gives up what is missing while the grid is shown, never below what its
+    // heading and values need; a wider grid gives it back.
+    void fitLastColumnToView();
+
     // The rows as the clipboard gets them.
     QString copyText() const;
     void copyToClipboard() const;
@@ -48,9 +55,15 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void keepTopRowWhole();
+    void setLastColumnWidth(int width);
+
+    int m_lastColumnWidth = 0; // what the last column has when there is room
+    int m_lastColumnNeeds = 0; // what its values need, from the rows of the last load
+    bool m_fittingLastColumn = false;
 };
 
 } // namespace corvane::ui
