@@ -5,7 +5,8 @@
 #
 #   bench/measure-window.sh [BUILD_DIR]   (default build/; RUNS=5 SIZES="10 100 1000";
 #                                          RUNS_1GB=3; PLAIN_RUNS=1 up to PLAIN_MAX_MB=100;
-#                                          copying everything up to COPY_MAX_MB=100)
+#                                          copying everything up to COPY_MAX_MB=100;
+#                                          SKIP_BUILD=1 measures the programs as they are)
 #   CAPTURE=FILE bench/measure-window.sh  the same with FILE instead of the synthetic captures,
 #                                         such as a huge table from bench/make-table-capture.sh
 #
@@ -22,7 +23,7 @@ plain_max=${PLAIN_MAX_MB:-100}
 copy_max=${COPY_MAX_MB:-100}
 sizes=${SIZES:-10 100 1000}
 
-cmake --build "$build" --target corvane-window-bench corvane-make-capture >/dev/null
+[ -n "${SKIP_BUILD:-}" ] || cmake --build "$build" --target corvane-window-bench corvane-make-capture >/dev/null
 bench="$build/corvane-window-bench"
 captures="$build/bench-captures"
 mkdir -p "$captures"

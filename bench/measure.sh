@@ -4,7 +4,8 @@
 # programs taking turns), and peak memory (maximum resident set size; the pages of a mapped
 # capture count).
 #
-#   bench/measure.sh [BUILD_DIR]   (default build/; RUNS=15, RUNS_1GB=5, SIZES="10 100 1000")
+#   bench/measure.sh [BUILD_DIR]   (default build/; RUNS=15, RUNS_1GB=9, SIZES="10 100 1000";
+#                                   SKIP_BUILD=1 measures the programs as they are)
 #
 # Targets: the report within 2x of `wc -l`; peak memory at most 1.2x the file size plus 30 MiB;
 # cost linear in the file size (1 GB / 100 MB within 12x). The captures are made under
@@ -14,13 +15,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 runs=${RUNS:-15}
-runs_1gb=${RUNS_1GB:-5}
+runs_1gb=${RUNS_1GB:-9}
 sizes=${SIZES:-10 100 1000}
 
 source scripts/setup.sh
 corvane_install "${corvane_bench_packages[@]}"
-cmake --build "$build" --target corvane-report corvane-make-capture >/dev/null
-report="$build/corvane-report"
+[ -n "${SKIP_BUILD:-}" ] || cmake --build "$build" --target corvane-report corvane-make-capture >/dev/null
+report=${REPORT:-$build/corvane-report} # REPORT= another build, such as the one before a change
 captures="$build/bench-captures"
 mkdir -p "$captures"
 
