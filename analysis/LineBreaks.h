@@ -128,25 +128,10 @@ void forEachLineEndPlain(const unsigned char* p, std::size_t size, Found&& found
     }
 }
 
-// The first byte at or after `from` that ends a line, or `size` when none does. Eight bytes a
-// step: it walks single lines, not whole captures.
-inline std::size_t nextLineEnd(const unsigned char* p, std::size_t size, std::size_t from)
-{
-    std::size_t i = from;
-    for (; i + 9 <= size; i += 8) {
-        const std::uint64_t word = loadWord(p + i);
-        const std::uint64_t lfNext = detail::bytesEqual(loadWord(p + i + 1), '\n');
-        const std::uint64_t bits =
-            detail::bytesEqual(word, '\n') | (detail::bytesEqual(word, '\r') & ~lfNext);
-        if (bits != 0)
-            return i + static_cast<std::size_t>(std::countr_zero(bits)) / 8;
-    }
-    for (; i < size; ++i) {
-        if (endsLine(p, i, size))
-            return i;
-    }
-    return size;
-}
+// The first byte at or after `from` that ends a line, or `size` when none does: sixty-four
+// bytes a step with SSE2 (a row of a million-row table and a row of 100 MB alike), eight in
+// plain C++.
+inline std::size_t nextLineEnd(const unsigned char* p, std::size_t size, std::size_t from);
 
 namespace detail {
 
@@ -267,6 +252,33 @@ inline std::size_t countLineBreaksSse2(const unsigned char* p, std::size_t size)
 }
 
 #endif
+
+inline std::size_t nextLineEnd(const unsigned char* p, std::size_t size, std::size_t from)
+{
+    std::size_t i = from;
+#if defined(CORVANE_HAVE_SSE2)
+    for (; i + 65 <= size; i += 64) {
+        const std::uint64_t bits = lineEndMask16(p + i) | lineEndMask16(p + i + 16) << 16 |
+                                   lineEndMask16(p + i + 32) << 32 |
+                                   lineEndMask16(p + i + 48) << 48;
+        if (bits != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+#endif
+    for (; i + 9 <= size; i += 8) {
+        const std::uint64_t word = loadWord(p + i);
+        const std::uint64_t lfNext = detail::bytesEqual(loadWord(p + i + 1), '\n');
+        const std::uint64_t bits =
+            detail::bytesEqual(word, '\n') | (detail::bytesEqual(word, '\r') & ~lfNext);
+        if (bits != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(bits)) / 8;
+    }
+    for (; i < size; ++i) {
+        if (endsLine(p, i, size))
+            return i;
+    }
+    return size;
+}
 
 // Calls found(i) for every CR or LF byte, in order.
 template <class Found> void forEachBreak(const unsigned char* p, std::size_t size, Found&& found)

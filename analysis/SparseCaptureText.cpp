@@ -76,8 +76,10 @@ SparseCaptureText::KnownLine SparseCaptureText::nearestKnownAtOrBefore(std::size
         if (known.index <= index && known.index >= best.index)
             best = known;
     }
-    if (m_lastRead.index <= index && m_lastRead.index >= best.index)
-        best = m_lastRead;
+    for (const KnownLine& known : {m_lastRead, m_afterLastRead}) {
+        if (known.index <= index && known.index >= best.index)
+            best = known;
+    }
     return best;
 }
 
@@ -91,8 +93,10 @@ std::string_view SparseCaptureText::line(std::size_t index) const
         at.start = linebreaks::nextLineEnd(p, m_size, at.start) + 1;
         ++at.index;
     }
+    const std::size_t lineEnd = linebreaks::nextLineEnd(p, m_size, at.start);
     m_lastRead = at;
-    std::size_t end = linebreaks::nextLineEnd(p, m_size, at.start);
+    m_afterLastRead = {index + 1, lineEnd + 1}; // so that reading on needs no second search
+    std::size_t end = lineEnd;
     if (end < m_size && p[end] == '\n' && end > at.start && p[end - 1] == '\r')
         --end; // the CR of a CR LF
     return {reinterpret_cast<const char*>(p) + at.start, end - at.start};

@@ -52,6 +52,7 @@ private:
     std::size_t m_lineEnds = 0;             // bytes that end a line, in the whole capture
     mutable std::vector<KnownLine> m_found; // lines found by a search
     mutable KnownLine m_lastRead;           // the line read last
+    mutable KnownLine m_afterLastRead;      // and the one after it
 };
 
 } // namespace corvane

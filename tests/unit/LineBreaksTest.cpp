@@ -172,6 +172,11 @@ void expectAllVariantsAgree(const std::string& bytes, const std::string& what)
 {
     const auto breaks = breaksByByte(bytes);
     const auto ends = lineEndsByByte(bytes);
+    std::vector<std::size_t> stepped; // one line end after another, as a reader walks lines
+    for (std::size_t at = lb::nextLineEnd(bytesOf(bytes), bytes.size(), 0); at < bytes.size();
+         at = lb::nextLineEnd(bytesOf(bytes), bytes.size(), at + 1))
+        stepped.push_back(at);
+    EXPECT_EQ(stepped, ends) << "nextLineEnd, " << what;
     for (const Variant& v : variants()) {
         EXPECT_EQ(v.breaks(bytes), breaks) << v.name << ", " << what;
         EXPECT_EQ(v.lineEnds(bytes), ends) << v.name << ", " << what;
