@@ -48,12 +48,12 @@ std::int32_t scrollLinesFor(std::size_t header)
 
 } // namespace
 
-std::size_t findMappingHeader(const CaptureText& text)
+std::size_t findMappingHeader(const CaptureLines& text)
 {
     return text.lastLineContaining(headerMark).value_or(0);
 }
 
-std::optional<OpticalReading> readOpticalOffset(const CaptureText& text)
+std::optional<OpticalReading> readOpticalOffset(const CaptureLines& text)
 {
     const std::optional<std::size_t> found = text.lastLineContaining(opticalMark);
     if (!found)
@@ -76,7 +76,7 @@ std::optional<OpticalReading> readOpticalOffset(const CaptureText& text)
     return OpticalReading{*found, toInteger(value), std::string(value)};
 }
 
-LoadResult loadCapture(const CaptureText& text, const ReaderState& carried)
+LoadResult loadCapture(const CaptureLines& text, const ReaderState& carried)
 {
     LoadResult result;
     result.opticalOffset = carried.opticalOffset;

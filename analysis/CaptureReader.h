@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CaptureText.h"
+#include "CaptureLines.h"
 #include "SlotRecord.h"
 #include "UserFacingError.h"
 
@@ -72,14 +72,14 @@ struct LoadResult
 // counts as none), the lines after it that begin with a space are its rows, and the last line
 // containing "Optical" gives the optical offset. Throws nothing a capture can cause: a row or
 // an "Optical" line that cannot be read ends the load with the error in the result.
-LoadResult loadCapture(const CaptureText& text, const ReaderState& carried);
+LoadResult loadCapture(const CaptureLines& text, const ReaderState& carried);
 
 // Index of the last line containing "waf#", or 0 when there is none.
-std::size_t findMappingHeader(const CaptureText& text);
+std::size_t findMappingHeader(const CaptureLines& text);
 
 // The value after the first token ending in ")" on the last line containing "Optical"; nothing
 // when there is no such line. Throws UserFacingError when that value is missing or not a number.
-std::optional<OpticalReading> readOpticalOffset(const CaptureText& text);
+std::optional<OpticalReading> readOpticalOffset(const CaptureLines& text);
 
 // The four lines shown instead of a capture that holds no mapping table.
 std::vector<std::string> noDataReport(const std::string& captureFile);

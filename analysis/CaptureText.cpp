@@ -1,12 +1,12 @@
 #include "CaptureText.h"
 
 #include "CaptureFile.h"
-#include "LineBreaks.h"
+#include "LastOccurrence.h"
+#include "LineIndex.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 #include <utility>
 
 namespace corvane {
@@ -34,43 +34,11 @@ CaptureText CaptureText::fromBytes(std::string_view bytes)
 
 void CaptureText::indexLines()
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(m_bytes.data());
-    const std::size_t size = m_size;
-    m_lineCount = 0;
-    m_longestLine = 0;
-
-    const std::size_t capacity = linebreaks::countLineBreaks(p, size) + 2;
-    m_starts = PageBuffer(capacity * sizeof(std::size_t));
-    auto* starts = static_cast<std::size_t*>(m_starts.data());
-    starts[0] = 0;
-    if (size == 0)
-        return;
-
-    std::size_t lines = 1;
-    std::size_t lineStart = 0;
-    std::size_t longest = 0;
-    linebreaks::forEachBreak(p, size, [&](std::size_t i) {
-        if (i < lineStart)
-            return; // the LF of a CR LF
-        if (i - lineStart > longest)
-            longest = i - lineStart;
-        std::size_t next = i + 1;
-        if (p[i] == '\r' && next < size && p[next] == '\n')
-            ++next;
-        if (lines + 1 >= capacity) // the count and the scan disagree: never write past the index
-            throw std::logic_error("Line index overflow");
-        starts[lines++] = next;
-        lineStart = next;
-    });
-    if (lineStart < size) {
-        if (size - lineStart > longest)
-            longest = size - lineStart;
-        starts[lines] = size; // the last line has no break of its own
-    } else {
-        --lines; // a break at the very end adds no empty line
-    }
-    m_lineCount = lines;
-    m_longestLine = longest;
+    LineIndex index =
+        corvane::indexLines(reinterpret_cast<const unsigned char*>(m_bytes.data()), m_size);
+    m_starts = std::move(index.starts);
+    m_lineCount = index.lineCount;
+    m_longestLine = index.longestLine;
 }
 
 std::string_view CaptureText::line(std::size_t index) const
@@ -100,25 +68,11 @@ std::optional<std::size_t> CaptureText::lastLineContaining(std::string_view text
     if (text.empty())
         return m_lineCount - 1;
 
-    // Without a break in `text`, every occurrence in the bytes lies within one line. Windows
-    // overlap by one byte less than the text, so none is missed at a window's edge.
-    constexpr std::size_t window = std::size_t{1} << 20;
-    const std::string_view all = bytes();
-    std::size_t end = all.size();
-    while (end >= text.size()) {
-        const std::size_t begin = end > window ? end - window : 0;
-        const std::string_view part = all.substr(begin, end - begin);
-        std::size_t last = std::string_view::npos;
-        for (std::size_t at = part.find(text); at != std::string_view::npos;
-             at = part.find(text, at + 1))
-            last = at;
-        if (last != std::string_view::npos)
-            return lineAt(begin + last);
-        if (begin == 0)
-            break;
-        end = begin + text.size() - 1;
-    }
-    return std::nullopt;
+    // Without a break in `text`, every occurrence in the bytes lies within one line.
+    const std::optional<std::size_t> at = lastOccurrence(bytes(), text);
+    if (!at)
+        return std::nullopt;
+    return lineAt(*at);
 }
 
 } // namespace corvane

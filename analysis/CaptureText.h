@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureBytes.h"
+#include "CaptureLines.h"
 #include "PageBuffer.h"
 
 #include <cstddef>
@@ -14,7 +15,7 @@ namespace corvane {
 // line starts. A line ends at CR LF, a lone CR or a lone LF; a break at the very end adds no
 // empty line. NUL bytes are ordinary characters. The reader and the capture view share one
 // object of this class; neither keeps a copy of the lines.
-class CaptureText
+class CaptureText final : public CaptureLines
 {
 public:
     CaptureText() = default;
@@ -25,16 +26,15 @@ public:
     static CaptureText fromFile(const std::filesystem::path& path);
     static CaptureText fromBytes(std::string_view bytes);
 
-    std::size_t lineCount() const { return m_lineCount; }
-    bool empty() const { return m_lineCount == 0; }
+    std::size_t lineCount() const override { return m_lineCount; }
 
     // The line without its break. Valid as long as this object lives.
-    std::string_view line(std::size_t index) const;
+    std::string_view line(std::size_t index) const override;
 
     // The index of the last line that contains `text` (case-sensitive), or nothing when no
     // line does. Searches the bytes backward from the end, a window at a time, rather than
     // line by line: a capture holds millions of lines and the wanted one is usually near the end.
-    std::optional<std::size_t> lastLineContaining(std::string_view text) const;
+    std::optional<std::size_t> lastLineContaining(std::string_view text) const override;
 
     // The index of the line holding byte `offset` (a line break belongs to the line it ends).
     std::size_t lineAt(std::size_t offset) const;

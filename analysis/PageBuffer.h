@@ -5,8 +5,9 @@
 namespace corvane {
 
 // A block of raw memory for large, short-lived arrays (a capture's bytes, its line index).
-// Where the system offers transparent huge pages, large blocks are 2 MiB aligned and advised
-// onto them: filling 100 MB through 4 KiB page faults costs far more than reading the file.
+// On Linux a large block is taken whole before it is filled: filling 100 MB through 4 KiB page
+// faults costs far more than reading the file. It goes on 2 MiB huge pages when the kernel has
+// free blocks for them (no compaction to wait for), else on small pages taken all at once.
 // Elsewhere it is a plain allocation. The memory is not initialised.
 class PageBuffer
 {
@@ -28,6 +29,7 @@ private:
 
     void* m_data = nullptr;
     std::size_t m_size = 0;
+    bool m_mapped = false; // an anonymous mapping of m_size bytes, else from malloc
 };
 
 } // namespace corvane

@@ -3,7 +3,9 @@
 // for comparison the same file through QPlainTextEdit::setPlainText. Prints one line of
 // "key value" pairs; bench/measure-window.sh runs it and makes the table.
 //
-//   corvane-window-bench open FILE        Open Log of FILE through the window
+//   corvane-window-bench open FILE [--no-copy]
+//                                         Open Log of FILE through the window; --no-copy
+//                                         leaves out copying the whole capture (huge at 1 GB)
 //   corvane-window-bench plain FILE       the same file in a QPlainTextEdit
 //   corvane-window-bench chart FILE       ticks redrawn on the Chart page, a record saved
 #include "CaptureView.h"
@@ -72,7 +74,7 @@ void settle(QWidget& widget)
     widget.repaint();
 }
 
-int runOpen(const QString& path)
+int runOpen(const QString& path, bool copyAll)
 {
     QTemporaryDir folder;
     corvane::TdtmData data;
@@ -124,10 +126,13 @@ int runOpen(const QString& path)
     const double findShortMs = millis(timer);
 
     // Ctrl+A, Ctrl+C of the whole capture.
-    view->selectAll();
-    timer.restart();
-    view->copy();
-    const double copyMs = millis(timer);
+    double copyMs = 0;
+    if (copyAll) {
+        view->selectAll();
+        timer.restart();
+        view->copy();
+        copyMs = millis(timer);
+    }
 
     std::printf("open_ms %.1f lines %lld top_line %lld empty_peak_kib %ld open_peak_kib %ld "
                 "slowest_jump_ms %.2f find_missing_ms %.1f find_short_missing_ms %.1f found %d "
@@ -237,11 +242,14 @@ int main(int argc, char* argv[])
     const QStringList args = QCoreApplication::arguments();
     const QString mode = args.value(1);
     if (mode == QLatin1String("open") && args.size() == 3)
-        return runOpen(args[2]);
+        return runOpen(args[2], true);
+    if (mode == QLatin1String("open") && args.size() == 4 && args[3] == QLatin1String("--no-copy"))
+        return runOpen(args[2], false);
     if (mode == QLatin1String("plain") && args.size() == 3)
         return runPlain(args[2]);
     if (mode == QLatin1String("chart") && args.size() == 3)
         return runChart(args[2]);
-    std::fprintf(stderr, "usage: corvane-window-bench open FILE | plain FILE | chart FILE\n");
+    std::fprintf(stderr,
+                 "usage: corvane-window-bench open FILE [--no-copy] | plain FILE | chart FILE\n");
     return 2;
 }

@@ -2,7 +2,6 @@
 
 #include "CaptureFile.h"
 #include "CaptureReader.h"
-#include "CaptureText.h"
 #include "Data.h"
 #include "OffsetCalculation.h"
 #include "PathText.h"
@@ -10,6 +9,7 @@
 #include "ResultText.h"
 #include "Sha256.h"
 #include "SlotTableText.h"
+#include "SparseCaptureText.h"
 #include "Tokens.h"
 #include "UserFacingError.h"
 
@@ -231,9 +231,10 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
         }
     }
 
-    CaptureText text;
+    // The report reads a few lines near the end: no index of every line, only their count.
+    SparseCaptureText text;
     try {
-        text = CaptureText::fromFile(pathFromArgument(file));
+        text = SparseCaptureText::fromFile(pathFromArgument(file));
     } catch (const CaptureBeingWritten& e) {
         return beingWritten(e, err);
     } catch (const UserFacingError& e) {

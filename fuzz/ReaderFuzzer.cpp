@@ -9,6 +9,7 @@
 #include "Data.h"
 #include "OffsetCalculation.h"
 #include "ResultText.h"
+#include "SparseCaptureText.h"
 #include "TextSelection.h"
 #include "UserFacingError.h"
 
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -151,6 +153,29 @@ void checkSelection(const std::shared_ptr<const CaptureText>& text, std::string_
             "everything is selected");
 }
 
+// The report's text without a full line index must load exactly as the window's.
+void checkSparseLoad(std::string_view bytes, const ReaderState& carried, const LoadResult& full)
+{
+    const SparseCaptureText sparse = SparseCaptureText::fromBytes(bytes);
+    const LoadResult result = loadCapture(sparse, carried);
+    require(result.outcome == full.outcome && result.headerLine == full.headerLine &&
+                result.opticalOffset == full.opticalOffset &&
+                result.opticalSource == full.opticalSource &&
+                result.opticalToken == full.opticalToken && result.scrollLines == full.scrollLines,
+            "the sparse text loads as the full index");
+    require(result.error.has_value() == full.error.has_value() &&
+                (!full.error || result.error->message() == full.error->message()),
+            "the sparse text fails as the full index");
+    require(result.rows.size() == full.rows.size(), "the sparse text reads as many rows");
+    for (std::size_t i = 0; i < full.rows.size(); ++i) {
+        const SlotRecord& a = result.rows[i];
+        const SlotRecord& b = full.rows[i];
+        require(a.slot == b.slot && a.calc == b.calc && a.meas == b.meas &&
+                    std::memcmp(&a.thick, &b.thick, sizeof a.thick) == 0,
+                "the sparse text reads the same rows");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -169,6 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LoadResult result = loadCapture(text, carried);
     require((result.outcome == LoadOutcome::Failed) == result.error.has_value(),
             "an error exactly when the load failed");
+    checkSparseLoad(bytes, carried, result);
 
     TdtmData module;
     std::optional<OffsetResults> shown;

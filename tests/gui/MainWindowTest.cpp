@@ -2,6 +2,7 @@
 // drag and drop, the Help command, the window's controls and size rules.
 #include "WindowHarness.h"
 
+#include "CaptureText.h"
 #include "CaptureView.h"
 #include "FileChooser.h"
 #include "MessageArea.h"

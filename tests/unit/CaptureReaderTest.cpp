@@ -1,4 +1,5 @@
 #include "CaptureReader.h"
+#include "CaptureText.h"
 #include "Data.h"
 #include "OffsetCalculation.h"
 #include "UserFacingError.h"

@@ -1,0 +1,120 @@
+#include "SparseCaptureText.h"
+
+#include "CaptureFile.h"
+#include "LastOccurrence.h"
+#include "LineBreaks.h"
+
+#include <cstring>
+#include <utility>
+
+namespace corvane {
+
+SparseCaptureText SparseCaptureText::fromFile(const std::filesystem::path& path)
+{
+    SparseCaptureText text;
+    text.m_bytes = readCaptureFile(path);
+    text.m_size = text.m_bytes.size();
+    text.countLines();
+    return text;
+}
+
+SparseCaptureText SparseCaptureText::fromBytes(std::string_view bytes)
+{
+    SparseCaptureText text;
+    PageBuffer copy(bytes.size());
+    if (!bytes.empty())
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+    text.m_bytes = CaptureBytes(std::move(copy), bytes.size());
+    text.m_size = bytes.size();
+    text.countLines();
+    return text;
+}
+
+void SparseCaptureText::countLines()
+{
+    m_lineEnds = linebreaks::countLineBreaks(data(), m_size);
+    // The last line needs no break of its own; a break at the very end adds no empty line.
+    const bool unended = m_size > 0 && !linebreaks::isBreak(data()[m_size - 1]);
+    m_lineCount = m_lineEnds + (unended ? 1 : 0);
+}
+
+// The line holding byte `offset` and where it starts. `offset` is where a found text begins,
+// so it is no CR or LF: the lines on either side of it are told apart by the bytes alone.
+SparseCaptureText::KnownLine SparseCaptureText::lineHolding(std::size_t offset) const
+{
+    const unsigned char* p = data();
+    // The line's index is the number of line ends before `offset`, counted on the shorter side
+    // of it (the wanted lines are usually near the end). Whether a byte ends a line depends on
+    // it and the next byte only, so either side is counted exactly on its own.
+    KnownLine found;
+    found.index = offset >= m_size / 2
+                      ? m_lineEnds - linebreaks::countLineBreaks(p + offset, m_size - offset)
+                      : linebreaks::countLineBreaks(p, offset);
+    // Its start: after the last line end before `offset`, looked for a block at a time.
+    constexpr std::size_t block = 4096;
+    std::size_t limit = offset;
+    while (limit > 0) {
+        const std::size_t begin = limit > block ? limit - block : 0;
+        // A CR at the block's edge is judged as the last byte: the byte after it is no LF, or
+        // the block after it (searched before) would have held a line end.
+        std::size_t last = m_size;
+        linebreaks::forEachLineEnd(p + begin, limit - begin,
+                                   [&](std::size_t i) { last = begin + i; });
+        if (last != m_size) {
+            found.start = last + 1;
+            return found;
+        }
+        limit = begin;
+    }
+    return found;
+}
+
+SparseCaptureText::KnownLine SparseCaptureText::nearestKnownAtOrBefore(std::size_t index) const
+{
+    KnownLine best; // the first line starts the capture
+    for (const KnownLine& known : m_found) {
+        if (known.index <= index && known.index >= best.index)
+            best = known;
+    }
+    for (const KnownLine& known : {m_lastRead, m_afterLastRead}) {
+        if (known.index <= index && known.index >= best.index)
+            best = known;
+    }
+    return best;
+}
+
+std::string_view SparseCaptureText::line(std::size_t index) const
+{
+    const unsigned char* p = data();
+    if (index >= m_lineCount)
+        return {};
+    KnownLine at = nearestKnownAtOrBefore(index);
+    while (at.index < index) {
+        at.start = linebreaks::nextLineEnd(p, m_size, at.start) + 1;
+        ++at.index;
+    }
+    const std::size_t lineEnd = linebreaks::nextLineEnd(p, m_size, at.start);
+    m_lastRead = at;
+    m_afterLastRead = {index + 1, lineEnd + 1}; // so that reading on needs no second search
+    std::size_t end = lineEnd;
+    if (end < m_size && p[end] == '\n' && end > at.start && p[end - 1] == '\r')
+        --end; // the CR of a CR LF
+    return {reinterpret_cast<const char*>(p) + at.start, end - at.start};
+}
+
+std::optional<std::size_t> SparseCaptureText::lastLineContaining(std::string_view text) const
+{
+    if (m_lineCount == 0 || text.find_first_of("\r\n") != std::string_view::npos)
+        return std::nullopt; // no line holds a break
+    if (text.empty())
+        return m_lineCount - 1;
+    // Without a break in `text`, every occurrence in the bytes lies within one line.
+    const std::optional<std::size_t> at = lastOccurrence(bytes(), text);
+    if (!at)
+        return std::nullopt;
+    const KnownLine found = lineHolding(*at);
+    m_found.push_back(found);
+    return found.index;
+}
+
+} // namespace corvane

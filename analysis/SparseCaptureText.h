@@ -1,0 +1,65 @@
+#pragma once
+
+#include "CaptureBytes.h"
+#include "CaptureLines.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace corvane {
+
+// A capture's bytes without an index of every line, for a reader that needs only a few lines:
+// the last mapping header, the rows after it and the last "Optical" line. The lines are the
+// same as CaptureText's (the same breaks, the same indices); the line count comes from one
+// count of the breaks, and a line is found by walking from the nearest line already known
+// (the start of the capture, a line found by a search, the line read last). Reading lines in
+// order is cheap; reading them backwards walks from the nearest known line each time.
+//
+// Its const functions remember what they found: one object is not to be read from two threads.
+class SparseCaptureText final : public CaptureLines
+{
+public:
+    SparseCaptureText() = default;
+
+    // As CaptureText::fromFile: the same errors.
+    static SparseCaptureText fromFile(const std::filesystem::path& path);
+    static SparseCaptureText fromBytes(std::string_view bytes);
+
+    std::size_t lineCount() const override { return m_lineCount; }
+    std::string_view line(std::size_t index) const override;
+    std::optional<std::size_t> lastLineContaining(std::string_view text) const override;
+
+    std::string_view bytes() const { return {m_bytes.data(), m_size}; }
+
+    // After the work on the text, before its results are used: throws CaptureBeingWritten when
+    // a mapped text may no longer be the file as it was opened (CaptureBytes::confirmUnchanged).
+    void confirmUnchanged() const { m_bytes.confirmUnchanged(); }
+
+private:
+    struct KnownLine
+    {
+        std::size_t index = 0;
+        std::size_t start = 0; // offset of its first byte
+    };
+
+    void countLines();
+    const unsigned char* data() const
+    {
+        return reinterpret_cast<const unsigned char*>(m_bytes.data());
+    }
+    KnownLine lineHolding(std::size_t offset) const;
+    KnownLine nearestKnownAtOrBefore(std::size_t index) const;
+
+    CaptureBytes m_bytes;
+    std::size_t m_size = 0;
+    std::size_t m_lineCount = 0;
+    std::size_t m_lineEnds = 0;             // bytes that end a line, in the whole capture
+    mutable std::vector<KnownLine> m_found; // lines found by a search
+    mutable KnownLine m_lastRead;           // the line read last
+    mutable KnownLine m_afterLastRead;      // and the one after it
+};
+
+} // namespace corvane
