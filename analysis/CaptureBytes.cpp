@@ -2,7 +2,10 @@
 
 #include "CaptureFile.h"
 #include "FileMapping.h"
+#include "LastOccurrence.h"
+#include "LineBreaks.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace corvane {
@@ -55,6 +58,52 @@ void CaptureBytes::makePrivate() const
 {
     if (m_mapping)
         m_mapping->makePrivate();
+}
+
+namespace {
+
+constexpr std::size_t pieceSize = std::size_t{1} << 20;
+
+} // namespace
+
+std::string_view CaptureBytes::piece(std::size_t begin, std::size_t end,
+                                     std::vector<char>& buffer) const
+{
+    if (m_mapping) {
+        buffer.resize(end - begin);
+        if (m_mapping->readFromFile(begin, end - begin, buffer.data()))
+            return {buffer.data(), end - begin};
+    }
+    return {m_data + begin, end - begin};
+}
+
+std::size_t CaptureBytes::countLineBreaks() const
+{
+    if (!m_mapping)
+        return linebreaks::countLineBreaks(reinterpret_cast<const unsigned char*>(m_data), m_size);
+    std::vector<char> buffer;
+    std::size_t count = 0;
+    bool endedInCr = false;
+    for (std::size_t begin = 0; begin < m_size; begin += pieceSize) {
+        const std::string_view bytes = piece(begin, std::min(m_size, begin + pieceSize), buffer);
+        count += linebreaks::countLineBreaks(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                             bytes.size());
+        // A CR ending one piece and an LF starting the next are one break, counted twice.
+        if (endedInCr && bytes.front() == '\n')
+            --count;
+        endedInCr = bytes.back() == '\r';
+    }
+    return count;
+}
+
+std::optional<std::size_t> CaptureBytes::lastOccurrence(std::string_view text) const
+{
+    if (!m_mapping)
+        return corvane::lastOccurrence({m_data, m_size}, text);
+    std::vector<char> buffer;
+    return corvane::lastOccurrence(m_size, text, [&](std::size_t begin, std::size_t end) {
+        return piece(begin, end, buffer);
+    });
 }
 
 void CaptureBytes::confirmUnchanged() const

@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace corvane {
 
@@ -39,12 +42,21 @@ public:
     // go, so that a writer can go on. Nothing for private memory; safe while other threads read.
     void makePrivate() const;
 
+    // The number of line breaks (linebreaks::countLineBreaks over the bytes), and where the last
+    // occurrence of `text` begins (lastOccurrence over the bytes). A mapping is scanned by
+    // reading its file a piece at a time, which costs far less than walking the mapping.
+    std::size_t countLineBreaks() const;
+    std::optional<std::size_t> lastOccurrence(std::string_view text) const;
+
     // Throws CaptureBeingWritten ("Cannot open file <path>") when the bytes may not be the
     // file as it was opened: a mapping that lost pages, or a file whose size or modification
     // time has changed. Called after the work on the bytes, before its results are used.
     void confirmUnchanged() const;
 
 private:
+    // The bytes [begin, end): read from the file into `buffer` for a mapping, else in place.
+    std::string_view piece(std::size_t begin, std::size_t end, std::vector<char>& buffer) const;
+
     PageBuffer m_buffer;
     std::unique_ptr<FileMapping> m_mapping;
     std::string m_pathText;

@@ -6,6 +6,7 @@
 #include "MappingGuard.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -133,6 +134,24 @@ bool FileMapping::unchangedLocked() const
     return ::fstat(m_fd, &now) == 0 && fileStamp(now) == m_opened;
 }
 
+bool FileMapping::readFromFile(std::size_t offset, std::size_t length, char* into) const
+{
+    const std::lock_guard lock(m_mutex); // the file stays open meanwhile
+    if (m_fd < 0 || offset > m_size || length > m_size - offset)
+        return false;
+    while (length > 0) {
+        const ssize_t n = ::pread(m_fd, into, length, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false; // cut short: the mapping's own bytes decide
+        into += n;
+        offset += static_cast<std::size_t>(n);
+        length -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 std::size_t FileMapping::releaseBrokenLeases()
 {
     std::size_t released = 0;
@@ -174,6 +193,11 @@ bool FileMapping::makePrivate()
 bool FileMapping::unchangedSinceOpen() const
 {
     return true;
+}
+
+bool FileMapping::readFromFile(std::size_t, std::size_t, char*) const
+{
+    return false;
 }
 
 std::size_t FileMapping::releaseBrokenLeases()

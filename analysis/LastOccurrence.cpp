@@ -4,14 +4,22 @@ namespace corvane {
 
 std::optional<std::size_t> lastOccurrence(std::string_view bytes, std::string_view text)
 {
+    return lastOccurrence(bytes.size(), text, [bytes](std::size_t begin, std::size_t end) {
+        return bytes.substr(begin, end - begin);
+    });
+}
+
+std::optional<std::size_t> lastOccurrence(std::size_t size, std::string_view text,
+                                          const WindowReader& windowBytes)
+{
     if (text.empty())
-        return bytes.size();
+        return size;
     // Windows overlap by one byte less than the text, so none is missed at a window's edge.
     constexpr std::size_t window = std::size_t{1} << 20;
-    std::size_t end = bytes.size();
+    std::size_t end = size;
     while (end >= text.size()) {
         const std::size_t begin = end > window ? end - window : 0;
-        const std::string_view part = bytes.substr(begin, end - begin);
+        const std::string_view part = windowBytes(begin, end);
         std::size_t last = std::string_view::npos;
         for (std::size_t at = part.find(text); at != std::string_view::npos;
              at = part.find(text, at + 1))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -9,5 +10,11 @@ namespace corvane {
 // Where the last occurrence of `text` in `bytes` begins, or nothing. Searches backward from
 // the end a window at a time: the wanted line of a capture is usually near its end.
 std::optional<std::size_t> lastOccurrence(std::string_view bytes, std::string_view text);
+
+// The same over `size` bytes handed out a window at a time: `windowBytes(begin, end)` gives the
+// bytes [begin, end), valid until its next call.
+using WindowReader = std::function<std::string_view(std::size_t begin, std::size_t end)>;
+std::optional<std::size_t> lastOccurrence(std::size_t size, std::string_view text,
+                                          const WindowReader& windowBytes);
 
 } // namespace corvane

@@ -32,7 +32,7 @@ SparseCaptureText SparseCaptureText::fromBytes(std::string_view bytes)
 
 void SparseCaptureText::countLines()
 {
-    m_lineEnds = linebreaks::countLineBreaks(data(), m_size);
+    m_lineEnds = m_bytes.countLineBreaks();
     // The last line needs no break of its own; a break at the very end adds no empty line.
     const bool unended = m_size > 0 && !linebreaks::isBreak(data()[m_size - 1]);
     m_lineCount = m_lineEnds + (unended ? 1 : 0);
@@ -109,7 +109,7 @@ std::optional<std::size_t> SparseCaptureText::lastLineContaining(std::string_vie
     if (text.empty())
         return m_lineCount - 1;
     // Without a break in `text`, every occurrence in the bytes lies within one line.
-    const std::optional<std::size_t> at = lastOccurrence(bytes(), text);
+    const std::optional<std::size_t> at = m_bytes.lastOccurrence(text);
     if (!at)
         return std::nullopt;
     const KnownLine found = lineHolding(*at);

@@ -5,9 +5,12 @@
 
 #include "CaptureFile.h"
 #include "FileMapping.h"
+#include "InjectedLeaseCall.h"
 #include "LeaseBreakNotice.h"
+#include "LineBreaks.h"
 #include "PathText.h"
 #include "Report.h"
+#include "SparseCaptureText.h"
 #include "WriterCheck.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +23,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -89,18 +93,6 @@ private:
 
     std::filesystem::path m_path;
     std::string m_bytes;
-};
-
-class InjectedLeaseCall
-{
-public:
-    explicit InjectedLeaseCall(corvane::SetLeaseCall call)
-    {
-        corvane::setLeaseCallForTesting(std::move(call));
-    }
-    ~InjectedLeaseCall() { corvane::setLeaseCallForTesting({}); }
-    InjectedLeaseCall(const InjectedLeaseCall&) = delete;
-    InjectedLeaseCall& operator=(const InjectedLeaseCall&) = delete;
 };
 
 // A lease that is granted without the kernel's: nothing holds a writer back, as after a lease
@@ -384,5 +376,90 @@ INSTANTIATE_TEST_SUITE_P(Writers, ReportWhileWritten,
                          [](const testing::TestParamInfo<ReportCase>& info) {
                              return std::string(info.param.name);
                          });
+
+namespace {
+
+// Line breaks placed around the edge between the pieces in which a mapped file's breaks are
+// counted (1 MiB), in a capture of filler text.
+struct EdgeCase
+{
+    const char* name;
+    std::vector<std::pair<long, char>> breaks; // offset from the edge, byte
+    std::size_t extra;                         // bytes after the edge
+};
+
+class BreaksAtPieceEdge : public testing::TestWithParam<EdgeCase>
+{
+};
+
+} // namespace
+
+// The report counts a mapped capture's lines by reading its file a piece at a time: a CR LF
+// split between two pieces is one break, a CR or LF alone on either side one each.
+TEST_P(BreaksAtPieceEdge, CountedAsInTheBytes)
+{
+    constexpr std::size_t edge = std::size_t{1} << 20;
+    const EdgeCase& c = GetParam();
+    std::string bytes(edge + c.extra, 'x');
+    for (std::size_t i = 64; i < bytes.size(); i += 97)
+        bytes[i] = '\n';
+    for (const auto& [at, byte] : c.breaks)
+        bytes[static_cast<std::size_t>(static_cast<long>(edge) + at)] = byte;
+    const std::filesystem::path path =
+        std::filesystem::path(testing::TempDir()) / (std::string("corvane-edge-") + c.name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    if (!leasesGranted(path)) {
+        std::filesystem::remove(path);
+        GTEST_SKIP() << "this file system or kernel grants no leases: nothing is mapped";
+    }
+    {
+        const corvane::CaptureBytes mapped = corvane::readCaptureFile(path);
+        EXPECT_TRUE(mapped.mapped());
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        EXPECT_EQ(mapped.countLineBreaks(), corvane::linebreaks::countLineBreaks(p, bytes.size()));
+        EXPECT_EQ(corvane::SparseCaptureText::fromFile(path).lineCount(),
+                  CaptureText::fromBytes(bytes).lineCount());
+    }
+    std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, BreaksAtPieceEdge,
+    testing::Values(EdgeCase{"crlf_split", {{-1, '\r'}, {0, '\n'}}, 100},
+                    EdgeCase{"lone_cr_before", {{-1, '\r'}, {0, 'x'}}, 100},
+                    EdgeCase{"lone_lf_after", {{-1, 'x'}, {0, '\n'}}, 100},
+                    EdgeCase{"cr_cr_lf_split", {{-2, '\r'}, {-1, '\r'}, {0, '\n'}}, 100},
+                    EdgeCase{"crlf_before", {{-2, '\r'}, {-1, '\n'}, {0, 'x'}}, 100},
+                    EdgeCase{"cr_ends_file", {{0, 'x'}, {1, '\r'}}, 2},
+                    EdgeCase{"exactly_one_piece_ending_in_cr", {{-1, '\r'}}, 0}),
+    [](const testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+
+// The report looks for the last mapping header by reading a mapped file a window at a time
+// from its end: a text split between two windows is found, one that is absent is not.
+TEST(FileMapping, LastOccurrenceReadFromTheFile)
+{
+    constexpr std::size_t window = std::size_t{1} << 20;
+    std::string bytes(window + 100, 'x');
+    bytes.replace(98, 4, "waf#"); // across the edge of the last window (its first byte is 100)
+    bytes.replace(window + 50, 2, "\r\n");
+    const std::filesystem::path path =
+        std::filesystem::path(testing::TempDir()) / "corvane-last-occurrence.log";
+    std::ofstream(path, std::ios::binary) << bytes;
+    if (!leasesGranted(path)) {
+        std::filesystem::remove(path);
+        GTEST_SKIP() << "this file system or kernel grants no leases: nothing is mapped";
+    }
+    {
+        const corvane::CaptureBytes mapped = corvane::readCaptureFile(path);
+        EXPECT_TRUE(mapped.mapped());
+        EXPECT_EQ(mapped.lastOccurrence("waf#"), std::optional<std::size_t>(98));
+        EXPECT_EQ(mapped.lastOccurrence("\r\n"), std::optional<std::size_t>(window + 50));
+        EXPECT_EQ(mapped.lastOccurrence("Optical"), std::nullopt);
+        const corvane::SparseCaptureText text = corvane::SparseCaptureText::fromFile(path);
+        EXPECT_EQ(text.lastLineContaining("waf#"), std::optional<std::size_t>(0));
+        EXPECT_EQ(text.lastLineContaining("xxx"), std::optional<std::size_t>(1));
+    }
+    std::filesystem::remove(path);
+}
 
 #endif
