@@ -77,22 +77,31 @@ std::string_view CaptureBytes::piece(std::size_t begin, std::size_t end,
     return {m_data + begin, end - begin};
 }
 
+void CaptureBytes::forEachPiece(const std::function<void(std::string_view piece)>& use) const
+{
+    if (!m_mapping) {
+        use({m_data, m_size});
+        return;
+    }
+    std::vector<char> buffer;
+    for (std::size_t begin = 0; begin < m_size; begin += pieceSize)
+        use(piece(begin, std::min(m_size, begin + pieceSize), buffer));
+}
+
 std::size_t CaptureBytes::countLineBreaks() const
 {
-    if (!m_mapping)
-        return linebreaks::countLineBreaks(reinterpret_cast<const unsigned char*>(m_data), m_size);
-    std::vector<char> buffer;
     std::size_t count = 0;
-    bool endedInCr = false;
-    for (std::size_t begin = 0; begin < m_size; begin += pieceSize) {
-        const std::string_view bytes = piece(begin, std::min(m_size, begin + pieceSize), buffer);
+    char lastByte = 0;
+    forEachPiece([&](std::string_view bytes) {
+        if (bytes.empty())
+            return;
         count += linebreaks::countLineBreaks(reinterpret_cast<const unsigned char*>(bytes.data()),
                                              bytes.size());
         // A CR ending one piece and an LF starting the next are one break, counted twice.
-        if (endedInCr && bytes.front() == '\n')
+        if (lastByte == '\r' && bytes.front() == '\n')
             --count;
-        endedInCr = bytes.back() == '\r';
-    }
+        lastByte = bytes.back();
+    });
     return count;
 }
 

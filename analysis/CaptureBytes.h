@@ -3,6 +3,7 @@
 #include "PageBuffer.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,10 @@ public:
     // reading its file a piece at a time, which costs far less than walking the mapping.
     std::size_t countLineBreaks() const;
     std::optional<std::size_t> lastOccurrence(std::string_view text) const;
+
+    // Hands all the bytes to `use` in order: in place in one piece, or for a mapping read from
+    // its file a piece at a time (as above).
+    void forEachPiece(const std::function<void(std::string_view piece)>& use) const;
 
     // Throws CaptureBeingWritten ("Cannot open file <path>") when the bytes may not be the
     // file as it was opened: a mapping that lost pages, or a file whose size or modification

@@ -34,8 +34,11 @@ CaptureText CaptureText::fromBytes(std::string_view bytes)
 
 void CaptureText::indexLines()
 {
-    LineIndex index =
-        corvane::indexLines(reinterpret_cast<const unsigned char*>(m_bytes.data()), m_size);
+    LineIndexBuilder builder(m_size, m_bytes.countLineBreaks());
+    m_bytes.forEachPiece([&builder](std::string_view piece) {
+        builder.add(reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+    });
+    LineIndex index = builder.finish();
     m_starts = std::move(index.starts);
     m_lineCount = index.lineCount;
     m_longestLine = index.longestLine;

@@ -18,8 +18,29 @@ struct LineIndex
     const std::size_t* offsets() const { return static_cast<const std::size_t*>(starts.data()); }
 };
 
-// Indexes `size` bytes: counts the line ends first (no writes, so about twice as fast as the
-// index), then writes the offsets into an index of exactly that size.
+// Builds the index from the bytes given in order, a piece at a time, into an index sized by a
+// count of the line ends made before (no writes, so about twice as fast as the index). A CR
+// ending one piece and an LF starting the next make one break.
+class LineIndexBuilder
+{
+public:
+    LineIndexBuilder(std::size_t size, std::size_t lineEnds);
+
+    void add(const unsigned char* piece, std::size_t length);
+    LineIndex finish();
+
+private:
+    LineIndex m_index;
+    std::size_t m_size;
+    std::size_t m_capacity;
+    std::size_t m_offset = 0; // of the next piece
+    std::size_t m_lines = 1;
+    std::size_t m_lineStart = 0;
+    std::size_t m_longest = 0;
+    unsigned char m_lastByte = 0; // of the piece before
+};
+
+// Indexes `size` bytes in memory.
 LineIndex indexLines(const unsigned char* p, std::size_t size);
 
 } // namespace corvane

@@ -386,6 +386,7 @@ struct EdgeCase
     const char* name;
     std::vector<std::pair<long, char>> breaks; // offset from the edge, byte
     std::size_t extra;                         // bytes after the edge
+    std::size_t clear = 0; // no other break this close to the edge: one long line across it
 };
 
 class BreaksAtPieceEdge : public testing::TestWithParam<EdgeCase>
@@ -401,8 +402,10 @@ TEST_P(BreaksAtPieceEdge, CountedAsInTheBytes)
     constexpr std::size_t edge = std::size_t{1} << 20;
     const EdgeCase& c = GetParam();
     std::string bytes(edge + c.extra, 'x');
-    for (std::size_t i = 64; i < bytes.size(); i += 97)
-        bytes[i] = '\n';
+    for (std::size_t i = 64; i < bytes.size(); i += 97) {
+        if (i + c.clear < edge || i >= edge + c.clear)
+            bytes[i] = '\n';
+    }
     for (const auto& [at, byte] : c.breaks)
         bytes[static_cast<std::size_t>(static_cast<long>(edge) + at)] = byte;
     const std::filesystem::path path =
@@ -417,8 +420,12 @@ TEST_P(BreaksAtPieceEdge, CountedAsInTheBytes)
         EXPECT_TRUE(mapped.mapped());
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
         EXPECT_EQ(mapped.countLineBreaks(), corvane::linebreaks::countLineBreaks(p, bytes.size()));
-        EXPECT_EQ(corvane::SparseCaptureText::fromFile(path).lineCount(),
-                  CaptureText::fromBytes(bytes).lineCount());
+        const CaptureText inMemory = CaptureText::fromBytes(bytes);
+        EXPECT_EQ(corvane::SparseCaptureText::fromFile(path).lineCount(), inMemory.lineCount());
+        // The window's index, built from the same pieces.
+        const CaptureText viaFile = CaptureText::fromFile(path);
+        EXPECT_EQ(linesOf(viaFile), linesOf(inMemory));
+        EXPECT_EQ(viaFile.longestLineLength(), inMemory.longestLineLength());
     }
     std::filesystem::remove(path);
 }
@@ -431,7 +438,11 @@ INSTANTIATE_TEST_SUITE_P(
                     EdgeCase{"cr_cr_lf_split", {{-2, '\r'}, {-1, '\r'}, {0, '\n'}}, 100},
                     EdgeCase{"crlf_before", {{-2, '\r'}, {-1, '\n'}, {0, 'x'}}, 100},
                     EdgeCase{"cr_ends_file", {{0, 'x'}, {1, '\r'}}, 2},
-                    EdgeCase{"exactly_one_piece_ending_in_cr", {{-1, '\r'}}, 0}),
+                    EdgeCase{"exactly_one_piece_ending_in_cr", {{-1, '\r'}}, 0},
+                    EdgeCase{"long_line_ends_crlf_split", {{-1, '\r'}, {0, '\n'}}, 100, 3000},
+                    EdgeCase{"long_line_ends_lone_cr", {{-1, '\r'}}, 100, 3000},
+                    EdgeCase{"long_line_ends_lf_after_edge", {{0, '\n'}}, 100, 3000},
+                    EdgeCase{"long_line_across_edge", {{40, '\n'}}, 100, 3000}),
     [](const testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
 
 // The report looks for the last mapping header by reading a mapped file a window at a time
