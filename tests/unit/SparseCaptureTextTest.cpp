@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         SparseCase{"header_first_line", "waf#\r\n 1 2\r\nOptical (a) 5"},
         SparseCase{"cr_cr_lf", "a\r\r\nwaf#\r\r\n 1\r\n\r"},
         SparseCase{"mixed_breaks", "a\rb\nc\r\nwaf#\n\rOptical\r\r\n x\n"},
-        SparseCase{"nul_bytes", std::string("\0waf#\0\r\n\0 1\0\r\nOptical\0", 24)},
+        SparseCase{"nul_bytes", std::string("\0waf#\0\r\n\0 1\0\r\nOptical\0", 22)},
         SparseCase{"break_at_end", "x\r\nwaf#\r\n 1 2\r\n"},
         // A line longer than the blocks in which the start of a found line is looked for.
         SparseCase{"long_line_before_mark", "a\r\n" + std::string(10'000, 'y') + "waf#\r\n 1"},
