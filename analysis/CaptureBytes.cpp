@@ -6,6 +6,7 @@
 #include "LineBreaks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace corvane {
@@ -21,6 +22,14 @@ CaptureBytes::CaptureBytes(std::unique_ptr<FileMapping> mapping, std::string pat
     : m_mapping(std::move(mapping)), m_pathText(std::move(pathText)), m_data(m_mapping->data()),
       m_size(m_mapping->size())
 {
+}
+
+CaptureBytes CaptureBytes::copyOf(std::string_view bytes)
+{
+    PageBuffer copy(bytes.size());
+    if (!bytes.empty())
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+    return CaptureBytes(std::move(copy), bytes.size());
 }
 
 CaptureBytes::~CaptureBytes() = default;

@@ -25,6 +25,8 @@ public:
     CaptureBytes(PageBuffer buffer, std::size_t size);
     // A mapping of the file at `path`; `path` names it in the error of confirmUnchanged().
     CaptureBytes(std::unique_ptr<FileMapping> mapping, std::string pathText);
+    // Private memory holding a copy of `bytes`.
+    static CaptureBytes copyOf(std::string_view bytes);
     ~CaptureBytes();
     CaptureBytes(CaptureBytes&& other) noexcept;
     CaptureBytes& operator=(CaptureBytes&& other) noexcept;

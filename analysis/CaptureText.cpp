@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 namespace corvane {
@@ -23,10 +22,7 @@ CaptureText CaptureText::fromFile(const std::filesystem::path& path)
 CaptureText CaptureText::fromBytes(std::string_view bytes)
 {
     CaptureText text;
-    PageBuffer copy(bytes.size());
-    if (!bytes.empty())
-        std::memcpy(copy.data(), bytes.data(), bytes.size());
-    text.m_bytes = CaptureBytes(std::move(copy), bytes.size());
+    text.m_bytes = CaptureBytes::copyOf(bytes);
     text.m_size = bytes.size();
     text.indexLines();
     return text;

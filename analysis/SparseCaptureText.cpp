@@ -4,7 +4,6 @@
 #include "LastOccurrence.h"
 #include "LineBreaks.h"
 
-#include <cstring>
 #include <utility>
 
 namespace corvane {
@@ -21,10 +20,7 @@ SparseCaptureText SparseCaptureText::fromFile(const std::filesystem::path& path)
 SparseCaptureText SparseCaptureText::fromBytes(std::string_view bytes)
 {
     SparseCaptureText text;
-    PageBuffer copy(bytes.size());
-    if (!bytes.empty())
-        std::memcpy(copy.data(), bytes.data(), bytes.size());
-    text.m_bytes = CaptureBytes(std::move(copy), bytes.size());
+    text.m_bytes = CaptureBytes::copyOf(bytes);
     text.m_size = bytes.size();
     text.countLines();
     return text;
