@@ -16,6 +16,10 @@ mkdir -p "$out"
 (cd "$work" && cpack --config "$PWD/../CPackConfig.cmake" -B "$work/out" >/dev/null)
 zip=$(ls "$work"/out/CorvaneCalculator-*-win64.zip)
 
+# The screen first: the prefix's desktop process keeps the display it was started with.
+source tests/wine/xvfb.sh
+trap 'kill "${app:-}" "${wm:-}" "${xvfb_pid:-}" 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
+start_xvfb
 export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset WINEPATH QT_QPA_PLATFORM QT_PLUGIN_PATH
 [ -d "$WINEPREFIX" ] || wine wineboot --init >/dev/null 2>&1
@@ -28,9 +32,6 @@ rm -rf "$folder"
 mkdir -p "$(dirname "$folder")"
 unzip -q "$zip" -d "$(dirname "$folder")"
 
-source tests/wine/xvfb.sh
-trap 'kill "${app:-}" "${wm:-}" "${xvfb_pid:-}" 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
-start_xvfb
 openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1

@@ -19,7 +19,21 @@ mkdir -p "$work"
 zip=$(ls "$work"/out/CorvaneCalculator-*-win64.zip)
 echo "package: $(basename "$zip")"
 
-export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A private virtual screen, started before the prefix: Wine's desktop process, started with the
+# prefix, takes the display it finds then, and a program started while it lives joins it
+# (without a display it gets no window).
+source "$(dirname "$0")/xvfb.sh"
+xvfb_pid=""
+program=""
+cleanup() {
+    [ -n "$program" ] && kill "$program" 2>/dev/null || true
+    wineserver -k 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+start_xvfb || { echo "SKIPPED: Xvfb cannot start a virtual screen"; exit 0; }
+
+export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all,err+winediag WINEDLLOVERRIDES="mscoree,mshtml="
 unset WINEPATH QT_QPA_PLATFORM QT_PLUGIN_PATH
 if ! wine wineboot --init >/dev/null 2>&1; then
     echo "SKIPPED: Wine cannot start a fresh prefix"
@@ -42,19 +56,7 @@ if [ -n "$objdump" ]; then
 fi
 echo "unpacked: $(du -sb "$folder" | cut -f1) bytes"
 
-# A private virtual screen.
-source "$(dirname "$0")/xvfb.sh"
-xvfb_pid=""
-program=""
-cleanup() {
-    [ -n "$program" ] && kill "$program" 2>/dev/null || true
-    wineserver -k 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-start_xvfb || { echo "SKIPPED: Xvfb cannot start a virtual screen"; exit 0; }
-
-(cd "$folder" && exec wine ./corvane.exe) &
+(cd "$folder" && exec wine ./corvane.exe 2>"$work/wine.log") &
 program=$!
 window=""
 for _ in $(seq 120); do
@@ -63,7 +65,11 @@ for _ in $(seq 120); do
     kill -0 "$program" 2>/dev/null || { echo "corvane.exe ended before its window showed"; exit 1; }
     sleep 0.5
 done
-[ -n "$window" ] || { echo "no window of corvane.exe within 60 s"; exit 1; }
+if [ -z "$window" ]; then
+    echo "no window of corvane.exe within 60 s; what Wine said:"
+    tail -5 "$work/wine.log"
+    exit 1
+fi
 echo "window shown: $(xdotool getwindowname "$window")"
 
 # taskkill without /f asks the window to close (WM_CLOSE), as the close box does.
