@@ -111,8 +111,11 @@ bool FileMapping::makePrivateLocked()
         return false;
     }
     m_unchangedWhenPrivate = unchangedLocked();
-    const int slot = m_guardSlot.exchange(-1);
+    // The guard's answer is passed on before its slot is given up, so damaged() never reads
+    // false in between.
+    const int slot = m_guardSlot.load();
     m_damaged.store(mappingDamaged(slot));
+    m_guardSlot.store(-1);
     unguardMapping(slot);
     m_lease.reset();
     ::close(m_fd);

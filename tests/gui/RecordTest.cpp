@@ -10,6 +10,7 @@
 #include "CaptureText.h"
 #include "ResultsGrid.h"
 #include "SlotTableModel.h"
+#include "WriterCheck.h"
 
 #include <QAction>
 #include <QCryptographicHash>
@@ -186,6 +187,7 @@ private slots:
     void failedWriteLeavesNothing();
     void neverWritesTheCapture();
     void hashOffTheGuiThread();
+    void cutCaptureHasNoDigest();
     void saveDialogStartsAtTheSuggestion();
 };
 
@@ -514,6 +516,48 @@ void RecordTest::hashOffTheGuiThread()
     QCOMPARE(hasher.digest(), sha(large));
     hasher.cancel();
     QCOMPARE(hasher.digest(), QString());
+}
+
+// Pages of a capture lost while it was open (its file cut short after the lease ran out) read
+// as zeros: their hash is not the loaded capture's, so the record says the digest is unknown.
+void RecordTest::cutCaptureHasNoDigest()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("only Linux maps the capture");
+#else
+    auto sha = [](const QByteArray& bytes) {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    };
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    const QString capture = h.folder.filePath(QStringLiteral("capture.log"));
+    QVERIFY(QFile::copy(WindowHarness::fixture("full_cassette.log"), capture));
+    const QByteArray loaded = fileBytes(capture);
+    corvane::setLeaseCallForTesting([](int, int) { return 0; }); // a lease the kernel never held
+    h.openLog(capture);
+    corvane::setLeaseCallForTesting({});
+    QVERIFY(w.captureLines()->mapped());
+    QVERIFY(QFile::resize(capture, 0));
+
+    const QString text = saveAndReadText(h, h.folder.filePath(QStringLiteral("record.txt")));
+    QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join('\n')));
+    QVERIFY(!text.contains(sha(QByteArray(loaded.size(), '\0'))));
+    // Saved before the hashing thread ran (as here, unless the machine stalls), the digest is
+    // unknown; a digest finished before the cut is the loaded capture's.
+    QVERIFY2(text.contains(QStringLiteral("Capture SHA-256: ") + unknownDigest + '\n') ||
+                 text.contains(QStringLiteral("Capture SHA-256: ") + sha(loaded) + '\n'),
+             qPrintable(text));
+
+    // The hashing thread, handed the cut capture, says the same.
+    CaptureHasher hasher;
+    QSignalSpy hashed(&hasher, &CaptureHasher::hashed);
+    hasher.start(w.captureLines());
+    QTRY_COMPARE_WITH_TIMEOUT(hashed.count(), 1, 60000);
+    QCOMPARE(hashed.at(0).at(0).toString(), unknownDigest);
+    QCOMPARE(hasher.digest(), unknownDigest);
+    QVERIFY(w.captureLines()->damaged());
+#endif
 }
 
 // The same Qt dialog as Open Log, saving: in the capture's folder with the suggested name,

@@ -11,6 +11,14 @@
 
 namespace corvane::ui {
 
+const QString unknownDigest = QStringLiteral("unknown: the file was cut short while it was open");
+
+QString captureDigest(const CaptureText& text)
+{
+    const QString digest = QString::fromLatin1(sha256Hex(text.bytes()));
+    return text.damaged() ? unknownDigest : digest;
+}
+
 struct CaptureHasher::Job
 {
     std::shared_ptr<const CaptureText> text;
@@ -50,7 +58,8 @@ void CaptureHasher::start(std::shared_ptr<const CaptureText> text)
                 return;
             hash.update(bytes.substr(at, std::min(piece, bytes.size() - at)));
         }
-        const QString digest = QString::fromLatin1(hexDigest(hash.finish()));
+        const std::string hex = hexDigest(hash.finish());
+        const QString digest = job->text->damaged() ? unknownDigest : QString::fromLatin1(hex);
         {
             const std::lock_guard lock(job->mutex);
             job->digest = digest;
@@ -85,7 +94,7 @@ QString CaptureHasher::digest()
     // Still under way, at idle priority: computed here at full speed instead.
     const std::shared_ptr<Job> job = m_job;
     job->cancelled = true;
-    const QString digest = QString::fromLatin1(sha256Hex(job->text->bytes()));
+    const QString digest = captureDigest(*job->text);
     const std::lock_guard lock(job->mutex);
     job->digest = digest;
     job->done = true;

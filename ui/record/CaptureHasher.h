@@ -12,6 +12,12 @@ class CaptureText;
 
 namespace corvane::ui {
 
+// The SHA-256 of a capture's bytes as hex; unknownDigest when pages of the file were lost while
+// they were read (the file was cut short after its lease ran out): the bytes hashed were then
+// not all the capture's.
+QString captureDigest(const CaptureText& text);
+extern const QString unknownDigest;
+
 // Computes the SHA-256 of a loaded capture's bytes on a thread of its own, so a large capture
 // opens at full speed; `hashed` arrives on the GUI thread. A new capture cancels the old one.
 class CaptureHasher : public QObject

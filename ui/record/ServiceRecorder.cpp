@@ -10,7 +10,6 @@
 #include "CaptureText.h"
 #include "Data.h"
 #include "OffsetCalculation.h"
-#include "Sha256.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -149,7 +148,7 @@ void ServiceRecorder::save()
     content.captureModified = m_modified;
     if (m_hashDelay->isActive()) {
         m_hashDelay->stop();
-        m_digest = QString::fromLatin1(sha256Hex(m_text->bytes()));
+        m_digest = captureDigest(*m_text);
     } else if (m_digest.isEmpty()) {
         m_digest = m_hasher->digest(); // not finished yet: computed now
     }
