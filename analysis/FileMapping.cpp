@@ -4,6 +4,7 @@
 
 #if defined(__linux__)
 #include "MappingGuard.h"
+#include "PageBuffer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -97,11 +98,31 @@ bool FileMapping::makePrivateLocked()
         return true;
     // Copied while the lease holds the writer back: the copy is the file as it was read. A
     // page the writer took away all the same (the lease ran out) reads as zeros.
+    // On huge pages when they come cheaply (filling 1 GB of small pages took seconds here),
+    // else on small pages taken all at once.
+    const bool huge = hugePagesComeCheaply(m_size);
     void* copy = mmap(nullptr, m_size, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+                      MAP_PRIVATE | MAP_ANONYMOUS | (huge ? 0 : MAP_POPULATE), -1, 0);
     if (copy == MAP_FAILED)
         return false;
-    std::memcpy(copy, m_data, m_size);
+    if (huge)
+        madvise(copy, m_size, MADV_HUGEPAGE); // advice only: failure leaves small pages
+    // Read from the file rather than copied from the mapping: walking a large mapping page by
+    // page costs several times more than reading the same cached pages.
+    auto* into = static_cast<char*>(copy);
+    std::size_t done = 0;
+    while (done < m_size) {
+        const ssize_t n = ::pread(m_fd, into + done, m_size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    // Cut short: the rest as the mapping reads it, where the guard turns lost pages into zeros
+    // and marks the mapping damaged.
+    if (done < m_size)
+        std::memcpy(into + done, m_data + done, m_size - done);
     // One step under the address-space lock: a reader sees the file's page or the copy's,
     // never a hole.
     if (mprotect(copy, m_size, PROT_READ) != 0 ||

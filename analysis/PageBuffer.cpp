@@ -20,6 +20,9 @@ constexpr std::size_t hugePage = std::size_t{2} << 20;
 // From this size up a block is taken whole before it is filled: one fault per 2 MiB page, or
 // all 4 KiB pages at once, instead of a fault for every 4 KiB while the file is read into it.
 constexpr std::size_t wholeFrom = 256 << 10;
+#endif
+
+} // namespace
 
 // Huge pages cost nothing extra only while the kernel has free blocks of 2 MiB to hand out;
 // when the free memory lies in small pieces (page cache from other work), each huge page
@@ -28,6 +31,7 @@ constexpr std::size_t wholeFrom = 256 << 10;
 // are on for a program that asks.
 bool hugePagesComeCheaply(std::size_t bytes)
 {
+#if defined(__linux__)
     std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
     std::string modes;
     if (!std::getline(mode, modes) || modes.find("[never]") != std::string::npos)
@@ -46,10 +50,11 @@ bool hugePagesComeCheaply(std::size_t bytes)
         }
     }
     return largeFree >= 2.0 * static_cast<double>(bytes);
-}
+#else
+    (void)bytes;
+    return false;
 #endif
-
-} // namespace
+}
 
 PageBuffer::PageBuffer(std::size_t bytes) : m_size(bytes)
 {

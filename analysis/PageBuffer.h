@@ -9,6 +9,10 @@ namespace corvane {
 // faults costs far more than reading the file. It goes on 2 MiB huge pages when the kernel has
 // free blocks for them (no compaction to wait for), else on small pages taken all at once.
 // Elsewhere it is a plain allocation. The memory is not initialised.
+// Whether 2 MiB huge pages for `bytes` can be had without waiting for the kernel to compact
+// memory (always false outside Linux).
+bool hugePagesComeCheaply(std::size_t bytes);
+
 class PageBuffer
 {
 public:
