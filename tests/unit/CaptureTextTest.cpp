@@ -3,6 +3,7 @@
 #include "InjectedLeaseCall.h"
 #include "PathText.h"
 #include "SecondProcess.h"
+#include "TestText.h"
 #include "UserFacingError.h"
 #include "WriterCheck.h"
 
@@ -31,14 +32,6 @@
 using corvane::CaptureText;
 
 namespace {
-
-std::vector<std::string> linesOf(const CaptureText& text)
-{
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < text.lineCount(); ++i)
-        lines.emplace_back(text.line(i));
-    return lines;
-}
 
 struct LineCase
 {

@@ -11,6 +11,7 @@
 #include "PathText.h"
 #include "Report.h"
 #include "SparseCaptureText.h"
+#include "TestText.h"
 #include "WriterCheck.h"
 
 #include <gtest/gtest.h>
@@ -44,14 +45,6 @@ std::string fileBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> linesOf(const CaptureText& text)
-{
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < text.lineCount(); ++i)
-        lines.emplace_back(text.line(i));
-    return lines;
 }
 
 // A file of the test's own in the temporary folder, removed when the test is done with it.
