@@ -2,6 +2,7 @@
 #include "CaptureFile.h"
 #include "InjectedLeaseCall.h"
 #include "PathText.h"
+#include "ScratchFile.h"
 #include "SecondProcess.h"
 #include "TestText.h"
 #include "UserFacingError.h"
@@ -151,29 +152,13 @@ TEST(CaptureText, CaptureStillBeingWritten)
 namespace {
 
 // A capture file of its own for one test, removed at its end.
-class ScratchCapture
+class ScratchCapture : public ScratchFile
 {
 public:
     explicit ScratchCapture(const std::string& bytes)
-        : m_path(std::filesystem::path(testing::TempDir()) /
-                 ("corvane-capture-" +
-                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                  ".log"))
+        : ScratchFile(namedAfterTest("corvane-capture-"), bytes)
     {
-        std::ofstream(m_path, std::ios::binary) << bytes;
     }
-    ~ScratchCapture() { std::filesystem::remove(m_path); }
-    ScratchCapture(const ScratchCapture&) = delete;
-    ScratchCapture& operator=(const ScratchCapture&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    void append(const std::string& bytes) const
-    {
-        std::ofstream(m_path, std::ios::binary | std::ios::app) << bytes;
-    }
-
-private:
-    std::filesystem::path m_path;
 };
 
 const std::string cutCapture =

@@ -10,6 +10,7 @@
 #include "LineBreaks.h"
 #include "PathText.h"
 #include "Report.h"
+#include "ScratchFile.h"
 #include "SparseCaptureText.h"
 #include "TestText.h"
 #include "WriterCheck.h"
@@ -47,33 +48,12 @@ std::string fileBytes(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A file of the test's own in the temporary folder, removed when the test is done with it.
-class ScratchFile
-{
-public:
-    ScratchFile(const std::string& name, std::string bytes)
-        : m_path(std::filesystem::path(testing::TempDir()) / name), m_bytes(std::move(bytes))
-    {
-        std::ofstream(m_path, std::ios::binary) << m_bytes;
-    }
-    ~ScratchFile() { std::filesystem::remove(m_path); }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    const std::string& bytes() const { return m_bytes; }
-
-private:
-    std::filesystem::path m_path;
-    std::string m_bytes;
-};
-
 // A capture of its own for one test: a mapping table between chatter, over several pages, so
 // that a file cut short loses whole mapped pages. A writer may leave a "<path>.new" beside it.
 class ScratchCapture : public ScratchFile
 {
 public:
-    ScratchCapture() : ScratchFile(fileName(), captureBytes())
+    ScratchCapture() : ScratchFile(namedAfterTest("corvane-mapping-"), bytes())
     {
         std::filesystem::remove(path().string() + ".new");
     }
@@ -81,25 +61,19 @@ public:
     ScratchCapture(const ScratchCapture&) = delete;
     ScratchCapture& operator=(const ScratchCapture&) = delete;
 
-private:
-    // After the test, whose name holds a '/' when it takes parameters.
-    static std::string fileName()
+    // What the file holds until a writer changes it.
+    static const std::string& bytes()
     {
-        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '-';
-        return "corvane-mapping-" + name + ".log";
-    }
-
-    static std::string captureBytes()
-    {
-        std::string bytes;
-        for (int i = 0; i < 2000; ++i)
-            bytes += "A14 idle " + std::to_string(i) + "\r\n";
-        return bytes + "waf#  slot#     min     mid    max    low    mid    high    thickness   "
-                       "status\r\n 1 1 0 1100 0 0 1103 0 25.1 ok\r\n 2 2 0 2100 0 0 2098 0 25.0 "
-                       "ok\r\nOptical Offset (to slot 1) 120\r\n";
+        static const std::string bytes = [] {
+            std::string chatter;
+            for (int i = 0; i < 2000; ++i)
+                chatter += "A14 idle " + std::to_string(i) + "\r\n";
+            return chatter +
+                   "waf#  slot#     min     mid    max    low    mid    high    thickness   "
+                   "status\r\n 1 1 0 1100 0 0 1103 0 25.1 ok\r\n 2 2 0 2100 0 0 2098 0 25.0 "
+                   "ok\r\nOptical Offset (to slot 1) 120\r\n";
+        }();
+        return bytes;
     }
 };
 
