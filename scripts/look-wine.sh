@@ -7,6 +7,8 @@
 #   scripts/look-wine.sh [CAPTURE]      (default: tests/fixtures/full_cassette.log)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/look-steps.sh
+look_pause=2
 capture=$(realpath "${1:-tests/fixtures/full_cassette.log}")
 scale=${SCALE:-1}
 work=$PWD/build-win/look-wine
@@ -32,35 +34,16 @@ rm -rf "$folder"
 mkdir -p "$(dirname "$folder")"
 unzip -q "$zip" -d "$(dirname "$folder")"
 
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
-shot() { sleep "${2:-2}"; import -window root "$out/$1.png"; echo "$out/$1.png"; }
-# Design pixels as the screen has them at this scale.
-scaled() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s }'; }
+look_start_wm
 
 # A fresh program folder: the window opens at its default place.
 (cd "$folder" && exec wine ./corvane.exe "Z:${capture//\//\\}") &
 app=$!
-window=$(xdotool search --sync --onlyvisible --name '^Corvane Calculator$' | head -1)
+look_find_window
 shot 1-input-page 4
-xdotool windowactivate --sync "$window" key ctrl+Tab
-shot 2-output-page
-xdotool key ctrl+Tab
-shot 3-chart-page
-xdotool key ctrl+shift+Tab
-# The Output page's context menu: right-click the results panel left of its labels (it lies
-# above the bottom panel of 35 pixels and is 91 high), then its About entry by its key.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --window "$window" "$(scaled 40)" $((HEIGHT - $(scaled 80))) click 3
-shot 4-context-menu
-xdotool key a
-about=$(xdotool search --sync --onlyvisible --name '^About Corvane Calculator$' | head -1)
-shot 5-about-box
-xdotool windowactivate --sync "$about" key Return
+look_pages_and_about 2
 xdotool windowactivate --sync "$window" key alt+o
 shot 6-open-log-dialog
 xdotool key Escape
-sleep 1
-xdotool windowactivate --sync "$window" key alt+c
+look_close
 wait "$app" || true

@@ -10,6 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
+source scripts/look-steps.sh
 corvane_install "${corvane_look_packages[@]}"
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -27,9 +28,7 @@ Xvfb "$DISPLAY" -screen 0 "${LOOK_SCREEN:-1024x768}x24" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "${app:-}" "${wm:-}" "$xvfb" 2>/dev/null || true' EXIT
 sleep 1
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
+look_start_wm
 if [ "$scale" = 1 ]; then
     build/corvane &
 else
@@ -37,11 +36,7 @@ else
 fi
 app=$!
 
-shot() { sleep 1; import -window root "$out/$1.png"; echo "$out/$1.png"; }
-# Design pixels as the screen has them at this scale.
-scaled() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s }'; }
-
-window=$(xdotool search --sync --onlyvisible --name '^Corvane Calculator$' | head -1)
+look_find_window
 shot 1-start
 xdotool windowactivate --sync "$window" key alt+o
 xdotool search --sync --onlyvisible --name '^Open Data Capture File$' >/dev/null
@@ -49,22 +44,8 @@ shot 2-open-log-dialog
 xdotool type --delay 5 "$capture"
 xdotool key Return
 shot 3-input-page
-xdotool windowactivate --sync "$window" key ctrl+Tab
-shot 4-output-page
-xdotool key ctrl+Tab
-shot 5-chart-page
-xdotool key ctrl+shift+Tab
-# The Output page's context menu: right-click the results panel left of its labels (it lies
-# above the bottom panel of 35 pixels and is 91 high), then its About entry by its key.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --window "$window" "$(scaled 40)" $((HEIGHT - $(scaled 80))) click 3
-shot 6-context-menu
-xdotool key a
-about=$(xdotool search --sync --onlyvisible --name '^About Corvane Calculator$' | head -1)
-shot 7-about-box
-xdotool windowactivate --sync "$about" key Return
-sleep 1
-xdotool windowactivate --sync "$window" key alt+c
+look_pages_and_about 4
+look_close
 wait "$app"
 echo "Settings written at exit:"
 cat build/Corvane.ini

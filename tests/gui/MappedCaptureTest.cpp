@@ -32,14 +32,6 @@ namespace {
 constexpr int processMs = 20000; // the writer waits for the window's answer to its open
 constexpr int watchMs = 5000;    // the once-a-second check, with room for a busy machine
 
-template <typename T> T* part(TfrmCorvaneMain& w, const char* name)
-{
-    T* widget = w.findChild<T*>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
 QStringList shownNumbers(TfrmCorvaneMain& w)
 {
     QStringList numbers;
@@ -71,19 +63,9 @@ bool samePicture(const QImage& a, const QImage& b)
 
 // A capture with chatter over several pages and basic.log's table near the end, as a long
 // capture has it.
-QByteArray writeLongCapture(const QString& path)
+QByteArray longCapture()
 {
-    QByteArray bytes;
-    for (int i = 0; i < 2000; ++i)
-        bytes += "A14 idle " + QByteArray::number(i) + "\r\n";
-    QFile basic(WindowHarness::fixture("basic.log"));
-    if (!basic.open(QIODevice::ReadOnly))
-        return {};
-    bytes += basic.readAll() + "A14 idle\r\n";
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return {};
-    return bytes;
+    return WindowHarness::chatter(2000) + WindowHarness::fixtureBytes("basic.log") + "A14 idle\r\n";
 }
 
 #endif
@@ -123,14 +105,10 @@ void MappedCaptureTest::writerChangesTheShownCapture()
     QFETCH(bool, breaksLease);
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    w.resize(700, 500);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-
-    const QString capture = h.folder.filePath(QStringLiteral("capture.log"));
-    const QByteArray bytes = writeLongCapture(capture);
-    QVERIFY(!bytes.isEmpty());
-    h.openLog(capture);
+    QVERIFY(h.showAt({700, 500}));
+    const QByteArray bytes = longCapture();
+    const QString capture = h.openCapture(bytes);
+    QVERIFY(!capture.isEmpty());
     QVERIFY(h.errors.isEmpty());
     if (!w.captureLines()->mapped())
         QSKIP("this file system or kernel grants no leases: the capture was read, not mapped");
@@ -176,14 +154,11 @@ void MappedCaptureTest::lostPagesAreSaid()
 #else
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    w.resize(700, 500);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QString capture = h.folder.filePath(QStringLiteral("capture.log"));
-    QVERIFY(!writeLongCapture(capture).isEmpty());
+    QVERIFY(h.showAt({700, 500}));
     corvane::setLeaseCallForTesting([](int, int) { return 0; });
-    h.openLog(capture);
+    const QString capture = h.openCapture(longCapture());
     corvane::setLeaseCallForTesting({});
+    QVERIFY(!capture.isEmpty());
     QVERIFY(h.errors.isEmpty());
     QVERIFY(w.captureLines()->mapped());
     const QStringList numbers = shownNumbers(w);
@@ -216,15 +191,15 @@ void MappedCaptureTest::captureCutDuringOpenLogIsRefused()
     const QStringList numbers = shownNumbers(w);
     const auto shown = w.captureLines();
 
-    const QString capture = h.folder.filePath(QStringLiteral("capture.log"));
-    QVERIFY(!writeLongCapture(capture).isEmpty());
+    const QString capture = h.capturePath();
     corvane::setLeaseCallForTesting([&](int, int type) {
         if (type != F_UNLCK)
             QFile::resize(capture, 4096);
         return 0;
     });
-    h.openLog(capture);
+    const QString opened = h.openCapture(longCapture());
     corvane::setLeaseCallForTesting({});
+    QCOMPARE(opened, capture);
     QCOMPARE(h.errors, QStringList{QStringLiteral("Cannot open file ") +
                                    QDir::toNativeSeparators(capture) + u'.'});
     QCOMPARE(shownNumbers(w), numbers);

@@ -27,11 +27,7 @@ namespace {
 
 constexpr int waitMs = 5000; // the once-a-second check, with room for a busy machine
 
-QByteArray fixtureBytes(const char* name)
-{
-    QFile file(WindowHarness::fixture(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+constexpr auto fixtureBytes = &WindowHarness::fixtureBytes;
 
 void writeFile(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode)
 {
@@ -65,9 +61,7 @@ bool reloadOffered(TfrmCorvaneMain& w)
 // ticked, 123. Returns the copy's path.
 QString openBasicCopy(WindowHarness& h)
 {
-    const QString capture = h.folder.filePath(QStringLiteral("capture.log"));
-    writeFile(capture, fixtureBytes("basic.log"), QIODevice::WriteOnly);
-    h.openLog(capture);
+    const QString capture = h.openCapture(fixtureBytes("basic.log"));
     [&w = *h.window] {
         QCOMPARE(thru(w), QStringLiteral("123"));
         QCOMPARE(rows(w), 3);
@@ -173,16 +167,11 @@ void ReloadTest::reloadKeepsViewWhereHeaderStays()
 {
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    w.resize(700, 500);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QString capture = h.folder.filePath(QStringLiteral("capture.log"));
-    QByteArray chatter;
-    for (int i = 0; i < 200; ++i)
-        chatter += "A14 idle " + QByteArray::number(i) + "\r\n";
+    QVERIFY(h.showAt({700, 500}));
+    const QByteArray chatter = WindowHarness::chatter(200);
     // Chatter after the table too, so that the header can be scrolled to the top.
-    writeFile(capture, chatter + fixtureBytes("basic.log") + chatter, QIODevice::WriteOnly);
-    h.openLog(capture);
+    const QString capture = h.openCapture(chatter + fixtureBytes("basic.log") + chatter);
+    QVERIFY(!capture.isEmpty());
     auto* view = part<CaptureView>(w, "mmoOrig");
     QCOMPARE(view->lineCount(), 409);
     QCOMPARE(view->topLine(), 203); // the line above the header on top
@@ -287,9 +276,8 @@ void ReloadTest::loadNotesStayBesideBar()
 {
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    const QString capture = h.folder.filePath(QStringLiteral("capture.log"));
-    writeFile(capture, fixtureBytes("no_optical.log"), QIODevice::WriteOnly);
-    h.openLog(capture);
+    const QString capture = h.openCapture(fixtureBytes("no_optical.log"));
+    QVERIFY(!capture.isEmpty());
     const QString note = barText(w);
     QVERIFY(note.contains(QStringLiteral("\"Optical\"")));
     QVERIFY(part<QPushButton>(w, "btnReload")->isHidden());

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSize>
 #include <QStackedLayout>
 #include <QStringList>
 #include <QTabWidget>
@@ -186,6 +187,46 @@ public:
             return choice;
         });
         return *window;
+    }
+
+    // Shows the window at `size` and waits until it is on screen; false when it never is.
+    bool showAt(QSize size)
+    {
+        window->resize(size);
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+
+    // The capture file a test writes into its folder.
+    QString capturePath() const { return folder.filePath(QStringLiteral("capture.log")); }
+
+    // Writes `bytes` as the test's capture file and opens it through Open Log. Returns its
+    // path, or an empty string when the file could not be written (nothing is opened then).
+    QString openCapture(const QByteArray& bytes)
+    {
+        const QString path = capturePath();
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return {};
+        file.close();
+        openLog(path);
+        return path;
+    }
+
+    static QByteArray fixtureBytes(const char* name)
+    {
+        QFile file(fixture(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // `lines` lines of the board's idle chatter, numbered from 0, as around a table in a long
+    // capture.
+    static QByteArray chatter(int lines)
+    {
+        QByteArray bytes;
+        for (int i = 0; i < lines; ++i)
+            bytes += "A14 idle " + QByteArray::number(i) + "\r\n";
+        return bytes;
     }
 
     // Closes the window as the user does and ends the program.

@@ -2,7 +2,9 @@
 #include "CaptureFile.h"
 #include "InjectedLeaseCall.h"
 #include "PathText.h"
+#include "ScratchFile.h"
 #include "SecondProcess.h"
+#include "TestText.h"
 #include "UserFacingError.h"
 #include "WriterCheck.h"
 
@@ -31,14 +33,6 @@
 using corvane::CaptureText;
 
 namespace {
-
-std::vector<std::string> linesOf(const CaptureText& text)
-{
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < text.lineCount(); ++i)
-        lines.emplace_back(text.line(i));
-    return lines;
-}
 
 struct LineCase
 {
@@ -158,29 +152,13 @@ TEST(CaptureText, CaptureStillBeingWritten)
 namespace {
 
 // A capture file of its own for one test, removed at its end.
-class ScratchCapture
+class ScratchCapture : public ScratchFile
 {
 public:
     explicit ScratchCapture(const std::string& bytes)
-        : m_path(std::filesystem::path(testing::TempDir()) /
-                 ("corvane-capture-" +
-                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                  ".log"))
+        : ScratchFile(namedAfterTest("corvane-capture-"), bytes)
     {
-        std::ofstream(m_path, std::ios::binary) << bytes;
     }
-    ~ScratchCapture() { std::filesystem::remove(m_path); }
-    ScratchCapture(const ScratchCapture&) = delete;
-    ScratchCapture& operator=(const ScratchCapture&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    void append(const std::string& bytes) const
-    {
-        std::ofstream(m_path, std::ios::binary | std::ios::app) << bytes;
-    }
-
-private:
-    std::filesystem::path m_path;
 };
 
 const std::string cutCapture =

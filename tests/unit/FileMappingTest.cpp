@@ -10,7 +10,9 @@
 #include "LineBreaks.h"
 #include "PathText.h"
 #include "Report.h"
+#include "ScratchFile.h"
 #include "SparseCaptureText.h"
+#include "TestText.h"
 #include "WriterCheck.h"
 
 #include <gtest/gtest.h>
@@ -46,54 +48,36 @@ std::string fileBytes(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<std::string> linesOf(const CaptureText& text)
-{
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < text.lineCount(); ++i)
-        lines.emplace_back(text.line(i));
-    return lines;
-}
-
 // A capture of its own for one test: a mapping table between chatter, over several pages, so
-// that a file cut short loses whole mapped pages.
-class ScratchCapture
+// that a file cut short loses whole mapped pages. A writer may leave a "<path>.new" beside it.
+class ScratchCapture : public ScratchFile
 {
 public:
-    ScratchCapture() : m_path(std::filesystem::path(testing::TempDir()) / fileName())
+    ScratchCapture() : ScratchFile(namedAfterTest("corvane-mapping-"), bytes())
     {
-        for (int i = 0; i < 2000; ++i)
-            m_bytes += "A14 idle " + std::to_string(i) + "\r\n";
-        m_bytes += "waf#  slot#     min     mid    max    low    mid    high    thickness   "
-                   "status\r\n 1 1 0 1100 0 0 1103 0 25.1 ok\r\n 2 2 0 2100 0 0 2098 0 25.0 ok\r\n"
-                   "Optical Offset (to slot 1) 120\r\n";
-        std::ofstream(m_path, std::ios::binary) << m_bytes;
-        std::filesystem::remove(m_path.string() + ".new");
+        std::filesystem::remove(path().string() + ".new");
     }
-    ~ScratchCapture()
-    {
-        std::filesystem::remove(m_path);
-        std::filesystem::remove(m_path.string() + ".new");
-    }
+    ~ScratchCapture() { std::filesystem::remove(path().string() + ".new"); }
     ScratchCapture(const ScratchCapture&) = delete;
     ScratchCapture& operator=(const ScratchCapture&) = delete;
 
-    const std::filesystem::path& path() const { return m_path; }
-    const std::string& bytes() const { return m_bytes; }
-
-private:
-    // After the test, whose name holds a '/' when it takes parameters.
-    static std::string fileName()
+    // What the file holds until a writer changes it.
+    static const std::string& bytes()
     {
-        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '-';
-        return "corvane-mapping-" + name + ".log";
+        static const std::string bytes = [] {
+            std::string chatter;
+            for (int i = 0; i < 2000; ++i)
+                chatter += "A14 idle " + std::to_string(i) + "\r\n";
+            return chatter +
+                   "waf#  slot#     min     mid    max    low    mid    high    thickness   "
+                   "status\r\n 1 1 0 1100 0 0 1103 0 25.1 ok\r\n 2 2 0 2100 0 0 2098 0 25.0 "
+                   "ok\r\nOptical Offset (to slot 1) 120\r\n";
+        }();
+        return bytes;
     }
-
-    std::filesystem::path m_path;
-    std::string m_bytes;
 };
+
+constexpr const char* noLeases = "this file system or kernel grants no leases: nothing is mapped";
 
 // A lease that is granted without the kernel's: nothing holds a writer back, as after a lease
 // that ran out.
@@ -127,7 +111,7 @@ bool readableWithin(int fd, int ms)
 TEST(FileMapping, MappedTextIsTheReadText)
 {
     if (!leasesGranted(CORVANE_FIXTURES "/basic.log"))
-        GTEST_SKIP() << "this file system or kernel grants no leases: nothing is mapped";
+        GTEST_SKIP() << noLeases;
     int mapped = 0;
     for (const auto& entry : std::filesystem::directory_iterator(CORVANE_FIXTURES)) {
         const std::string bytes = fileBytes(entry.path());
@@ -168,7 +152,7 @@ TEST_P(WriterWhileMapped, WriterWaitsAndTheTextStays)
     const WriterCase& c = GetParam();
     const ScratchCapture capture;
     if (!leasesGranted(capture.path()))
-        GTEST_SKIP() << "this file system or kernel grants no leases: nothing is mapped";
+        GTEST_SKIP() << noLeases;
     const int notices = corvane::leaseBreakNotifier();
     ASSERT_GE(notices, 0);
     corvane::drainLeaseBreakNotices(notices);
@@ -408,26 +392,19 @@ TEST_P(BreaksAtPieceEdge, CountedAsInTheBytes)
     }
     for (const auto& [at, byte] : c.breaks)
         bytes[static_cast<std::size_t>(static_cast<long>(edge) + at)] = byte;
-    const std::filesystem::path path =
-        std::filesystem::path(testing::TempDir()) / (std::string("corvane-edge-") + c.name);
-    std::ofstream(path, std::ios::binary) << bytes;
-    if (!leasesGranted(path)) {
-        std::filesystem::remove(path);
-        GTEST_SKIP() << "this file system or kernel grants no leases: nothing is mapped";
-    }
-    {
-        const corvane::CaptureBytes mapped = corvane::readCaptureFile(path);
-        EXPECT_TRUE(mapped.mapped());
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-        EXPECT_EQ(mapped.countLineBreaks(), corvane::linebreaks::countLineBreaks(p, bytes.size()));
-        const CaptureText inMemory = CaptureText::fromBytes(bytes);
-        EXPECT_EQ(corvane::SparseCaptureText::fromFile(path).lineCount(), inMemory.lineCount());
-        // The window's index, built from the same pieces.
-        const CaptureText viaFile = CaptureText::fromFile(path);
-        EXPECT_EQ(linesOf(viaFile), linesOf(inMemory));
-        EXPECT_EQ(viaFile.longestLineLength(), inMemory.longestLineLength());
-    }
-    std::filesystem::remove(path);
+    const ScratchFile file(std::string("corvane-edge-") + c.name, bytes);
+    if (!leasesGranted(file.path()))
+        GTEST_SKIP() << noLeases;
+    const corvane::CaptureBytes mapped = corvane::readCaptureFile(file.path());
+    EXPECT_TRUE(mapped.mapped());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    EXPECT_EQ(mapped.countLineBreaks(), corvane::linebreaks::countLineBreaks(p, bytes.size()));
+    const CaptureText inMemory = CaptureText::fromBytes(bytes);
+    EXPECT_EQ(corvane::SparseCaptureText::fromFile(file.path()).lineCount(), inMemory.lineCount());
+    // The window's index, built from the same pieces.
+    const CaptureText viaFile = CaptureText::fromFile(file.path());
+    EXPECT_EQ(linesOf(viaFile), linesOf(inMemory));
+    EXPECT_EQ(viaFile.longestLineLength(), inMemory.longestLineLength());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -453,24 +430,17 @@ TEST(FileMapping, LastOccurrenceReadFromTheFile)
     std::string bytes(window + 100, 'x');
     bytes.replace(98, 4, "waf#"); // across the edge of the last window (its first byte is 100)
     bytes.replace(window + 50, 2, "\r\n");
-    const std::filesystem::path path =
-        std::filesystem::path(testing::TempDir()) / "corvane-last-occurrence.log";
-    std::ofstream(path, std::ios::binary) << bytes;
-    if (!leasesGranted(path)) {
-        std::filesystem::remove(path);
-        GTEST_SKIP() << "this file system or kernel grants no leases: nothing is mapped";
-    }
-    {
-        const corvane::CaptureBytes mapped = corvane::readCaptureFile(path);
-        EXPECT_TRUE(mapped.mapped());
-        EXPECT_EQ(mapped.lastOccurrence("waf#"), std::optional<std::size_t>(98));
-        EXPECT_EQ(mapped.lastOccurrence("\r\n"), std::optional<std::size_t>(window + 50));
-        EXPECT_EQ(mapped.lastOccurrence("Optical"), std::nullopt);
-        const corvane::SparseCaptureText text = corvane::SparseCaptureText::fromFile(path);
-        EXPECT_EQ(text.lastLineContaining("waf#"), std::optional<std::size_t>(0));
-        EXPECT_EQ(text.lastLineContaining("xxx"), std::optional<std::size_t>(1));
-    }
-    std::filesystem::remove(path);
+    const ScratchFile file("corvane-last-occurrence.log", bytes);
+    if (!leasesGranted(file.path()))
+        GTEST_SKIP() << noLeases;
+    const corvane::CaptureBytes mapped = corvane::readCaptureFile(file.path());
+    EXPECT_TRUE(mapped.mapped());
+    EXPECT_EQ(mapped.lastOccurrence("waf#"), std::optional<std::size_t>(98));
+    EXPECT_EQ(mapped.lastOccurrence("\r\n"), std::optional<std::size_t>(window + 50));
+    EXPECT_EQ(mapped.lastOccurrence("Optical"), std::nullopt);
+    const corvane::SparseCaptureText text = corvane::SparseCaptureText::fromFile(file.path());
+    EXPECT_EQ(text.lastLineContaining("waf#"), std::optional<std::size_t>(0));
+    EXPECT_EQ(text.lastLineContaining("xxx"), std::optional<std::size_t>(1));
 }
 
 #endif

@@ -1,5 +1,6 @@
 #include "LineBreaks.h"
 #include "CaptureText.h"
+#include "TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -100,9 +101,7 @@ TEST(LineBreaks, LongRunsOfBreaksAreCountedInFull)
         EXPECT_EQ(lb::countLineBreaksPlain(p, bytes.size()), bytes.size());
         EXPECT_EQ(corvane::CaptureText::fromBytes(bytes).lineCount(), bytes.size());
     }
-    std::string crlf;
-    for (int i = 0; i < 40'000; ++i)
-        crlf += "\r\n";
+    const std::string crlf = repeated("\r\n", 40'000);
     const auto* p = reinterpret_cast<const unsigned char*>(crlf.data());
     EXPECT_EQ(lb::countLineBreaks(p, crlf.size()), 40'000u);
     EXPECT_EQ(corvane::CaptureText::fromBytes(crlf).lineCount(), 40'000u);
@@ -233,13 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"high_bytes_like_breaks", placed(130, 40, "\x8A\x8D\x0A\x0D\xFF\x8D\x0A")},
         // More breaks in a row than an 8-bit counter holds.
         ScanCase{"many_lf", std::string(9000, '\n')}, ScanCase{"many_cr", std::string(9001, '\r')},
-        ScanCase{"many_cr_lf",
-                 [] {
-                     std::string s;
-                     for (int i = 0; i < 4500; ++i)
-                         s += "\r\n";
-                     return s;
-                 }()}),
+        ScanCase{"many_cr_lf", repeated("\r\n", 4500)}),
     [](const testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.name); });
 
 // Every length from 0 to 200 of break-heavy bytes, and a few longer ones.

@@ -1,6 +1,7 @@
 #include "SparseCaptureText.h"
 #include "CaptureReader.h"
 #include "CaptureText.h"
+#include "TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -61,14 +62,6 @@ struct SparseCase
 class SparseLines : public testing::TestWithParam<SparseCase>
 {
 };
-
-std::string repeated(std::string_view text, std::size_t times)
-{
-    std::string out;
-    for (std::size_t i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "WriterCheck.h"
 
 #include "InjectedLeaseCall.h"
+#include "ScratchFile.h"
 #include "SecondProcess.h"
 
 #include <gtest/gtest.h>
@@ -23,28 +24,24 @@ class OpenCapture
 {
 public:
     OpenCapture()
-        : m_path(std::filesystem::path(testing::TempDir()) /
-                 ("corvane-writer-check-" +
-                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                  ".log"))
+        : m_file(ScratchFile::namedAfterTest("corvane-writer-check-"),
+                 "waf#\r\n 1 1 0 1100 0 0 1103 0 25.1 ok\r\n"),
+          m_fd(::open(m_file.path().c_str(), O_RDONLY | O_CLOEXEC))
     {
-        std::ofstream(m_path) << "waf#\r\n 1 1 0 1100 0 0 1103 0 25.1 ok\r\n";
-        m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
     }
     ~OpenCapture()
     {
         if (m_fd >= 0)
             ::close(m_fd);
-        std::filesystem::remove(m_path);
     }
     OpenCapture(const OpenCapture&) = delete;
     OpenCapture& operator=(const OpenCapture&) = delete;
 
     int fd() const { return m_fd; }
-    std::string path() const { return m_path.string(); }
+    std::string path() const { return m_file.path().string(); }
 
 private:
-    std::filesystem::path m_path;
+    ScratchFile m_file; // before the descriptor: closed first, then removed
     int m_fd = -1;
 };
 
