@@ -21,10 +21,21 @@ public:
     virtual std::string_view line(std::size_t index) const = 0;
 
     // The index of the last line that contains `text` (case-sensitive), or nothing when no
-    // line does.
-    virtual std::optional<std::size_t> lastLineContaining(std::string_view text) const = 0;
+    // line does. No line holds a line break; every line holds the empty text.
+    std::optional<std::size_t> lastLineContaining(std::string_view text) const
+    {
+        if (empty() || text.find_first_of("\r\n") != std::string_view::npos)
+            return std::nullopt;
+        if (text.empty())
+            return lineCount() - 1;
+        return lastLineHolding(text);
+    }
 
 protected:
+    // The same for a text that is not empty and holds no break, in a capture with lines: every
+    // occurrence of such a text in the bytes lies within one line.
+    virtual std::optional<std::size_t> lastLineHolding(std::string_view text) const = 0;
+
     CaptureLines() = default;
     CaptureLines(const CaptureLines&) = default;
     CaptureLines(CaptureLines&&) = default;

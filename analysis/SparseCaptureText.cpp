@@ -1,7 +1,6 @@
 #include "SparseCaptureText.h"
 
 #include "CaptureFile.h"
-#include "LastOccurrence.h"
 #include "LineBreaks.h"
 
 #include <utility>
@@ -98,13 +97,8 @@ std::string_view SparseCaptureText::line(std::size_t index) const
     return {reinterpret_cast<const char*>(p) + at.start, end - at.start};
 }
 
-std::optional<std::size_t> SparseCaptureText::lastLineContaining(std::string_view text) const
+std::optional<std::size_t> SparseCaptureText::lastLineHolding(std::string_view text) const
 {
-    if (m_lineCount == 0 || text.find_first_of("\r\n") != std::string_view::npos)
-        return std::nullopt; // no line holds a break
-    if (text.empty())
-        return m_lineCount - 1;
-    // Without a break in `text`, every occurrence in the bytes lies within one line.
     const std::optional<std::size_t> at = m_bytes.lastOccurrence(text);
     if (!at)
         return std::nullopt;

@@ -30,7 +30,6 @@ public:
 
     std::size_t lineCount() const override { return m_lineCount; }
     std::string_view line(std::size_t index) const override;
-    std::optional<std::size_t> lastLineContaining(std::string_view text) const override;
 
     std::string_view bytes() const { return {m_bytes.data(), m_size}; }
 
@@ -39,6 +38,8 @@ public:
     void confirmUnchanged() const { m_bytes.confirmUnchanged(); }
 
 private:
+    std::optional<std::size_t> lastLineHolding(std::string_view text) const override;
+
     struct KnownLine
     {
         std::size_t index = 0;
