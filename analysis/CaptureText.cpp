@@ -59,12 +59,15 @@ std::size_t CaptureText::lineAt(std::size_t offset) const
     return after == starts ? 0 : static_cast<std::size_t>(after - starts) - 1;
 }
 
-std::optional<std::size_t> CaptureText::lastLineHolding(std::string_view text) const
+std::vector<std::optional<std::size_t>>
+CaptureText::lastLinesHolding(std::span<const std::string_view> texts) const
 {
-    const std::optional<std::size_t> at = m_bytes.lastOccurrence(text);
-    if (!at)
-        return std::nullopt;
-    return lineAt(*at);
+    std::vector<std::optional<std::size_t>> found = m_bytes.lastOccurrences(texts);
+    for (std::optional<std::size_t>& at : found) {
+        if (at)
+            at = lineAt(*at);
+    }
+    return found;
 }
 
 } // namespace corvane

@@ -54,7 +54,8 @@ public:
 private:
     // Searches the bytes backward from the end, a window at a time, rather than line by line:
     // a capture holds millions of lines and the wanted one is usually near the end.
-    std::optional<std::size_t> lastLineHolding(std::string_view text) const override;
+    std::vector<std::optional<std::size_t>>
+    lastLinesHolding(std::span<const std::string_view> texts) const override;
 
     void indexLines();
 
