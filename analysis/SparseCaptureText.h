@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,12 @@ public:
     std::string_view line(std::size_t index) const override;
 
     std::string_view bytes() const { return {m_bytes.data(), m_size}; }
+    // Hands all the bytes to `use` in order, a mapped capture read from its file a piece at a
+    // time (CaptureBytes::forEachPiece): cheaper than walking the mapping page by page.
+    void forEachPiece(const std::function<void(std::string_view piece)>& use) const
+    {
+        m_bytes.forEachPiece(use);
+    }
 
     // After the work on the text, before its results are used: throws CaptureBeingWritten when
     // a mapped text may no longer be the file as it was opened (CaptureBytes::confirmUnchanged).
