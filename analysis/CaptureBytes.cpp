@@ -116,12 +116,37 @@ std::size_t CaptureBytes::countLineBreaks() const
 
 std::optional<std::size_t> CaptureBytes::lastOccurrence(std::string_view text) const
 {
-    if (!m_mapping)
-        return corvane::lastOccurrence({m_data, m_size}, text);
+    return lastOccurrences({&text, 1}).front();
+}
+
+std::vector<std::optional<std::size_t>>
+CaptureBytes::lastOccurrences(std::span<const std::string_view> texts,
+                              std::optional<std::size_t>* lineBreaks) const
+{
     std::vector<char> buffer;
-    return corvane::lastOccurrence(m_size, text, [&](std::size_t begin, std::size_t end) {
-        return piece(begin, end, buffer);
-    });
+    // The bytes from `counted` on have been counted; `next` is the byte at `counted`.
+    std::size_t counted = m_size;
+    std::size_t breaks = 0;
+    char next = 0;
+    const auto found =
+        corvane::lastOccurrences(m_size, texts, [&](std::size_t begin, std::size_t end) {
+            const std::string_view bytes = piece(begin, end, buffer);
+            // Windows overlap and run backward: only the bytes before `counted` are new.
+            if (lineBreaks && begin < counted) {
+                const std::string_view fresh = bytes.substr(0, counted - begin);
+                breaks += linebreaks::countLineBreaks(
+                    reinterpret_cast<const unsigned char*>(fresh.data()), fresh.size());
+                // A CR ending these bytes and an LF after them are one break, counted there.
+                if (fresh.back() == '\r' && next == '\n')
+                    --breaks;
+                next = fresh.front();
+                counted = begin;
+            }
+            return bytes;
+        });
+    if (lineBreaks)
+        *lineBreaks = counted == 0 ? std::optional<std::size_t>(breaks) : std::nullopt;
+    return found;
 }
 
 void CaptureBytes::confirmUnchanged() const

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,14 @@ public:
     // reading its file a piece at a time, which costs far less than walking the mapping.
     std::size_t countLineBreaks() const;
     std::optional<std::size_t> lastOccurrence(std::string_view text) const;
+
+    // Where the last occurrence of each of `texts` begins, in one backward pass
+    // (lastOccurrences). With `lineBreaks`, the line breaks are counted on the way: when the
+    // pass read every byte (a text was not found), *lineBreaks is countLineBreaks(), else
+    // nothing, for a search that ends early need not pay for a count.
+    std::vector<std::optional<std::size_t>>
+    lastOccurrences(std::span<const std::string_view> texts,
+                    std::optional<std::size_t>* lineBreaks = nullptr) const;
 
     // Hands all the bytes to `use` in order: in place in one piece, or for a mapping read from
     // its file a piece at a time (as above).

@@ -2,6 +2,7 @@
 
 #include "Tokens.h"
 
+#include <array>
 #include <limits>
 #include <string_view>
 
@@ -53,9 +54,12 @@ std::size_t findMappingHeader(const CaptureLines& text)
     return text.lastLineContaining(headerMark).value_or(0);
 }
 
-std::optional<OpticalReading> readOpticalOffset(const CaptureLines& text)
+namespace {
+
+// The optical offset on line `found`, the last line containing "Optical", if there is one.
+std::optional<OpticalReading> readOpticalLine(const CaptureLines& text,
+                                              std::optional<std::size_t> found)
 {
-    const std::optional<std::size_t> found = text.lastLineContaining(opticalMark);
     if (!found)
         return std::nullopt;
 
@@ -76,6 +80,13 @@ std::optional<OpticalReading> readOpticalOffset(const CaptureLines& text)
     return OpticalReading{*found, toInteger(value), std::string(value)};
 }
 
+} // namespace
+
+std::optional<OpticalReading> readOpticalOffset(const CaptureLines& text)
+{
+    return readOpticalLine(text, text.lastLineContaining(opticalMark));
+}
+
 LoadResult loadCapture(const CaptureLines& text, const ReaderState& carried)
 {
     LoadResult result;
@@ -87,8 +98,11 @@ LoadResult loadCapture(const CaptureLines& text, const ReaderState& carried)
     try {
         // The optical offset is read first in every case, so a bad "Optical" line fails even
         // a capture without a mapping table.
-        const std::size_t header = findMappingHeader(text);
-        if (const std::optional<OpticalReading> optical = readOpticalOffset(text)) {
+        // Both lines in one search: a capture without them is read once, not once for each.
+        constexpr std::array<std::string_view, 2> marks{headerMark, opticalMark};
+        const std::vector<std::optional<std::size_t>> found = text.lastLinesContaining(marks);
+        const std::size_t header = found[0].value_or(0);
+        if (const std::optional<OpticalReading> optical = readOpticalLine(text, found[1])) {
             result.opticalOffset = optical->value;
             result.opticalSource = OpticalSource::ThisCapture;
             result.opticalToken = optical->token;

@@ -1,7 +1,6 @@
 #include "CaptureText.h"
 
 #include "CaptureFile.h"
-#include "LastOccurrence.h"
 #include "LineIndex.h"
 
 #include <algorithm>
@@ -60,18 +59,15 @@ std::size_t CaptureText::lineAt(std::size_t offset) const
     return after == starts ? 0 : static_cast<std::size_t>(after - starts) - 1;
 }
 
-std::optional<std::size_t> CaptureText::lastLineContaining(std::string_view text) const
+std::vector<std::optional<std::size_t>>
+CaptureText::lastLinesHolding(std::span<const std::string_view> texts) const
 {
-    if (m_lineCount == 0 || text.find_first_of("\r\n") != std::string_view::npos)
-        return std::nullopt; // no line holds a break
-    if (text.empty())
-        return m_lineCount - 1;
-
-    // Without a break in `text`, every occurrence in the bytes lies within one line.
-    const std::optional<std::size_t> at = lastOccurrence(bytes(), text);
-    if (!at)
-        return std::nullopt;
-    return lineAt(*at);
+    std::vector<std::optional<std::size_t>> found = m_bytes.lastOccurrences(texts);
+    for (std::optional<std::size_t>& at : found) {
+        if (at)
+            at = lineAt(*at);
+    }
+    return found;
 }
 
 } // namespace corvane

@@ -31,11 +31,6 @@ public:
     // The line without its break. Valid as long as this object lives.
     std::string_view line(std::size_t index) const override;
 
-    // The index of the last line that contains `text` (case-sensitive), or nothing when no
-    // line does. Searches the bytes backward from the end, a window at a time, rather than
-    // line by line: a capture holds millions of lines and the wanted one is usually near the end.
-    std::optional<std::size_t> lastLineContaining(std::string_view text) const override;
-
     // The index of the line holding byte `offset` (a line break belongs to the line it ends).
     std::size_t lineAt(std::size_t offset) const;
 
@@ -57,6 +52,11 @@ public:
     void confirmUnchanged() const { m_bytes.confirmUnchanged(); }
 
 private:
+    // Searches the bytes backward from the end, a window at a time, rather than line by line:
+    // a capture holds millions of lines and the wanted one is usually near the end.
+    std::vector<std::optional<std::size_t>>
+    lastLinesHolding(std::span<const std::string_view> texts) const override;
+
     void indexLines();
 
     CaptureBytes m_bytes;

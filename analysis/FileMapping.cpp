@@ -36,8 +36,10 @@ std::unique_ptr<FileMapping> FileMapping::map(int fd, std::unique_ptr<ReadLease>
 {
     if (size == 0 || !lease || lease->state() != WriterState::NoWriter)
         return nullptr;
-    // The file cache's pages are mapped at once: no fault for each page later.
-    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    // Pages are mapped as they are touched: the scans of the whole capture read the file
+    // (CaptureBytes), so only the lines shown and the digest touch the mapping. Mapping every
+    // page at once made opening slower and counted the whole file as this process's memory.
+    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (data == MAP_FAILED)
         return nullptr;
     const int slot = guardMapping(data, size);

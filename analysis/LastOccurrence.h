@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace corvane {
 
@@ -16,5 +18,13 @@ std::optional<std::size_t> lastOccurrence(std::string_view bytes, std::string_vi
 using WindowReader = std::function<std::string_view(std::size_t begin, std::size_t end)>;
 std::optional<std::size_t> lastOccurrence(std::size_t size, std::string_view text,
                                           const WindowReader& windowBytes);
+
+// The last occurrence of each of `texts` (the one at the same place in the answer), in one
+// backward pass that ends once every text is found: a capture is read once for all of them.
+// The windows run from the end to the start, each one once, and cover every byte when a text
+// is not found.
+std::vector<std::optional<std::size_t>> lastOccurrences(std::size_t size,
+                                                        std::span<const std::string_view> texts,
+                                                        const WindowReader& windowBytes);
 
 } // namespace corvane

@@ -1,7 +1,6 @@
 #include "SparseCaptureText.h"
 
 #include "CaptureFile.h"
-#include "LastOccurrence.h"
 #include "LineBreaks.h"
 
 #include <utility>
@@ -13,7 +12,7 @@ SparseCaptureText SparseCaptureText::fromFile(const std::filesystem::path& path)
     SparseCaptureText text;
     text.m_bytes = readCaptureFile(path);
     text.m_size = text.m_bytes.size();
-    text.countLines();
+    text.findLastLineEnd();
     return text;
 }
 
@@ -22,16 +21,21 @@ SparseCaptureText SparseCaptureText::fromBytes(std::string_view bytes)
     SparseCaptureText text;
     text.m_bytes = CaptureBytes::copyOf(bytes);
     text.m_size = bytes.size();
-    text.countLines();
+    text.findLastLineEnd();
     return text;
 }
 
-void SparseCaptureText::countLines()
+void SparseCaptureText::findLastLineEnd()
 {
-    m_lineEnds = m_bytes.countLineBreaks();
     // The last line needs no break of its own; a break at the very end adds no empty line.
-    const bool unended = m_size > 0 && !linebreaks::isBreak(data()[m_size - 1]);
-    m_lineCount = m_lineEnds + (unended ? 1 : 0);
+    m_unended = m_size > 0 && !linebreaks::isBreak(data()[m_size - 1]);
+}
+
+std::size_t SparseCaptureText::lineEnds() const
+{
+    if (!m_lineEnds)
+        m_lineEnds = m_bytes.countLineBreaks();
+    return *m_lineEnds;
 }
 
 // The line holding byte `offset` and where it starts. `offset` is where a found text begins,
@@ -44,7 +48,7 @@ SparseCaptureText::KnownLine SparseCaptureText::lineHolding(std::size_t offset) 
     // it and the next byte only, so either side is counted exactly on its own.
     KnownLine found;
     found.index = offset >= m_size / 2
-                      ? m_lineEnds - linebreaks::countLineBreaks(p + offset, m_size - offset)
+                      ? lineEnds() - linebreaks::countLineBreaks(p + offset, m_size - offset)
                       : linebreaks::countLineBreaks(p, offset);
     // Its start: after the last line end before `offset`, looked for a block at a time.
     constexpr std::size_t block = 4096;
@@ -82,7 +86,7 @@ SparseCaptureText::KnownLine SparseCaptureText::nearestKnownAtOrBefore(std::size
 std::string_view SparseCaptureText::line(std::size_t index) const
 {
     const unsigned char* p = data();
-    if (index >= m_lineCount)
+    if (index >= lineCount())
         return {};
     KnownLine at = nearestKnownAtOrBefore(index);
     while (at.index < index) {
@@ -98,19 +102,24 @@ std::string_view SparseCaptureText::line(std::size_t index) const
     return {reinterpret_cast<const char*>(p) + at.start, end - at.start};
 }
 
-std::optional<std::size_t> SparseCaptureText::lastLineContaining(std::string_view text) const
+std::vector<std::optional<std::size_t>>
+SparseCaptureText::lastLinesHolding(std::span<const std::string_view> texts) const
 {
-    if (m_lineCount == 0 || text.find_first_of("\r\n") != std::string_view::npos)
-        return std::nullopt; // no line holds a break
-    if (text.empty())
-        return m_lineCount - 1;
-    // Without a break in `text`, every occurrence in the bytes lies within one line.
-    const std::optional<std::size_t> at = m_bytes.lastOccurrence(text);
-    if (!at)
-        return std::nullopt;
-    const KnownLine found = lineHolding(*at);
-    m_found.push_back(found);
-    return found.index;
+    // A search that finds nothing has read every byte: it counts the line ends on the way, so
+    // that a capture without the texts is read once, not once more for its line count.
+    std::optional<std::size_t> counted;
+    std::vector<std::optional<std::size_t>> found =
+        m_bytes.lastOccurrences(texts, m_lineEnds ? nullptr : &counted);
+    if (counted)
+        m_lineEnds = counted;
+    for (std::optional<std::size_t>& at : found) {
+        if (!at)
+            continue;
+        const KnownLine line = lineHolding(*at);
+        m_found.push_back(line);
+        at = line.index;
+    }
+    return found;
 }
 
 } // namespace corvane

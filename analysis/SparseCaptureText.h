@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,8 @@ namespace corvane {
 // A capture's bytes without an index of every line, for a reader that needs only a few lines:
 // the last mapping header, the rows after it and the last "Optical" line. The lines are the
 // same as CaptureText's (the same breaks, the same indices); the line count comes from one
-// count of the breaks, and a line is found by walking from the nearest line already known
+// count of the breaks, taken when first needed or on the way by a search that read the whole
+// capture and found nothing, and a line is found by walking from the nearest line already known
 // (the start of the capture, a line found by a search, the line read last). Reading lines in
 // order is cheap; reading them backwards walks from the nearest known line each time.
 //
@@ -28,24 +30,35 @@ public:
     static SparseCaptureText fromFile(const std::filesystem::path& path);
     static SparseCaptureText fromBytes(std::string_view bytes);
 
-    std::size_t lineCount() const override { return m_lineCount; }
+    std::size_t lineCount() const override { return lineEnds() + (m_unended ? 1 : 0); }
+    bool empty() const override { return m_size == 0; }
     std::string_view line(std::size_t index) const override;
-    std::optional<std::size_t> lastLineContaining(std::string_view text) const override;
 
     std::string_view bytes() const { return {m_bytes.data(), m_size}; }
+    // Hands all the bytes to `use` in order, a mapped capture read from its file a piece at a
+    // time (CaptureBytes::forEachPiece): cheaper than walking the mapping page by page.
+    void forEachPiece(const std::function<void(std::string_view piece)>& use) const
+    {
+        m_bytes.forEachPiece(use);
+    }
 
     // After the work on the text, before its results are used: throws CaptureBeingWritten when
     // a mapped text may no longer be the file as it was opened (CaptureBytes::confirmUnchanged).
     void confirmUnchanged() const { m_bytes.confirmUnchanged(); }
 
 private:
+    std::vector<std::optional<std::size_t>>
+    lastLinesHolding(std::span<const std::string_view> texts) const override;
+
     struct KnownLine
     {
         std::size_t index = 0;
         std::size_t start = 0; // offset of its first byte
     };
 
-    void countLines();
+    void findLastLineEnd();
+    // The number of bytes that end a line in the whole capture, counted once.
+    std::size_t lineEnds() const;
     const unsigned char* data() const
     {
         return reinterpret_cast<const unsigned char*>(m_bytes.data());
@@ -55,8 +68,8 @@ private:
 
     CaptureBytes m_bytes;
     std::size_t m_size = 0;
-    std::size_t m_lineCount = 0;
-    std::size_t m_lineEnds = 0;             // bytes that end a line, in the whole capture
+    bool m_unended = false; // the last line has no break of its own
+    mutable std::optional<std::size_t> m_lineEnds;
     mutable std::vector<KnownLine> m_found; // lines found by a search
     mutable KnownLine m_lastRead;           // the line read last
     mutable KnownLine m_afterLastRead;      // and the one after it

@@ -181,6 +181,14 @@ void printJson(const std::string& file, const std::string& sha256, std::size_t h
     out << (table.recordCount() == 0 ? "]\n}\n" : "\n  ]\n}\n");
 }
 
+// The SHA-256 of the capture's bytes as 64 hex digits, fed from reads of a mapped file.
+std::string captureDigest(const SparseCaptureText& text)
+{
+    Sha256 hash;
+    text.forEachPiece([&hash](std::string_view piece) { hash.update(piece); });
+    return hexDigest(hash.finish());
+}
+
 // "Cannot open file" and why, for a capture that another program is writing.
 int beingWritten(const CaptureBeingWritten& e, std::ostream& err)
 {
@@ -245,7 +253,7 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
     LoadResult result = loadCapture(text, ReaderState{});
     // The digest of the bytes that were read, so a record names exactly what was analysed.
     const std::string digest =
-        sha256 && result.outcome == LoadOutcome::Loaded ? sha256Hex(text.bytes()) : std::string();
+        sha256 && result.outcome == LoadOutcome::Loaded ? captureDigest(text) : std::string();
     // Nothing is printed from a mapped file that changed while it was worked on (the lease
     // that holds writers back ran out): the bytes may be part old, part new, part zeros.
     try {

@@ -18,7 +18,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <string_view>
 #include <vector>
@@ -68,6 +70,35 @@ QByteArray longCapture()
     return WindowHarness::chatter(2000) + WindowHarness::fixtureBytes("basic.log") + "A14 idle\r\n";
 }
 
+// More than a megabyte of chatter without a mapping header, then `tail`: the search for the
+// header reads the whole file and finds none.
+bool writeCaptureWithoutHeader(const QString& path, const QByteArray& tail)
+{
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < (1 << 21); ++i)
+        bytes += "A14 idle " + QByteArray::number(i) + "\r\n";
+    bytes += tail;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// What the window shows after opening `path`: the errors, the numbers and the grid, and the
+// number of lines on the Input page.
+struct Shown
+{
+    QStringList errors;
+    QStringList numbers;
+    qint64 viewLines = 0;
+};
+
+Shown openAndLook(const QString& path)
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    h.openLog(path);
+    return {h.errors, shownNumbers(w), part<CaptureView>(w, "mmoOrig")->lineCount()};
+}
+
 #endif
 
 } // namespace
@@ -81,6 +112,8 @@ private slots:
     void writerChangesTheShownCapture();
     void lostPagesAreSaid();
     void captureCutDuringOpenLogIsRefused();
+    void captureWithoutHeaderLoadsAsRead_data();
+    void captureWithoutHeaderLoadsAsRead();
 };
 
 void MappedCaptureTest::writerChangesTheShownCapture_data()
@@ -205,6 +238,65 @@ void MappedCaptureTest::captureCutDuringOpenLogIsRefused()
     QCOMPARE(shownNumbers(w), numbers);
     QCOMPARE(w.captureLines(), shown);
     QCOMPARE(w.captureFile(), QDir::toNativeSeparators(WindowHarness::fixture("two_tables.log")));
+#endif
+}
+
+void MappedCaptureTest::captureWithoutHeaderLoadsAsRead_data()
+{
+    QTest::addColumn<QByteArray>("tail"); // after the chatter
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<bool>("showsCapture"); // else the four lines of the no-data note
+    QTest::newRow("optical line") << QByteArray("Optical Offset (to slot 1) 120\r\nA14 idle\r\n")
+                                  << QStringList() << false;
+    QTest::newRow("bad optical line")
+        << QByteArray("Optical Offset (to slot 1)\r\nA14 idle\r\n")
+        << QStringList{QStringLiteral(
+               "No value follows ')' in the line with \"Optical\" (line %1)")}
+        << true;
+    QTest::newRow("nothing") << QByteArray("A14 idle") << QStringList() << false;
+}
+
+// A mapped capture without a mapping header, searched through reads of its file, shows what the
+// same capture read into memory shows: the note or the capture, the cleared numbers, and for a
+// bad "Optical" line the same line number.
+void MappedCaptureTest::captureWithoutHeaderLoadsAsRead()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows reads the capture: nothing is mapped there");
+#else
+    QFETCH(QByteArray, tail);
+    QFETCH(QStringList, errors);
+    QFETCH(bool, showsCapture);
+    QTemporaryDir folder;
+    const QString capture = folder.filePath(QStringLiteral("capture.log"));
+    QVERIFY(writeCaptureWithoutHeader(capture, tail));
+    QFile file(capture);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    // A bad "Optical" line is the line after the chatter.
+    const qsizetype lineOfTail = bytes.left(bytes.size() - tail.size()).count('\n') + 1;
+    for (QString& error : errors)
+        error = error.arg(lineOfTail);
+    const qint64 captureLines = bytes.count('\n') + (bytes.endsWith('\n') ? 0 : 1);
+
+    if (!corvane::CaptureText::fromFile(capture.toStdString()).mapped())
+        QSKIP("this file system or kernel grants no leases: the capture would be read, not mapped");
+    const Shown mapped = openAndLook(capture);
+    // As for a file of another user: the lease is refused and the capture read.
+    corvane::setLeaseCallForTesting([](int, int) {
+        errno = EACCES;
+        return -1;
+    });
+    const bool readIsMapped = corvane::CaptureText::fromFile(capture.toStdString()).mapped();
+    const Shown read = openAndLook(capture);
+    corvane::setLeaseCallForTesting({});
+    QVERIFY(!readIsMapped);
+
+    QCOMPARE(mapped.errors, errors);
+    QCOMPARE(read.errors, errors);
+    QCOMPARE(mapped.numbers, read.numbers);
+    QCOMPARE(mapped.viewLines, read.viewLines);
+    QCOMPARE(mapped.viewLines, showsCapture ? captureLines : 4);
 #endif
 }
 

@@ -443,4 +443,50 @@ TEST(FileMapping, LastOccurrenceReadFromTheFile)
     EXPECT_EQ(text.lastLineContaining("xxx"), std::optional<std::size_t>(1));
 }
 
+// A mapped file is read a piece at a time: the pieces are its bytes in order, and a search
+// that finds nothing counts the line ends it read, a CR LF across the edge of two windows once.
+TEST(FileMapping, PiecesAndSearchCountReadFromTheFile)
+{
+    constexpr std::size_t window = std::size_t{1} << 20;
+    std::string bytes;
+    for (std::size_t i = 0; bytes.size() < 2 * window + 500; ++i)
+        bytes += "line " + std::to_string(i) + (i % 3 == 0 ? "\r" : i % 3 == 1 ? "\n" : "\r\n");
+    // The first search window begins 1 MiB before the end, the next 1 MiB + 3 before that.
+    for (const std::size_t edge : {bytes.size() - window, bytes.size() - 2 * window + 3})
+        bytes.replace(edge - 1, 2, "\r\n");
+    const std::filesystem::path path =
+        std::filesystem::path(testing::TempDir()) / "corvane-pieces.log";
+    std::ofstream(path, std::ios::binary) << bytes;
+    if (!leasesGranted(path)) {
+        std::filesystem::remove(path);
+        GTEST_SKIP() << "this file system or kernel grants no leases: nothing is mapped";
+    }
+    {
+        const corvane::CaptureBytes mapped = corvane::readCaptureFile(path);
+        EXPECT_TRUE(mapped.mapped());
+        std::string joined;
+        std::size_t pieces = 0;
+        mapped.forEachPiece([&](std::string_view piece) {
+            joined += piece;
+            ++pieces;
+        });
+        EXPECT_EQ(joined, bytes);
+        EXPECT_EQ(pieces, 3u);
+
+        const std::size_t breaks = corvane::linebreaks::countLineBreaks(
+            reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        EXPECT_EQ(mapped.countLineBreaks(), breaks);
+        const std::string_view texts[] = {"waf#", "xxxx"};
+        std::optional<std::size_t> counted;
+        const auto found = mapped.lastOccurrences(texts, &counted);
+        EXPECT_EQ(found, (std::vector<std::optional<std::size_t>>(2)));
+        EXPECT_EQ(counted, std::optional<std::size_t>(breaks));
+        // A search that ends early has not read every byte: no count.
+        const std::string_view early[] = {"line"};
+        EXPECT_TRUE(mapped.lastOccurrences(early, &counted).front().has_value());
+        EXPECT_EQ(counted, std::nullopt);
+    }
+    std::filesystem::remove(path);
+}
+
 #endif

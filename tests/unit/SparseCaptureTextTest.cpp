@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -161,4 +163,87 @@ TEST(SparseCaptureText, EveryFixtureLoadsAsFromTheFullIndex)
         ++files;
     }
     EXPECT_GE(files, 10u);
+}
+
+// A capture without a mapping header is read once: the backward search that finds no header
+// counts the line ends on the way, a window (1 MiB) at a time. A break of any kind lying across
+// a window's edge still counts once: the line count, the lines and the line number of a bad
+// "Optical" line near the end (found from that count) are those of the full index.
+TEST(SparseCaptureText, SearchThatFindsNothingCountsTheLines)
+{
+    constexpr std::size_t mib = std::size_t{1} << 20;
+    std::string chatter;
+    while (chatter.size() < 3 * mib)
+        chatter += "[00000001.000] MOT X axis: target 1 actual 2 err 0\r\n";
+    for (const std::string_view tail :
+         {std::string_view("A14 idle"), std::string_view("Optical (x)\r\nA14 idle\r\n")}) {
+        const std::string base = chatter + std::string(tail);
+        // The first window starts 1 MiB before the end; the next one overlaps it by one byte
+        // less than the longest text searched for ("Optical").
+        for (const std::size_t edge : {base.size() - mib, base.size() - 2 * mib + 6}) {
+            for (const std::string_view brk : {"\r\n", "\r", "\n", "\r\r\n", "\n\r"}) {
+                for (std::size_t back = 0; back <= 3; ++back) {
+                    std::string bytes = base;
+                    bytes.replace(edge - back, brk.size(), brk);
+                    const std::string what = "edge " + std::to_string(edge) + ", break of " +
+                                             std::to_string(brk.size()) + " bytes " +
+                                             std::to_string(back) + " before it";
+                    const CaptureText full = CaptureText::fromBytes(bytes);
+                    const SparseCaptureText sparse = SparseCaptureText::fromBytes(bytes);
+                    expectSameLoad(corvane::loadCapture(sparse, {}), corvane::loadCapture(full, {}),
+                                   what);
+                    ASSERT_EQ(sparse.lineCount(), full.lineCount()) << what;
+                    const std::size_t near = full.lineAt(edge);
+                    for (std::size_t i = near > 2 ? near - 2 : 0;
+                         i < std::min(near + 3, full.lineCount()); ++i)
+                        ASSERT_EQ(sparse.line(i), full.line(i)) << what << ", line " << i;
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// The index of the last line containing `text`, one line at a time.
+std::optional<std::size_t> lastLineByLines(const CaptureText& capture, std::string_view text)
+{
+    for (std::size_t i = capture.lineCount(); i-- > 0;) {
+        if (capture.line(i).find(text) != std::string_view::npos)
+            return i;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// Several texts are searched in one pass over a capture of a few windows; each answer is the
+// last line holding that text, whichever of them is missing, repeated, empty, holds a break,
+// or lies windows before the others.
+TEST(SparseCaptureText, LastLinesOfSeveralTextsInOnePass)
+{
+    std::string bytes = "A14 start\r\nOptical (a) 1\r\n";
+    while (bytes.size() < (std::size_t{5} << 19))
+        bytes += "[00000001.000] MOT X axis: target 1 actual 2 err 0\r\n";
+    bytes += "waf# 1\r\n 1 2\r\nOptical (b) 2\nwaf# 2\r\n 3 4\r\nend";
+    const CaptureText full = CaptureText::fromBytes(bytes);
+    const std::vector<std::vector<std::string_view>> lists = {
+        {"waf#", "Optical"}, {"Optical", "waf#"},       {"waf#", "missing"},
+        {"missing", "A14"},  {"waf#", "waf#"},          {"", "Optical"},
+        {"\r\n", "end"},     {"Optical (a)", "waf# 2"}, {"A14", "MOT", "err 0\r"}};
+    for (const auto& texts : lists) {
+        const SparseCaptureText sparse = SparseCaptureText::fromBytes(bytes);
+        const auto fromFull = full.lastLinesContaining(texts);
+        const auto fromSparse = sparse.lastLinesContaining(texts);
+        ASSERT_EQ(fromFull.size(), texts.size());
+        ASSERT_EQ(fromSparse.size(), texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const std::optional<std::size_t> expected =
+                texts[i].empty() ? std::optional<std::size_t>(full.lineCount() - 1)
+                                 : lastLineByLines(full, texts[i]);
+            EXPECT_EQ(fromFull[i], expected) << texts[0] << ", " << texts[1] << ": " << i;
+            EXPECT_EQ(fromSparse[i], expected) << texts[0] << ", " << texts[1] << ": " << i;
+        }
+        EXPECT_EQ(sparse.lineCount(), full.lineCount());
+    }
 }
