@@ -265,16 +265,6 @@ class LastLineContaining : public testing::TestWithParam<SearchCase>
 {
 };
 
-// The index of the last line containing `text`, one line at a time.
-std::optional<std::size_t> lastLineByLines(const CaptureText& capture, std::string_view text)
-{
-    for (std::size_t i = capture.lineCount(); i-- > 0;) {
-        if (capture.line(i).find(text) != std::string_view::npos)
-            return i;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 TEST_P(LastLineContaining, FindsTheLastLine)

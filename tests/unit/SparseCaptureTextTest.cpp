@@ -203,20 +203,6 @@ TEST(SparseCaptureText, SearchThatFindsNothingCountsTheLines)
     }
 }
 
-namespace {
-
-// The index of the last line containing `text`, one line at a time.
-std::optional<std::size_t> lastLineByLines(const CaptureText& capture, std::string_view text)
-{
-    for (std::size_t i = capture.lineCount(); i-- > 0;) {
-        if (capture.line(i).find(text) != std::string_view::npos)
-            return i;
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 // Several texts are searched in one pass over a capture of a few windows; each answer is the
 // last line holding that text, whichever of them is missing, repeated, empty, holds a break,
 // or lies windows before the others.

@@ -3,6 +3,7 @@
 #include "CaptureLines.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,4 +25,16 @@ inline std::vector<std::string> linesOf(const corvane::CaptureLines& text)
     for (std::size_t i = 0; i < text.lineCount(); ++i)
         lines.emplace_back(text.line(i));
     return lines;
+}
+
+// The index of the last line of `text` containing `part`, one line at a time: the slow, plain
+// answer the searches are checked against.
+inline std::optional<std::size_t> lastLineByLines(const corvane::CaptureLines& text,
+                                                  std::string_view part)
+{
+    for (std::size_t i = text.lineCount(); i-- > 0;) {
+        if (text.line(i).find(part) != std::string_view::npos)
+            return i;
+    }
+    return std::nullopt;
 }
