@@ -29,8 +29,11 @@ echo "== Sanitizer build and tests"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON \
       -DCORVANE_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
+# LeakSanitizer's own stop-the-world tracer now and then crashes at a test's exit ("Tracer
+# caught signal 11", after every test function passed): a failing test gets one more run, and
+# a real leak or fault fails both.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" --repeat until-pass:2
 
 echo "== Windows build (MinGW-w64) and its tests under Wine"
 # The Qt for Windows: CORVANE_QT_WINDOWS when set, else the prebuilt one beside the checkout
