@@ -29,11 +29,13 @@ echo "== Sanitizer build and tests"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON \
       -DCORVANE_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
-# LeakSanitizer's own stop-the-world tracer now and then crashes at a test's exit ("Tracer
-# caught signal 11", after every test function passed): a failing test gets one more run, and
-# a real leak or fault fails both.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs" --repeat until-pass:2
+# intercept_tls_get_addr=0: with this compiler's sanitizer runtime and this C library,
+# LeakSanitizer's record of the threads' dynamic TLS blocks can hold a bogus range (seen:
+# "DTLS 10 at 0x000000003f56-0x000800005058"); scanning it at exit crashed its own tracer
+# ("Tracer caught signal 11") after every test function had passed. Leaks are still found.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
+    UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== Windows build (MinGW-w64) and its tests under Wine"
 # The Qt for Windows: CORVANE_QT_WINDOWS when set, else the prebuilt one beside the checkout
