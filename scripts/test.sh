@@ -29,10 +29,12 @@ echo "== Sanitizer build and tests"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON \
       -DCORVANE_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
-# intercept_tls_get_addr=0: with this compiler's sanitizer runtime and this C library,
-# LeakSanitizer's record of the threads' dynamic TLS blocks can hold a bogus range (seen:
-# "DTLS 10 at 0x000000003f56-0x000800005058"); scanning it at exit crashed its own tracer
-# ("Tracer caught signal 11") after every test function had passed. Leaks are still found.
+# intercept_tls_get_addr=0: this compiler's sanitizer runtime takes a dynamic TLS block that
+# happens to start at a certain offset in its page for an old C library's block with a header,
+# and reads a bogus range from before it (google/sanitizers#1322; seen: "DTLS 10 at
+# 0x000000003f56-0x000800005058"). Scanning that range at exit crashed LeakSanitizer's tracer
+# ("Tracer caught signal 11") after every test function had passed; whether it happens
+# depends only on where the heap puts the block. Leaks are still found.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
     UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
