@@ -29,6 +29,23 @@ std::vector<FileMapping*>& registry()
     return mappings;
 }
 
+// Reads up to `length` bytes at `offset` of the file, into `into`; returns how many were read
+// before the file ended (or a read failed).
+std::size_t readAt(int fd, std::size_t offset, std::size_t length, char* into)
+{
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n =
+            ::pread(fd, into + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
 } // namespace
 
 std::unique_ptr<FileMapping> FileMapping::map(int fd, std::unique_ptr<ReadLease>& lease,
@@ -112,15 +129,7 @@ bool FileMapping::makePrivateLocked()
     // Read from the file rather than copied from the mapping: walking a large mapping page by
     // page costs several times more than reading the same cached pages.
     auto* into = static_cast<char*>(copy);
-    std::size_t done = 0;
-    while (done < m_size) {
-        const ssize_t n = ::pread(m_fd, into + done, m_size - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
+    const std::size_t done = readAt(m_fd, 0, m_size, into);
     // Cut short: the rest as the mapping reads it, where the guard turns lost pages into zeros
     // and marks the mapping damaged.
     if (done < m_size)
@@ -165,17 +174,7 @@ bool FileMapping::readFromFile(std::size_t offset, std::size_t length, char* int
     const std::lock_guard lock(m_mutex); // the file stays open meanwhile
     if (m_fd < 0 || offset > m_size || length > m_size - offset)
         return false;
-    while (length > 0) {
-        const ssize_t n = ::pread(m_fd, into, length, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false; // cut short: the mapping's own bytes decide
-        into += n;
-        offset += static_cast<std::size_t>(n);
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return readAt(m_fd, offset, length, into) == length; // cut short: the mapping's bytes decide
 }
 
 std::size_t FileMapping::releaseBrokenLeases()
