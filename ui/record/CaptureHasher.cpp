@@ -8,15 +8,37 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 namespace corvane::ui {
 
 const QString unknownDigest = QStringLiteral("unknown: the file was cut short while it was open");
 
+namespace {
+
+// The digest, or nothing once `cancelled` is set. Hashed in pieces, so that a cancelled hash of
+// a large capture stops soon; whether pages were lost is asked after all the bytes were read.
+std::optional<QString> digestUnlessCancelled(const CaptureText& text,
+                                             const std::atomic<bool>& cancelled)
+{
+    constexpr std::size_t piece = std::size_t(1) << 20;
+    const std::string_view bytes = text.bytes();
+    Sha256 hash;
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+        if (cancelled)
+            return std::nullopt;
+        hash.update(bytes.substr(at, std::min(piece, bytes.size() - at)));
+    }
+    const std::string hex = hexDigest(hash.finish());
+    return text.damaged() ? unknownDigest : QString::fromLatin1(hex);
+}
+
+} // namespace
+
 QString captureDigest(const CaptureText& text)
 {
-    const QString digest = QString::fromLatin1(sha256Hex(text.bytes()));
-    return text.damaged() ? unknownDigest : digest;
+    const std::atomic<bool> never{false};
+    return *digestUnlessCancelled(text, never);
 }
 
 struct CaptureHasher::Job
@@ -49,17 +71,10 @@ void CaptureHasher::start(std::shared_ptr<const CaptureText> text)
         // Only when the processors are otherwise idle: the window stays quick on a busy
         // machine. Whoever needs the digest sooner computes it (see digest()).
         QThread::currentThread()->setPriority(QThread::IdlePriority);
-        // In pieces, so a cancelled hash of a large capture stops soon.
-        constexpr std::size_t piece = std::size_t(1) << 20;
-        const std::string_view bytes = job->text->bytes();
-        Sha256 hash;
-        for (std::size_t at = 0; at < bytes.size(); at += piece) {
-            if (job->cancelled)
-                return;
-            hash.update(bytes.substr(at, std::min(piece, bytes.size() - at)));
-        }
-        const std::string hex = hexDigest(hash.finish());
-        const QString digest = job->text->damaged() ? unknownDigest : QString::fromLatin1(hex);
+        const std::optional<QString> result = digestUnlessCancelled(*job->text, job->cancelled);
+        if (!result)
+            return;
+        const QString digest = *result;
         {
             const std::lock_guard lock(job->mutex);
             job->digest = digest;
