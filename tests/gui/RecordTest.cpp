@@ -50,10 +50,14 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QString sha256(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
 QString sha256Of(const QString& path)
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Sha256).toHex());
+    return sha256(fileBytes(path));
 }
 
 // A fixture copied into the test's folder and opened there, so it can be changed and the record
@@ -495,10 +499,6 @@ void RecordTest::neverWritesTheCapture()
 void RecordTest::hashOffTheGuiThread()
 {
     using corvane::CaptureText;
-    auto sha = [](const QByteArray& bytes) {
-        return QString::fromLatin1(
-            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-    };
     const QByteArray first(100000, 'a');
     const QByteArray second = first + "b";
     corvane::ui::CaptureHasher hasher;
@@ -506,14 +506,14 @@ void RecordTest::hashOffTheGuiThread()
     hasher.start(std::make_shared<const CaptureText>(CaptureText::fromBytes(first.toStdString())));
     hasher.start(std::make_shared<const CaptureText>(CaptureText::fromBytes(second.toStdString())));
     QTRY_COMPARE_WITH_TIMEOUT(hashed.count(), 1, 60000);
-    QCOMPARE(hashed.at(0).at(0).toString(), sha(second));
+    QCOMPARE(hashed.at(0).at(0).toString(), sha256(second));
     QTest::qWait(50);
     QCOMPARE(hashed.count(), 1);
-    QCOMPARE(hasher.digest(), sha(second));
+    QCOMPARE(hasher.digest(), sha256(second));
 
     const QByteArray large(30'000'000, 'x');
     hasher.start(std::make_shared<const CaptureText>(CaptureText::fromBytes(large.toStdString())));
-    QCOMPARE(hasher.digest(), sha(large));
+    QCOMPARE(hasher.digest(), sha256(large));
     hasher.cancel();
     QCOMPARE(hasher.digest(), QString());
 }
@@ -525,28 +525,23 @@ void RecordTest::cutCaptureHasNoDigest()
 #ifndef Q_OS_LINUX
     QSKIP("only Linux maps the capture");
 #else
-    auto sha = [](const QByteArray& bytes) {
-        return QString::fromLatin1(
-            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-    };
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    const QString capture = h.folder.filePath(QStringLiteral("capture.log"));
-    QVERIFY(QFile::copy(WindowHarness::fixture("full_cassette.log"), capture));
-    const QByteArray loaded = fileBytes(capture);
+    const QByteArray loaded = WindowHarness::fixtureBytes("full_cassette.log");
     corvane::setLeaseCallForTesting([](int, int) { return 0; }); // a lease the kernel never held
-    h.openLog(capture);
+    const QString capture = h.openCapture(loaded);
     corvane::setLeaseCallForTesting({});
+    QVERIFY(!capture.isEmpty());
     QVERIFY(w.captureLines()->mapped());
     QVERIFY(QFile::resize(capture, 0));
 
     const QString text = saveAndReadText(h, h.folder.filePath(QStringLiteral("record.txt")));
     QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join('\n')));
-    QVERIFY(!text.contains(sha(QByteArray(loaded.size(), '\0'))));
+    QVERIFY(!text.contains(sha256(QByteArray(loaded.size(), '\0'))));
     // Saved before the hashing thread ran (as here, unless the machine stalls), the digest is
     // unknown; a digest finished before the cut is the loaded capture's.
     QVERIFY2(text.contains(QStringLiteral("Capture SHA-256: ") + unknownDigest + '\n') ||
-                 text.contains(QStringLiteral("Capture SHA-256: ") + sha(loaded) + '\n'),
+                 text.contains(QStringLiteral("Capture SHA-256: ") + sha256(loaded) + '\n'),
              qPrintable(text));
 
     // The hashing thread, handed the cut capture, says the same.
