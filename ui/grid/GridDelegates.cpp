@@ -64,6 +64,7 @@ void SelectEditor::setChecked(bool checked)
 void SelectEditor::toggle()
 {
     setChecked(!m_checked);
+    emit toggled();
 }
 
 void SelectEditor::paintEvent(QPaintEvent*)
@@ -114,6 +115,7 @@ QWidget* CheckCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
                                          const QModelIndex& index) const
 {
     auto* editor = new SelectEditor(parent);
+    connect(editor, &SelectEditor::toggled, this, &CheckCellDelegate::commitToggledEditor);
     m_editor = editor;
     m_editorIndex = index;
     return editor;
@@ -139,6 +141,13 @@ void CheckCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         return;
     // The tick reaches the table here and the results are recomputed: a handler's edge.
     runHandler(editor->window(), [&] { model->setData(index, checked, Qt::EditRole); });
+}
+
+void CheckCellDelegate::commitToggledEditor()
+{
+    // The view hands the editor to setModelData: one post, one recomputation.
+    if (auto* editor = qobject_cast<SelectEditor*>(sender()))
+        emit commitData(editor);
 }
 
 void CheckCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

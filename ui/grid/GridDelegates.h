@@ -13,7 +13,7 @@ inline const QColor moneyGreen{0xC0, 0xDC, 0xC0};
 
 // The check box the Select cell shows while it is being edited. It toggles on a click or the
 // space bar and leaves every other key to the grid, so the arrow keys still move the current
-// cell (which hands the tick to the table).
+// cell.
 class SelectEditor : public QWidget
 {
     Q_OBJECT
@@ -23,7 +23,11 @@ public:
 
     bool isChecked() const { return m_checked; }
     void setChecked(bool checked);
+    // The user's click or key: flips the box and says so (toggled).
     void toggle();
+
+signals:
+    void toggled();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,8 +44,8 @@ private:
 void drawCheckBox(QPainter* painter, const QWidget* widget, const QRect& rect, bool checked);
 
 // `celCheck`: the Select column. A check box on the info-tip background; its editor hands the
-// new value to the model when the current cell moves on or the grid loses focus (Qt commits
-// an open editor then), not at each click.
+// new value to the model at each click or space bar, so the results always count the ticks
+// the grid shows. Leaving the cell commits too, which then finds nothing changed.
 class CheckCellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -67,6 +71,9 @@ protected:
     // release, which the grid receives, toggles that editor so one click ticks.
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+
+private slots:
+    void commitToggledEditor();
 
 private:
     mutable QPointer<SelectEditor> m_editor;
