@@ -10,12 +10,15 @@
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 using namespace corvane::ui;
 
@@ -68,6 +71,8 @@ private slots:
     void currentRowStaysOnRecomputation();
     void clickTicksAtOnce();
     void untickShowsInTheResultsAtOnce();
+    void firstClickOnCurrentRowToggles_data();
+    void firstClickOnCurrentRowToggles();
     void leavingTheGridKeepsTheTick();
     void copyGivesRowsWithHeadings();
 };
@@ -472,6 +477,74 @@ void ResultsGridTest::untickShowsInTheResultsAtOnce()
     QVERIFY(!isSelected(w, 0));
     QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("3")); // (5 + 1) / 2
     QCOMPARE(lblThru(w)->text(), QStringLiteral("253"));
+}
+
+void ResultsGridTest::firstClickOnCurrentRowToggles_data()
+{
+    // What came just before the click on the current row's box, which row that is, and the
+    // Average Delta once the click has toggled it.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("average");
+    QTest::newRow("loading on the Input page") << "load" << 0 << "0";
+    QTest::newRow("returning to the Output page") << "return" << 2 << "2";
+    QTest::newRow("closing the Save dialog") << "save dialog" << 0 << "0";
+}
+
+void ResultsGridTest::firstClickOnCurrentRowToggles()
+{
+    QFETCH(QString, before);
+    QFETCH(int, row);
+    QFETCH(QString, average);
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    QVERIFY(h.showAt(QSize(700, 500)));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    h.openLog(WindowHarness::fixture("full_cassette.log"));
+    ResultsGrid* grid = grdResults(w);
+    QTabBar* tabs = pgeMain(w)->tabBar();
+    const auto clickTab = [&](QWidget* page) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {},
+                          tabs->tabRect(pgeMain(w)->indexOf(page)).center());
+        QCOMPARE(pgeMain(w)->currentWidget(), page);
+        QCoreApplication::processEvents(); // as between a user's clicks
+    };
+    const auto clickBox = [&](int boxRow) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          cellCentre(grid, boxRow, SlotTableModel::Select));
+    };
+    clickTab(tabOutput(w));
+    if (before == QLatin1String("return")) {
+        clickBox(row); // ticks slot 3, which becomes the current row
+        QVERIFY(isSelected(w, row));
+        clickTab(tabInput(w));
+        clickTab(tabOutput(w));
+    } else if (before == QLatin1String("save dialog")) {
+        // A real modal dialog takes the focus from the window; the window system gives the
+        // window its turn back when the dialog closes.
+        w.setRecordChooser([](QWidget* parent, const QString&) {
+            QDialog dialog(parent);
+            QTimer::singleShot(0, &dialog, &QDialog::reject);
+            dialog.exec();
+            return RecordTarget{};
+        });
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+    QCOMPARE(grid->currentIndex(), dtsData(w)->index(row, SlotTableModel::Select));
+    const bool wasSelected = isSelected(w, row);
+
+    clickBox(row);
+    QCOMPARE(isSelected(w, row), !wasSelected);
+    QCOMPARE(lblAvgDelta(w)->text(), average);
+    // The box shows it too, and the next click toggles it back.
+    auto* editor = qobject_cast<SelectEditor*>(grid->indexWidget(grid->currentIndex()));
+    QVERIFY(!editor || editor->isChecked() == !wasSelected);
+    clickBox(row);
+    QCOMPARE(isSelected(w, row), wasSelected);
+    QVERIFY(h.errors.isEmpty());
 }
 
 void ResultsGridTest::leavingTheGridKeepsTheTick()

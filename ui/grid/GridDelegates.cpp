@@ -168,15 +168,24 @@ bool CheckCellDelegate::eventFilter(QObject* object, QEvent* event)
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
-bool CheckCellDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
+bool CheckCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                     const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    if (event->type() != QEvent::MouseButtonRelease || !m_editor || m_editorIndex != index)
+    if (event->type() != QEvent::MouseButtonRelease)
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
         return false;
-    m_editor->toggle();
+    if (m_editor && m_editorIndex == index) {
+        m_editor->toggle(); // which commits it
+        return true;
+    }
+    // The current cell's box with no editor open (the grid lost the focus, which closed it,
+    // and a click on the current cell opens none): the click still ticks, straight into the
+    // table.
+    const bool checked = !index.data(Qt::EditRole).toBool();
+    runHandler(option.widget ? option.widget->window() : nullptr,
+               [&] { model->setData(index, checked, Qt::EditRole); });
     return true;
 }
 

@@ -68,7 +68,8 @@ protected:
     // An editor the view closes (hides) itself is not committed again on losing focus.
     bool eventFilter(QObject* object, QEvent* event) override;
     // A click that moved the current cell onto a Select cell opened the editor there; its
-    // release, which the grid receives, toggles that editor so one click ticks.
+    // release, which the grid receives, toggles that editor so one click ticks. A click on
+    // the current cell's box while no editor is open ticks the table directly.
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 
