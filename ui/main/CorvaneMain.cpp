@@ -340,6 +340,8 @@ void TfrmCorvaneMain::LoadMappingRows(corvane::LoadResult result)
         ShowNoDataReport();
     } else {
         ScrollToMapping();
+        // The keys of the view go on from the header, not from the top of the file.
+        mmoOrig->setCursorPosition({static_cast<long long>(header), 0});
     }
     FinishLoad(result);
 }
