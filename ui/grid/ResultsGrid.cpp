@@ -65,6 +65,8 @@ ResultsGrid::ResultsGrid(QWidget* parent)
     // Moving onto a Select cell opens its check box; leaving the cell commits it.
     setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::AnyKeyPressed);
+    // Tab leaves the grid for the next control; the arrow keys move between the cells.
+    setTabKeyNavigation(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setTextElideMode(Qt::ElideNone);
