@@ -74,6 +74,8 @@ private slots:
     void firstClickOnCurrentRowToggles_data();
     void firstClickOnCurrentRowToggles();
     void leavingTheGridKeepsTheTick();
+    void tabLeavesTheGrid_data();
+    void tabLeavesTheGrid();
     void copyGivesRowsWithHeadings();
 };
 
@@ -571,6 +573,54 @@ void ResultsGridTest::leavingTheGridKeepsTheTick()
     pgeMain(w)->setCurrentWidget(tabInput(w));
     QVERIFY(isSelected(w, 2));
     QCOMPARE(posts.count(), 2);
+}
+
+void ResultsGridTest::tabLeavesTheGrid_data()
+{
+    // Where the grid's current cell is, and the key.
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    const int shift = Qt::ShiftModifier;
+    QTest::newRow("Tab from an open box") << int(SlotTableModel::Select) << int(Qt::Key_Tab) << 0;
+    QTest::newRow("Shift+Tab from an open box")
+        << int(SlotTableModel::Select) << int(Qt::Key_Backtab) << shift;
+    QTest::newRow("Tab from a number cell") << int(SlotTableModel::Meas) << int(Qt::Key_Tab) << 0;
+    QTest::newRow("Shift+Tab from a number cell")
+        << int(SlotTableModel::Meas) << int(Qt::Key_Backtab) << shift;
+}
+
+void ResultsGridTest::tabLeavesTheGrid()
+{
+    QFETCH(int, column);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    WindowHarness h;
+    showOutputPage(h);
+    TfrmCorvaneMain& w = *h.window;
+    ResultsGrid* grid = grdResults(w);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    for (int c = 0; c < column; ++c)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    const QModelIndex current = dtsData(w)->index(1, column);
+    QCOMPARE(grid->currentIndex(), current);
+    QCOMPARE(grid->indexWidget(current) != nullptr, column == SlotTableModel::Select);
+    QSignalSpy posts(dtsData(w), &QAbstractItemModel::dataChanged);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QVERIFY2(focused != grid && !grid->isAncestorOf(focused),
+             qPrintable(focused->objectName() + u' ' + focused->metaObject()->className()));
+    // The grid keeps its place and the ticks; the way back in leads to the same cell.
+    QCOMPARE(grid->currentIndex(), current);
+    QCOMPARE(posts.count(), 0);
+    QVERIFY(isSelected(w, 0));
+    QVERIFY(!isSelected(w, 1));
+    const Qt::Key back = key == Qt::Key_Tab ? Qt::Key_Backtab : Qt::Key_Tab;
+    QTest::keyClick(focused, back, key == Qt::Key_Tab ? Qt::ShiftModifier : Qt::NoModifier);
+    QTRY_VERIFY(grid->hasFocus());
+    QCOMPARE(grid->currentIndex(), current);
 }
 
 void ResultsGridTest::copyGivesRowsWithHeadings()

@@ -158,6 +158,17 @@ void CheckCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOption
 
 bool CheckCellDelegate::eventFilter(QObject* object, QEvent* event)
 {
+    // Tab and Shift+Tab leave the grid, as from any other control; the arrow keys move
+    // between the cells. (Left to the base filter, Tab would close the editor and open the
+    // next cell's, round and round the grid.)
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (auto* editor = qobject_cast<QWidget*>(object); editor && passFocusOn(editor, *key))
+                return true;
+        }
+    }
     // The view hides an editor it closes or drops (a model reset) while this filter is still
     // installed; that loss of focus is no user leaving the cell. Switching pages hides the
     // page, not the editor, and still commits.
@@ -166,6 +177,21 @@ bool CheckCellDelegate::eventFilter(QObject* object, QEvent* event)
             return false;
     }
     return QStyledItemDelegate::eventFilter(object, event);
+}
+
+bool CheckCellDelegate::passFocusOn(QWidget* editor, const QKeyEvent& key)
+{
+    QWidget* viewport = editor->parentWidget();
+    auto* view = qobject_cast<QAbstractItemView*>(viewport ? viewport->parentWidget() : nullptr);
+    if (!view)
+        return false;
+    // The view takes the focus first, which closes the editor (its tick counted when it was
+    // made); the same key then moves the focus on from the view's place in the window's
+    // focus chain, where the editor, created last, has none.
+    view->setFocus(Qt::OtherFocusReason);
+    QKeyEvent again(QEvent::KeyPress, key.key(), key.modifiers());
+    QCoreApplication::sendEvent(view, &again);
+    return true;
 }
 
 bool CheckCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,

@@ -6,6 +6,8 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+class QKeyEvent;
+
 namespace corvane::ui {
 
 // The focused cell and a cell being edited.
@@ -75,6 +77,11 @@ protected:
 
 private slots:
     void commitToggledEditor();
+
+private:
+    // Tab or Shift+Tab in the editor: the focus goes on to the control after (before) the
+    // grid. False when the editor lies in no item view.
+    static bool passFocusOn(QWidget* editor, const QKeyEvent& key);
 
 private:
     mutable QPointer<SelectEditor> m_editor;
