@@ -63,6 +63,11 @@ bool CaptureBytes::damaged() const
     return m_mapping && m_mapping->damaged();
 }
 
+bool CaptureBytes::mayHaveChanged() const
+{
+    return m_mapping && m_mapping->mayHaveChanged();
+}
+
 void CaptureBytes::makePrivate() const
 {
     if (m_mapping)
@@ -151,7 +156,8 @@ CaptureBytes::lastOccurrences(std::span<const std::string_view> texts,
 
 void CaptureBytes::confirmUnchanged() const
 {
-    if (m_mapping && (m_mapping->damaged() || !m_mapping->unchangedSinceOpen()))
+    if (m_mapping &&
+        (m_mapping->damaged() || m_mapping->mayHaveChanged() || !m_mapping->unchangedSinceOpen()))
         throw CaptureBeingWritten("Cannot open file " + m_pathText);
 }
 

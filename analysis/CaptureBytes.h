@@ -42,6 +42,10 @@ public:
     // after the lease ran out): those bytes read as zeros.
     bool damaged() const;
 
+    // True when a mapping was made private after its lease had run out: a writer may have
+    // changed the bytes before they were copied (FileMapping::mayHaveChanged).
+    bool mayHaveChanged() const;
+
     // Copies a mapping into private memory at the same address and lets the file and its lease
     // go, so that a writer can go on. Nothing for private memory; safe while other threads read.
     void makePrivate() const;
@@ -65,8 +69,9 @@ public:
     void forEachPiece(const std::function<void(std::string_view piece)>& use) const;
 
     // Throws CaptureBeingWritten ("Cannot open file <path>") when the bytes may not be the
-    // file as it was opened: a mapping that lost pages, or a file whose size or modification
-    // time has changed. Called after the work on the bytes, before its results are used.
+    // file as it was opened: a mapping that lost pages or its lease before it was made
+    // private, or a file whose size or modification time has changed. Called after the work on the
+    // bytes, before its results are used.
     void confirmUnchanged() const;
 
 private:

@@ -44,6 +44,9 @@ public:
     bool mapped() const { return m_bytes.mapped(); }
     // True when part of the mapped file could no longer be read and reads as zeros.
     bool damaged() const { return m_bytes.damaged(); }
+    // True when the mapped file's lease had run out before the text was made private: a
+    // writer may have changed the bytes shown (the reader's results came before).
+    bool mayHaveChanged() const { return m_bytes.mayHaveChanged(); }
     // Copies mapped bytes into private memory at the same address and lets the file go; the
     // text stays as it is. Safe while other threads read it.
     void makePrivate() const { m_bytes.makePrivate(); }

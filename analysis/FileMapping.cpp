@@ -105,6 +105,12 @@ bool FileMapping::damaged() const
     return (slot >= 0 && mappingDamaged(slot)) || m_damaged.load();
 }
 
+bool FileMapping::mayHaveChanged() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_leaseLost;
+}
+
 bool FileMapping::makePrivate()
 {
     const std::lock_guard lock(m_mutex);
@@ -149,6 +155,8 @@ bool FileMapping::makePrivateLocked()
     m_damaged.store(mappingDamaged(slot));
     m_guardSlot.store(-1);
     unguardMapping(slot);
+    // A lease no longer there held nobody back while the copy was made.
+    m_leaseLost = !m_lease->release();
     m_lease.reset();
     ::close(m_fd);
     m_fd = -1;
@@ -206,6 +214,11 @@ bool FileMapping::holdsLease() const
 }
 
 bool FileMapping::damaged() const
+{
+    return false;
+}
+
+bool FileMapping::mayHaveChanged() const
 {
     return false;
 }

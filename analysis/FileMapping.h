@@ -44,6 +44,10 @@ public:
     // True once a page had to be replaced by zeros because the file no longer reached it.
     bool damaged() const;
 
+    // True when the lease was found gone as the bytes were made private: the kernel had taken
+    // it back after the lease-break time, so a writer may have changed them before the copy.
+    bool mayHaveChanged() const;
+
     // Copies the bytes into private memory at the same address, then lets the lease and the
     // file go. Other threads may read the bytes meanwhile. Does nothing once private; false
     // when there is no memory for the copy (the lease is then kept).
@@ -78,6 +82,7 @@ private:
     std::atomic<int> m_guardSlot;       // -1 once private
     std::atomic<bool> m_damaged{false}; // copied from the guard when it is given back
     bool m_unchangedWhenPrivate = true;
+    bool m_leaseLost = false; // see mayHaveChanged()
 };
 
 } // namespace corvane

@@ -62,12 +62,22 @@ ReadLease::ReadLease(int fd) : m_fd(fd)
 
 ReadLease::~ReadLease()
 {
+    release();
+}
+
+bool ReadLease::release()
+{
 #if defined(__linux__)
-    if (m_state == WriterState::NoWriter) {
-        const int saved = errno;
-        setLease(m_fd, F_UNLCK);
-        errno = saved;
-    }
+    if (m_state != WriterState::NoWriter || m_released)
+        return true;
+    m_released = true;
+    const int saved = errno;
+    // Removing a lease that is no longer there fails with EAGAIN.
+    const bool held = setLease(m_fd, F_UNLCK) == 0 || errno != EAGAIN;
+    errno = saved;
+    return held;
+#else
+    return true;
 #endif
 }
 

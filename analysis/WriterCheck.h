@@ -41,10 +41,16 @@ public:
     // call granted (setLeaseCallForTesting): the kernel holds none that could break.
     bool broken() const;
 
+    // Gives a held lease back now (the destructor then does nothing more). False when it was
+    // no longer there to give back: the kernel took it back after the lease-break time, and the
+    // program that broke it may have written the file since.
+    bool release();
+
 private:
     int m_fd;
     WriterState m_state = WriterState::Unknown;
     bool m_injected = false;
+    bool m_released = false;
 };
 
 // The state of the file open as `fd` (read-only) at this moment: a lease taken and released

@@ -3,8 +3,10 @@
 // window has made the capture private; then it truncates, appends to, rewrites or replaces
 // the file, and the window goes on showing what it read: the same numbers, the same lines,
 // painted, with the bar saying that the file changed.
+#include "RecordKeys.h"
 #include "WindowHarness.h"
 
+#include "CaptureHasher.h"
 #include "CaptureText.h"
 #include "CaptureView.h"
 #include "MessageArea.h"
@@ -111,6 +113,7 @@ private slots:
     void writerChangesTheShownCapture_data();
     void writerChangesTheShownCapture();
     void lostPagesAreSaid();
+    void leaseGoneBeforeTheCopyIsSaid();
     void captureCutDuringOpenLogIsRefused();
     void captureWithoutHeaderLoadsAsRead_data();
     void captureWithoutHeaderLoadsAsRead();
@@ -169,6 +172,7 @@ void MappedCaptureTest::writerChangesTheShownCapture()
                              watchMs);
     QCOMPARE(w.captureLines()->mapped(), !breaksLease);
     QVERIFY(!w.captureLines()->damaged());
+    QVERIFY(!w.captureLines()->mayHaveChanged()); // copied while the lease held the writer
     QCOMPARE(shownNumbers(w), numbers);
     QVERIFY(captureLines(w) == lines);
     QCOMPARE(view->topLine(), top);
@@ -206,6 +210,66 @@ void MappedCaptureTest::lostPagesAreSaid()
     QCOMPARE(QByteArray(text->line(text->lineCount() - 1).data(), 8), QByteArray(8, '\0'));
     QCOMPARE(shownNumbers(w), numbers);
     QVERIFY(!part<QPushButton>(w, "btnReload")->isHidden());
+    QVERIFY(h.errors.isEmpty());
+#endif
+}
+
+// The window answered a lease break only after the kernel had taken the lease back (here: the
+// kernel's answer to giving it back is that it was gone), so a writer may have changed the
+// capture before it was copied: the strip says so, the record gives no digest and says the
+// capture changed while it was shown, and the numbers read before stay.
+void MappedCaptureTest::leaseGoneBeforeTheCopyIsSaid()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows reads the capture: nothing is mapped there");
+#else
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    QVERIFY(h.showAt({700, 500}));
+    const QString capture = h.openCapture(longCapture());
+    QVERIFY(!capture.isEmpty());
+    QVERIFY(h.errors.isEmpty());
+    if (!w.captureLines()->mapped())
+        QSKIP("this file system or kernel grants no leases: the capture was read, not mapped");
+    const QStringList numbers = shownNumbers(w);
+
+    corvane::setLeaseCallForTesting([](int fd, int type) {
+        const int result = fcntl(fd, F_SETLEASE, type);
+        if (type != F_UNLCK)
+            return result;
+        errno = EAGAIN; // as for a lease no longer there
+        return -1;
+    });
+    QProcess writer;
+    writer.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("printf 'Optical Offset (to slot 1) 999\r\n' | dd of=\"$0\" "
+                                 "conv=notrunc 2>/dev/null"),
+                  capture});
+    QVERIFY(writer.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(writer.state(), QProcess::NotRunning, processMs);
+    QCOMPARE(writer.exitCode(), 0);
+    auto* strip = part<MessageArea>(w, "pnlMessage");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        strip->text().contains(QStringLiteral("may have been changed while it was shown")),
+        watchMs);
+    corvane::setLeaseCallForTesting({});
+    QVERIFY(!w.captureLines()->mapped());
+    QVERIFY(w.captureLines()->mayHaveChanged());
+    QVERIFY(!w.captureLines()->damaged());
+    QCOMPARE(shownNumbers(w), numbers);
+    QVERIFY(!part<QPushButton>(w, "btnReload")->isHidden());
+
+    const QString record = h.folder.filePath(QStringLiteral("record.txt"));
+    saveWithKeys(h, {record, RecordFormat::Text});
+    QFile saved(record);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(saved.readAll());
+    QVERIFY2(text.contains(QStringLiteral("Capture SHA-256: ") + changedDigest + u'\n'),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("On disk: CHANGED while it was shown")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("(from this capture)\n")), qPrintable(text));
     QVERIFY(h.errors.isEmpty());
 #endif
 }

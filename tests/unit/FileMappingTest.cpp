@@ -317,6 +317,33 @@ TEST(FileMappingDeathTest, OtherBusErrorsStillEndTheProcess)
         endedByTheBusError, "");
 }
 
+// A lease that was no longer there when the text was made private (the kernel had taken it
+// back after the break time, and the writer may have gone on): the text may have changed, and
+// the check after a load refuses it. One given back as usual leaves the text as read.
+TEST(FileMapping, LeaseGoneWhenMadePrivateMayHaveChanged)
+{
+    const ScratchCapture capture;
+    for (const bool gone : {false, true}) {
+        const InjectedLeaseCall injected([gone](int, int type) {
+            if (type != F_UNLCK || !gone)
+                return 0;
+            errno = EAGAIN; // the kernel's answer for a lease no longer there
+            return -1;
+        });
+        const CaptureText text = CaptureText::fromFile(capture.path());
+        ASSERT_TRUE(text.mapped());
+        EXPECT_FALSE(text.mayHaveChanged());
+        text.makePrivate();
+        EXPECT_FALSE(text.mapped());
+        EXPECT_EQ(text.mayHaveChanged(), gone);
+        EXPECT_EQ(text.bytes(), capture.bytes());
+        if (gone)
+            EXPECT_THROW(text.confirmUnchanged(), corvane::CaptureBeingWritten);
+        else
+            EXPECT_NO_THROW(text.confirmUnchanged());
+    }
+}
+
 namespace {
 
 struct ReportCase

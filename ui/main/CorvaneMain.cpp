@@ -309,8 +309,12 @@ void TfrmCorvaneMain::ReloadCapture()
 
 void TfrmCorvaneMain::CaptureLeaseReleased()
 {
-    if (FCaptureLines && FCaptureLines->damaged())
+    if (!FCaptureLines)
+        return;
+    if (FCaptureLines->damaged())
         FReloadBar->captureDamaged();
+    else if (FCaptureLines->mayHaveChanged())
+        FReloadBar->captureMayHaveChanged();
 }
 
 void TfrmCorvaneMain::LoadMappingRows(corvane::LoadResult result)

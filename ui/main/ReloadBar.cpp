@@ -34,6 +34,7 @@ void ReloadBar::captureLoaded(const QString& path, const CaptureWatch::Stamp& as
 {
     m_loadNotes = m_area->messages();
     m_damaged = false;
+    m_mayHaveChanged = false;
     m_watch.watch(path, asRead);
     showState(m_watch.state());
 }
@@ -43,6 +44,14 @@ void ReloadBar::captureDamaged()
     if (m_damaged)
         return;
     m_damaged = true;
+    showState(m_watch.state());
+}
+
+void ReloadBar::captureMayHaveChanged()
+{
+    if (m_mayHaveChanged)
+        return;
+    m_mayHaveChanged = true;
     showState(m_watch.state());
 }
 
@@ -63,13 +72,18 @@ void ReloadBar::showState(CaptureWatch::State state)
         line = QStringLiteral("The capture file has been deleted or renamed.");
         break;
     }
-    m_button->setHidden(line.isEmpty() && !m_damaged);
+    m_button->setHidden(line.isEmpty() && !m_damaged && !m_mayHaveChanged);
     m_button->setEnabled(state != CaptureWatch::State::BeingWritten);
     QStringList messages = m_loadNotes;
     if (m_damaged)
         messages.prepend(QStringLiteral("The capture file was cut short while it was shown: the "
                                         "part it lost shows as zeros on the Input page (the "
                                         "numbers were read before)."));
+    else if (m_mayHaveChanged)
+        messages.prepend(QStringLiteral("The capture file may have been changed while it was "
+                                        "shown, before this program could copy it: the Input "
+                                        "page may show the new bytes (the numbers were read "
+                                        "before)."));
     if (!line.isEmpty())
         messages.prepend(line);
     m_area->setMessages(messages);

@@ -34,6 +34,10 @@ public:
     // window let it go): say so until the next load.
     void captureDamaged();
 
+    // The capture on screen was made private only after the lease on its file had run out: a
+    // writer may have changed what the Input page shows. Said until the next load.
+    void captureMayHaveChanged();
+
     CaptureWatch& watch() { return m_watch; }
 
 private:
@@ -47,6 +51,7 @@ private:
     CaptureWatch m_watch;
     QStringList m_loadNotes;
     bool m_damaged = false;
+    bool m_mayHaveChanged = false;
 };
 
 } // namespace corvane::ui

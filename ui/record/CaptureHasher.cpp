@@ -13,6 +13,8 @@
 namespace corvane::ui {
 
 const QString unknownDigest = QStringLiteral("unknown: the file was cut short while it was open");
+const QString changedDigest =
+    QStringLiteral("unknown: the file may have been changed while it was shown");
 
 namespace {
 

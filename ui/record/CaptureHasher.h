@@ -17,6 +17,9 @@ namespace corvane::ui {
 // not all the capture's.
 QString captureDigest(const CaptureText& text);
 extern const QString unknownDigest;
+// What the record says instead of a digest for a capture that may have been changed while it
+// was shown (its lease ran out before it was copied): its bytes may not be the ones read.
+extern const QString changedDigest;
 
 // Computes the SHA-256 of a loaded capture's bytes on a thread of its own, so a large capture
 // opens at full speed; `hashed` arrives on the GUI thread. A new capture cancels the old one.

@@ -105,18 +105,27 @@ QString ServiceRecorder::suggestedPath(const QDate& today) const
 QString ServiceRecorder::diskState() const
 {
     const QFileInfo now(m_capturePath);
+    const QString nowText = QStringLiteral("now %1 bytes, modified %2")
+                                .arg(now.size())
+                                .arg(recordDateTime(now.lastModified()));
+    // Written to before this program had copied it: whatever the file holds now, the bytes
+    // shown may not be the ones read.
+    if (m_text->mayHaveChanged())
+        return QStringLiteral("CHANGED while it was shown, before it was copied; ") +
+               (now.exists() ? nowText : QStringLiteral("now missing"));
     if (!now.exists())
         return QStringLiteral("missing since it was loaded");
     const auto loadedSize = static_cast<qint64>(m_text->bytes().size());
     if (now.size() != loadedSize || now.lastModified() != m_modified)
-        return QStringLiteral("CHANGED since it was loaded: now %1 bytes, modified %2")
-            .arg(now.size())
-            .arg(recordDateTime(now.lastModified()));
+        return QStringLiteral("CHANGED since it was loaded: ") + nowText;
     return QStringLiteral("unchanged since it was loaded (same size and modification time)");
 }
 
 QString ServiceRecorder::opticalSource() const
 {
+    // The line is looked up in the text shown, which may no longer be the one read.
+    if (m_opticalHere && m_text->mayHaveChanged())
+        return QStringLiteral("from this capture");
     if (m_opticalHere) {
         const auto line = m_text->lastLineContaining("Optical");
         return line ? QStringLiteral("from this capture, line %1").arg(*line + 1)
@@ -152,7 +161,8 @@ void ServiceRecorder::save()
     } else if (m_digest.isEmpty()) {
         m_digest = m_hasher->digest(); // not finished yet: computed now
     }
-    content.captureSha256 = m_digest;
+    // The bytes hashed may not be the ones the numbers came from.
+    content.captureSha256 = m_text->mayHaveChanged() ? changedDigest : m_digest;
     content.diskState = diskState();
     content.headerLine = static_cast<qint64>(m_reader.scrollLines) + 3;
     content.opticalSource = opticalSource();
