@@ -27,7 +27,7 @@ namespace {
 
 [[noreturn]] void cannotOpen(const std::filesystem::path& path)
 {
-    throw UserFacingError("Cannot open file " + pathText(path));
+    throw UserFacingError(cannotOpenFileMessage(pathText(path)));
 }
 
 // Only a regular file: a folder cannot be read, and opening a serial device may already
@@ -50,7 +50,7 @@ struct FileCloser
 
 [[noreturn]] void beingWritten(const std::filesystem::path& path)
 {
-    throw CaptureBeingWritten("Cannot open file " + pathText(path));
+    throw CaptureBeingWritten(cannotOpenFileMessage(pathText(path)));
 }
 
 class FileDescriptor
@@ -84,7 +84,7 @@ CaptureBytes readCaptureFile(const std::filesystem::path& path)
     // is still writing cannot be opened, and none can start writing meanwhile.
     const std::unique_ptr<std::FILE, FileCloser> file(_wfsopen(path.c_str(), L"rb", _SH_DENYWR));
     if (!file && GetLastError() == ERROR_SHARING_VIOLATION)
-        throw CaptureBeingWritten("Cannot open file " + pathText(path));
+        throw CaptureBeingWritten(cannotOpenFileMessage(pathText(path)));
     if (!file)
         cannotOpen(path);
     struct _stat64 status = {};
