@@ -258,7 +258,7 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
     // The file is read whole before anything changes: one that cannot be opened leaves the
     // table, the capture, the results, the help view and the last directory as they were.
     // The file's stamp is taken first: a change during the read still counts as a change.
-    const CaptureWatch::Stamp asRead = CaptureWatch::stampOf(path);
+    const std::optional<corvane::FileStamp> asRead = CaptureWatch::stampOf(path);
     auto lines = std::make_shared<const corvane::CaptureText>(
         corvane::CaptureText::fromFile(filePath(path)));
     // The load runs first too, on the file's own pages where they are mapped: a capture that
