@@ -7,6 +7,11 @@ UserFacingError::UserFacingError(const std::string& message)
 {
 }
 
+std::string cannotOpenFileMessage(const std::string& pathText)
+{
+    return "Cannot open file " + pathText;
+}
+
 std::string errorBoxText(const std::string& message)
 {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')

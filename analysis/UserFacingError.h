@@ -22,6 +22,18 @@ private:
     std::shared_ptr<const std::string> m_message; // shared: copying an error must not throw
 };
 
+// A capture that another program still writes: "Cannot open file <path>", as for any file
+// that cannot be opened, but the report says why.
+class CaptureBeingWritten : public UserFacingError
+{
+public:
+    using UserFacingError::UserFacingError;
+};
+
+// "Cannot open file <path>": the message for a file that cannot be opened or read, or that
+// another program is writing.
+std::string cannotOpenFileMessage(const std::string& pathText);
+
 // The text an error box shows for a message: a full stop is appended when the last
 // character sorts above ".", so "bad value" becomes "bad value." while "bounds (3)" stays.
 std::string errorBoxText(const std::string& message);

@@ -5,6 +5,7 @@
 #include "CorvaneVersion.h"
 #include "Data.h"
 #include "Resources.h"
+#include "SignalHandlers.h"
 #include "SingleInstance.h"
 #include "UiTexts.h"
 
@@ -107,6 +108,9 @@ void reportUnansweringCopy(const QString& file)
 
 int main(int argc, char* argv[])
 {
+    // Before any thread starts: lets a capture be mapped rather than read (the handlers it
+    // names).
+    corvane::installCaptureSignalHandlers();
     const corvane::CommandLine command = corvane::parseCommandLine(programArguments(argc, argv));
     if (command.action != corvane::CommandLine::Action::Run)
         return answerWithoutWindow(command, argc, argv);

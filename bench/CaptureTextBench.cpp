@@ -3,6 +3,7 @@
 #include "CaptureReader.h"
 #include "CaptureText.h"
 #include "Data.h"
+#include "SignalHandlers.h"
 #include "SyntheticCapture.h"
 
 #include <benchmark/benchmark.h>
@@ -106,7 +107,7 @@ void BM_LoadMappingRows(benchmark::State& state)
     for (auto _ : state) {
         corvane::TdtmData data;
         corvane::LoadResult result = corvane::loadCapture(text, {});
-        data.takeLoad(result);
+        data.takeLoad(result.outcome, std::move(result.rows));
         benchmark::DoNotOptimize(data.tblData.recordCount());
     }
 }
@@ -117,4 +118,14 @@ BENCHMARK(BM_FromBytes)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRe
 BENCHMARK(BM_FromFile)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadMappingRows)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+// As the program does: a capture file is mapped wherever a read lease allows.
+int main(int argc, char** argv)
+{
+    corvane::installCaptureSignalHandlers();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,6 +7,7 @@
 #include "CaptureText.h"
 #include "CorvaneMain.h"
 #include "Data.h"
+#include "SignalHandlers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -112,6 +113,7 @@ int runTwice(const QString& first, const QString& second)
 
 int main(int argc, char* argv[])
 {
+    corvane::installCaptureSignalHandlers(); // as the program does: captures are mapped
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const QString mode = args.value(1);

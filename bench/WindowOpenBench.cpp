@@ -13,6 +13,7 @@
 #include "Data.h"
 #include "DeltaChart.h"
 #include "RecordChooser.h"
+#include "SignalHandlers.h"
 #include "SlotTableModel.h"
 
 #include <QApplication>
@@ -237,6 +238,7 @@ int runPlain(const QString& path)
 
 int main(int argc, char* argv[])
 {
+    corvane::installCaptureSignalHandlers(); // as the program does: captures are mapped
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();

@@ -1,4 +1,5 @@
 #include "Report.h"
+#include "SignalHandlers.h"
 
 #include <iostream>
 #include <string>
@@ -10,6 +11,8 @@
 // The arguments as UTF-16, turned into UTF-8: the report opens files by their wide names.
 int wmain(int argc, wchar_t* argv[])
 {
+    // Lets a capture be mapped rather than read (the handlers it names).
+    corvane::installCaptureSignalHandlers();
     const corvane::ReportConsole console;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
@@ -20,6 +23,8 @@ int wmain(int argc, wchar_t* argv[])
 #else
 int main(int argc, char* argv[])
 {
+    // Lets a capture be mapped rather than read (the handlers it names).
+    corvane::installCaptureSignalHandlers();
     std::vector<std::string> args(argv + 1, argv + argc);
     return corvane::runReport(argc > 0 ? argv[0] : "corvane-report", args, std::cout, std::cerr);
 }

@@ -10,6 +10,7 @@
 #include "CaptureText.h"
 #include "CaptureView.h"
 #include "MessageArea.h"
+#include "SignalHandlers.h"
 #include "WriterCheck.h"
 
 #include <QAbstractItemModel>
@@ -110,6 +111,10 @@ class MappedCaptureTest : public QObject
     Q_OBJECT
 
 private slots:
+    // As the program does at its start, here after Qt Test's crash handlers (which would
+    // replace them): captures are mapped wherever a read lease allows.
+    void initTestCase() { corvane::installCaptureSignalHandlers(); }
+
     void writerChangesTheShownCapture_data();
     void writerChangesTheShownCapture();
     void lostPagesAreSaid();

@@ -10,6 +10,7 @@
 
 #include "CaptureText.h"
 #include "ResultsGrid.h"
+#include "SignalHandlers.h"
 #include "SlotTableModel.h"
 #include "WriterCheck.h"
 
@@ -159,6 +160,10 @@ class RecordTest : public QObject
     Q_OBJECT
 
 private slots:
+    // As the program does at its start, here after Qt Test's crash handlers (which would
+    // replace them): captures are mapped wherever a read lease allows.
+    void initTestCase() { corvane::installCaptureSignalHandlers(); }
+
     void enabledOnlyWithLoadedRows();
     void inTheContextMenu();
     void textRecordHoldsTheWindowsValues();

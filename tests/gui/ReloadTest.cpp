@@ -9,6 +9,7 @@
 
 #include "CaptureView.h"
 #include "MessageArea.h"
+#include "SignalHandlers.h"
 #include "WriterCheck.h"
 
 #include <QAbstractItemModel>
@@ -81,6 +82,10 @@ class ReloadTest : public QObject
     Q_OBJECT
 
 private slots:
+    // As the program does at its start, here after Qt Test's crash handlers (which would
+    // replace them): captures are mapped wherever a read lease allows.
+    void initTestCase() { corvane::installCaptureSignalHandlers(); }
+
     void changedFileShowsBarAndReloadShowsNewTable_data();
     void changedFileShowsBarAndReloadShowsNewTable();
     void f5ReloadsOnlyWhenOffered();

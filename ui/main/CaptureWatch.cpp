@@ -31,30 +31,27 @@ bool writerHolds(const QString& path)
 
 } // namespace
 
-CaptureWatch::Stamp CaptureWatch::stampOf(const QString& path)
+std::optional<FileStamp> CaptureWatch::stampOf(const QString& path)
 {
-    Stamp stamp;
 #if defined(Q_OS_UNIX)
     struct stat status = {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return stamp;
-    stamp.exists = true;
-    stamp.size = status.st_size;
-    stamp.modifiedNs =
-        static_cast<qint64>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-    stamp.device = status.st_dev;
-    stamp.inode = status.st_ino;
+        return std::nullopt;
+    return corvane::fileStamp(status);
 #else
     QFileInfo info(path);
     info.setCaching(false);
     if (!info.exists())
-        return stamp;
-    stamp.exists = true;
+        return std::nullopt;
+    const qint64 modifiedMs = info.lastModified().toMSecsSinceEpoch();
+    FileStamp stamp;
     stamp.size = info.size();
-    stamp.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
-    stamp.inode = static_cast<quint64>(info.birthTime().toMSecsSinceEpoch());
-#endif
+    stamp.seconds = modifiedMs / 1000;
+    stamp.nanoseconds = modifiedMs % 1000 * 1000000;
+    // No inode here: the creation time tells a file replaced by a rename.
+    stamp.inode = static_cast<std::uint64_t>(info.birthTime().toMSecsSinceEpoch());
     return stamp;
+#endif
 }
 
 CaptureWatch::CaptureWatch(QObject* parent) : QObject(parent)
@@ -65,7 +62,7 @@ CaptureWatch::CaptureWatch(QObject* parent) : QObject(parent)
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &CaptureWatch::check);
 }
 
-void CaptureWatch::watch(const QString& path, const Stamp& asRead)
+void CaptureWatch::watch(const QString& path, const std::optional<FileStamp>& asRead)
 {
     stop();
     m_path = path;
@@ -104,9 +101,9 @@ void CaptureWatch::check()
     if (m_path.isEmpty())
         return;
     watchPaths();
-    const Stamp now = stampOf(m_path);
+    const std::optional<FileStamp> now = stampOf(m_path);
     State next = State::Unchanged;
-    if (!now.exists)
+    if (!now)
         next = State::Gone;
     else if (now != m_asRead)
         next = writerHolds(m_path) ? State::BeingWritten : State::Changed;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "FileStamp.h"
+
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+
+#include <optional>
 
 namespace corvane::ui {
 
@@ -28,23 +32,14 @@ public:
     };
     Q_ENUM(State)
 
-    // What tells one version of the file from another without reading it.
-    struct Stamp
-    {
-        bool exists = false;
-        qint64 size = 0;
-        qint64 modifiedNs = 0;
-        quint64 device = 0;
-        quint64 inode = 0; // another file under the same name (replaced by a rename)
-        bool operator==(const Stamp&) const = default;
-    };
-    static Stamp stampOf(const QString& path);
+    // The file's stamp now; nothing when there is no file at `path`.
+    static std::optional<FileStamp> stampOf(const QString& path);
 
     explicit CaptureWatch(QObject* parent = nullptr);
 
     // Follows `path`, whose content as read had `asRead` (taken before the read, so that a
     // change during the read is not missed).
-    void watch(const QString& path, const Stamp& asRead);
+    void watch(const QString& path, const std::optional<FileStamp>& asRead);
     void stop();
 
     QString path() const { return m_path; }
@@ -60,7 +55,7 @@ private:
     void watchPaths();
 
     QString m_path;
-    Stamp m_asRead;
+    std::optional<FileStamp> m_asRead;
     State m_state = State::Unchanged;
     QFileSystemWatcher m_watcher;
     QTimer m_poll;

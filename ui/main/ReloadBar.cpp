@@ -30,7 +30,7 @@ ReloadBar::ReloadBar(QWidget* window, MessageArea* area, std::function<void()> o
     connect(&m_watch, &CaptureWatch::stateChanged, this, &ReloadBar::showState);
 }
 
-void ReloadBar::captureLoaded(const QString& path, const CaptureWatch::Stamp& asRead)
+void ReloadBar::captureLoaded(const QString& path, const std::optional<FileStamp>& asRead)
 {
     m_loadNotes = m_area->messages();
     m_damaged = false;

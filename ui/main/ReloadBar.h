@@ -28,7 +28,7 @@ public:
 
     // After every load that replaced the capture: follow `path` from now on; the notes the
     // load left in the message area stay beside the bar's line.
-    void captureLoaded(const QString& path, const CaptureWatch::Stamp& asRead);
+    void captureLoaded(const QString& path, const std::optional<FileStamp>& asRead);
 
     // The capture on screen lost pages to a writer (the lease on its file ran out before the
     // window let it go): say so until the next load.

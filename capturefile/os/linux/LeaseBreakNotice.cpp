@@ -26,6 +26,15 @@ void onLeaseBreakSignal(int, siginfo_t*, void*)
 
 } // namespace
 
+bool installLeaseBreakHandler()
+{
+    struct sigaction action = {};
+    action.sa_sigaction = &onLeaseBreakSignal;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    return sigaction(SIGURG, &action, nullptr) == 0;
+}
+
 int leaseBreakNotifier()
 {
     static std::once_flag once;
@@ -35,11 +44,6 @@ int leaseBreakNotifier()
             return;
         noticeReadEnd = ends[0];
         noticeWriteEnd.store(ends[1]);
-        struct sigaction action = {};
-        action.sa_sigaction = &onLeaseBreakSignal;
-        action.sa_flags = SA_SIGINFO | SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGURG, &action, nullptr);
     });
     return noticeReadEnd;
 }
@@ -70,6 +74,11 @@ bool leaseBreakHandlerInstalled()
 }
 
 #else
+
+bool installLeaseBreakHandler()
+{
+    return false;
+}
 
 int leaseBreakNotifier()
 {

@@ -94,7 +94,9 @@ void onSigbus(int signal, siginfo_t* info, void* /*context*/)
     errno = saved;
 }
 
-bool installGuard()
+} // namespace
+
+bool installMappingGuard()
 {
     const std::lock_guard lock(installMutex);
     if (guardInstalled())
@@ -111,11 +113,10 @@ bool installGuard()
     return guardInstalled(); // a sanitizer may keep its own handler in place
 }
 
-} // namespace
-
 int guardMapping(const void* begin, std::size_t length)
 {
-    if (!installGuard())
+    // Without the handler, a writer that cuts the file short would end the process.
+    if (!guardInstalled())
         return -1;
     for (int i = 0; i < slotCount; ++i) {
         int expected = Free;
@@ -145,6 +146,11 @@ void unguardMapping(int slot)
 }
 
 #else
+
+bool installMappingGuard()
+{
+    return false;
+}
 
 int guardMapping(const void*, std::size_t)
 {

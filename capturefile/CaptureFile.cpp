@@ -1,5 +1,6 @@
 #include "CaptureFile.h"
 
+#include "FileDescriptor.h"
 #include "FileMapping.h"
 #include "FileStamp.h"
 #include "PathText.h"
@@ -27,7 +28,7 @@ namespace {
 
 [[noreturn]] void cannotOpen(const std::filesystem::path& path)
 {
-    throw UserFacingError("Cannot open file " + pathText(path));
+    throw UserFacingError(cannotOpenFileMessage(pathText(path)));
 }
 
 // Only a regular file: a folder cannot be read, and opening a serial device may already
@@ -50,26 +51,8 @@ struct FileCloser
 
 [[noreturn]] void beingWritten(const std::filesystem::path& path)
 {
-    throw CaptureBeingWritten("Cannot open file " + pathText(path));
+    throw CaptureBeingWritten(cannotOpenFileMessage(pathText(path)));
 }
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    void release() { m_fd = -1; } // someone else closes it now
-
-private:
-    int m_fd;
-};
 
 #endif
 
@@ -84,7 +67,7 @@ CaptureBytes readCaptureFile(const std::filesystem::path& path)
     // is still writing cannot be opened, and none can start writing meanwhile.
     const std::unique_ptr<std::FILE, FileCloser> file(_wfsopen(path.c_str(), L"rb", _SH_DENYWR));
     if (!file && GetLastError() == ERROR_SHARING_VIOLATION)
-        throw CaptureBeingWritten("Cannot open file " + pathText(path));
+        throw CaptureBeingWritten(cannotOpenFileMessage(pathText(path)));
     if (!file)
         cannotOpen(path);
     struct _stat64 status = {};

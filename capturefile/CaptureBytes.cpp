@@ -1,9 +1,9 @@
 #include "CaptureBytes.h"
 
-#include "CaptureFile.h"
 #include "FileMapping.h"
 #include "LastOccurrence.h"
 #include "LineBreaks.h"
+#include "UserFacingError.h"
 
 #include <algorithm>
 #include <cstring>
@@ -158,7 +158,7 @@ void CaptureBytes::confirmUnchanged() const
 {
     if (m_mapping &&
         (m_mapping->damaged() || m_mapping->mayHaveChanged() || !m_mapping->unchangedSinceOpen()))
-        throw CaptureBeingWritten("Cannot open file " + m_pathText);
+        throw CaptureBeingWritten(cannotOpenFileMessage(m_pathText));
 }
 
 } // namespace corvane

@@ -8,14 +8,6 @@
 
 namespace corvane {
 
-// A capture that another program still writes: "Cannot open file <path>", as for any file
-// that cannot be opened, but the report says why.
-class CaptureBeingWritten : public UserFacingError
-{
-public:
-    using UserFacingError::UserFacingError;
-};
-
 // Reads a capture file whole: exactly as many bytes as the open file says it holds, never
 // more (a file of /proc that claims no size reads as empty rather than blocking or growing).
 // Only regular files are opened, and without waiting on them.
