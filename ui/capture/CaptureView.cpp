@@ -638,7 +638,16 @@ void CaptureView::contextMenuEvent(QContextMenuEvent* event)
     menu.addSeparator();
     menu.addAction(tr("&Find..."), this, &CaptureView::showFindBar)
         ->setShortcut(QKeySequence::Find);
+    if (!m_windowActions.isEmpty()) {
+        menu.addSeparator();
+        menu.addActions(m_windowActions);
+    }
     menu.exec(event->globalPos());
+}
+
+void CaptureView::addContextActions(const QList<QAction*>& actions)
+{
+    m_windowActions += actions;
 }
 
 // --- find -------------------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class QAction;
+
 namespace corvane {
 class CaptureText;
 }
@@ -79,6 +81,9 @@ public:
     // Shows the find bar and puts the focus into it.
     void showFindBar();
 
+    // Commands of the window offered at the end of the view's context menu.
+    void addContextActions(const QList<QAction*>& actions);
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -130,6 +135,7 @@ private:
     QTimer m_dragTimer;
 
     CaptureFindBar* m_findBar;
+    QList<QAction*> m_windowActions;
 };
 
 } // namespace corvane::ui
