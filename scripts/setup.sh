@@ -5,7 +5,7 @@ set -euo pipefail
 
 corvane_packages=(
     cmake ninja-build g++ pkg-config clang-format
-    qt6-base-dev qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev
     libgtest-dev libbenchmark-dev
     libcli11-dev nlohmann-json3-dev libsimpleini-dev
     fonts-liberation2
