@@ -32,18 +32,18 @@ LiveUpdate LiveCapture::quiet()
     return review(true);
 }
 
-TableState LiveCapture::tableState() const
+LiveTableState LiveCapture::tableState() const
 {
     if (m_header == 0)
-        return TableState::NoTable;
+        return LiveTableState::NoTable;
     // A row that began after the pause is still arriving.
     const bool quietAfterRows = m_quietAt && *m_quietAt == m_rows && m_text->openBytes().empty();
-    return m_rowsEnded || quietAfterRows ? TableState::Complete : TableState::Arriving;
+    return m_rowsEnded || quietAfterRows ? LiveTableState::Complete : LiveTableState::Arriving;
 }
 
 bool LiveCapture::provisional() const
 {
-    return tableState() == TableState::Complete && !m_rowsEnded;
+    return tableState() == LiveTableState::Complete && !m_rowsEnded;
 }
 
 void LiveCapture::advance()
@@ -75,7 +75,7 @@ void LiveCapture::advance()
 
 void LiveCapture::showIfComplete(std::size_t lines)
 {
-    if (tableState() != TableState::Complete)
+    if (tableState() != LiveTableState::Complete)
         return;
     const GrowingCaptureText::Prefix prefix = m_text->settledPrefix(lines);
     const std::optional<std::size_t> optical = prefix.lastLineContaining(opticalMark);

@@ -10,7 +10,7 @@
 
 namespace corvane {
 
-enum class TableState
+enum class LiveTableState
 {
     NoTable,  // no mapping header yet
     Arriving, // the last mapping header's rows are still coming in
@@ -55,7 +55,7 @@ public:
     // table whose last line is a row counts as complete.
     LiveUpdate quiet();
 
-    TableState tableState() const;
+    LiveTableState tableState() const;
     // True while the table shown was completed by a quiet pause and no line has followed it.
     bool provisional() const;
     // The reader's result for the last complete table, or nothing before the first.

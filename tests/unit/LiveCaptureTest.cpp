@@ -142,7 +142,7 @@ void feedAndCheck(const ScriptedSession& session, const std::vector<std::size_t>
         }
         for (const ScriptedSession::Table& table : session.tables) {
             if (at == table.wholeAt) {
-                EXPECT_EQ(live.tableState(), TableState::Complete);
+                EXPECT_EQ(live.tableState(), LiveTableState::Complete);
                 expectSameResult(*live.lastComplete(), readAsFile(bytes.substr(0, at), carried));
             }
         }
@@ -194,7 +194,7 @@ TEST(LiveCapture, ACrLfSplitBetweenTwoReadsIsOneLineEnd)
     // Were the CR a line end of its own, the LF would make an empty line, which ends a table.
     EXPECT_EQ(live.receive("\n").change, TableChange::None);
     EXPECT_EQ(live.receive("   2     2     1900").change, TableChange::None);
-    EXPECT_EQ(live.tableState(), TableState::Arriving);
+    EXPECT_EQ(live.tableState(), LiveTableState::Arriving);
     EXPECT_FALSE(live.lastComplete());
 }
 
@@ -203,7 +203,7 @@ TEST(LiveCapture, AQuietPauseAfterARowCompletesTheTableAndMoreRowsExtendIt)
     LiveCapture live(carried);
     live.receive("boot\r\nOptical Offset (to slot 1) 50\r\n" + header + "\r\n");
     live.receive("   1     1      900    1000   1100    950   1050   1150     25.0     ok\r");
-    EXPECT_EQ(live.tableState(), TableState::Arriving);
+    EXPECT_EQ(live.tableState(), LiveTableState::Arriving);
 
     // The pause also settles the CR received last.
     LiveUpdate update = live.quiet();
@@ -217,7 +217,7 @@ TEST(LiveCapture, AQuietPauseAfterARowCompletesTheTableAndMoreRowsExtendIt)
     update = live.receive("   2     2     1900    2000   2100");
     EXPECT_EQ(update.change, TableChange::None);
     EXPECT_EQ(live.quiet().change, TableChange::None);
-    EXPECT_EQ(live.tableState(), TableState::Arriving);
+    EXPECT_EQ(live.tableState(), LiveTableState::Arriving);
     EXPECT_EQ(live.lastComplete()->rows.size(), 1u);
 
     live.receive("   1950   2050   2150     25.0     ok\r\n");
@@ -228,7 +228,7 @@ TEST(LiveCapture, AQuietPauseAfterARowCompletesTheTableAndMoreRowsExtendIt)
 
     // The prompt after it ends the table for good: the results stay as they are.
     EXPECT_EQ(live.receive("> ").change, TableChange::None);
-    EXPECT_EQ(live.tableState(), TableState::Complete);
+    EXPECT_EQ(live.tableState(), LiveTableState::Complete);
     EXPECT_FALSE(live.provisional());
     EXPECT_EQ(live.quiet().change, TableChange::None);
 }
@@ -252,7 +252,7 @@ TEST(LiveCapture, OnlyANewOpticalLineAfterTheTableChangesTheResults)
 
     // While the next table arrives, its "Optical" line waits for it.
     live.receive(header + "\r\nOptical Offset (to slot 1) 80\r\n");
-    EXPECT_EQ(live.tableState(), TableState::Complete); // a header without rows, then a line
+    EXPECT_EQ(live.tableState(), LiveTableState::Complete); // a header without rows, then a line
     EXPECT_EQ(live.lastComplete()->rows.size(), 0u);
     live.receive(header + "\r\n   1     1      900    1000   1100    950   1050   1150");
     EXPECT_EQ(live.receive("     25.0     ok\r\nOptical Offset (to slot 1) 90\r\n").change,
