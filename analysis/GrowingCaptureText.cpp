@@ -37,6 +37,13 @@ void GrowingCaptureText::append(std::string_view bytes)
     m_size += n;
 
     std::size_t i = 0;
+    if (m_settledCr && p[0] == '\n') {
+        // The LF of a CR LF whose CR a pause had settled: it ends no line of its own.
+        ++m_openStart;
+        ++m_openData;
+        i = 1;
+    }
+    m_settledCr = false;
     if (m_pendingCr) {
         // The byte after a CR received last decides what the CR was.
         m_pendingCr = false;
@@ -68,6 +75,7 @@ bool GrowingCaptureText::settle()
     if (!m_pendingCr)
         return false;
     m_pendingCr = false;
+    m_settledCr = true;
     settleLine(m_size - 1, m_size);
     return true;
 }

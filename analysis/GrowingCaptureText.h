@@ -22,7 +22,8 @@ namespace corvane {
 // a text still arriving: a CR that is the last byte received ends its line only once the next
 // byte arrives and is not an LF, or settle() is called (the port has been quiet). Until then
 // the line is not settled: it may yet end in CR LF. settled() offers only the lines whose break
-// is known, which is what the table rules read.
+// is known, which is what the table rules read. An LF that comes after a pause after its CR
+// still makes one break with it, so the lines are always the file's lines of the same bytes.
 //
 // One thread appends and reads. Another thread may read the byte runs that pieces() handed out.
 class GrowingCaptureText final : public CaptureLines
@@ -131,6 +132,7 @@ private:
     std::size_t m_openStart = 0;      // offset of the open line
     const char* m_openData = nullptr; // and its bytes
     bool m_pendingCr = false;
+    bool m_settledCr = false; // the last byte is a CR that settle() took as a line end
     std::size_t m_longestSettled = 0;
     mutable std::vector<Search> m_searches; // the few texts searched last
 };

@@ -1,10 +1,15 @@
 #include "LiveCapture.h"
 
+#include "Tokens.h"
+
 namespace corvane {
 
 namespace {
 
-// The mark of the line the reader takes the optical offset from.
+// The marks the reader looks for, looked for here line by line as the lines settle, so that
+// no line is searched twice: the mapping header (one on the first line counts as none) and
+// the line the optical offset comes from. The results themselves are always the reader's.
+constexpr std::string_view headerMark = "waf#";
 constexpr std::string_view opticalMark = "Optical";
 
 // A mapping row begins with a space (a tab does not count), as the reader has it.
@@ -48,28 +53,27 @@ bool LiveCapture::provisional() const
 
 void LiveCapture::advance()
 {
-    const std::size_t header = findMappingHeader(m_text->settledPrefix(m_lines));
-    if (header != m_header) {
+    const std::size_t index = m_lines - 1;
+    const std::string_view line = m_text->line(index);
+    if (index > 0 && contains(line, headerMark)) {
         // A new header right after the rows of the table before ends that table: it was
         // complete the moment this line began, so it is shown before the new one arrives.
-        if (m_header > 0 && !m_rowsEnded && m_header + 1 + m_rows == m_lines - 1) {
+        if (m_header > 0 && !m_rowsEnded && m_header + 1 + m_rows == index) {
             m_rowsEnded = true;
-            showIfComplete(m_lines - 1);
+            showIfComplete(index);
         }
-        m_header = header;
+        m_header = index;
         m_rows = 0;
         m_rowsEnded = false;
         m_quietAt.reset();
-        return;
-    }
-    if (m_header == 0)
-        return;
-    if (!m_rowsEnded && m_header + 1 + m_rows == m_lines - 1) {
-        if (isRow(m_text->line(m_lines - 1)))
+    } else if (m_header > 0 && !m_rowsEnded && m_header + 1 + m_rows == index) {
+        if (isRow(line))
             ++m_rows;
         else
             m_rowsEnded = true;
     }
+    if (contains(line, opticalMark))
+        m_optical = index;
     showIfComplete(m_lines);
 }
 
@@ -77,14 +81,13 @@ void LiveCapture::showIfComplete(std::size_t lines)
 {
     if (tableState() != LiveTableState::Complete)
         return;
-    const GrowingCaptureText::Prefix prefix = m_text->settledPrefix(lines);
-    const std::optional<std::size_t> optical = prefix.lastLineContaining(opticalMark);
-    if (m_shown && m_header == m_shownHeader && m_rows == m_shownRows && optical == m_shownOptical)
+    if (m_shown && m_header == m_shownHeader && m_rows == m_shownRows &&
+        m_optical == m_shownOptical)
         return;
-    m_shown = loadCapture(prefix, m_carried);
+    m_shown = loadCapture(m_text->settledPrefix(lines), m_carried);
     m_shownHeader = m_header;
     m_shownRows = m_rows;
-    m_shownOptical = optical;
+    m_shownOptical = m_optical;
 }
 
 LiveUpdate LiveCapture::review(bool quiet)

@@ -71,8 +71,8 @@ private:
     // Line `m_lines - 1` has settled: a new header, a row of the current table or the line
     // that ends it.
     void advance();
-    // When the table is complete on the first `lines` settled lines and the results do not
-    // show it as it is (its rows, the last "Optical" line), reads it from those lines.
+    // When the table is complete and the results do not show it as it is (its rows, the last
+    // "Optical" line), reads it from the first `lines` settled lines.
     void showIfComplete(std::size_t lines);
 
     std::shared_ptr<GrowingCaptureText> m_text;
@@ -84,6 +84,7 @@ private:
     std::size_t m_rows = 0;
     bool m_rowsEnded = false;             // a line that is not a row follows them
     std::optional<std::size_t> m_quietAt; // row count when a quiet pause completed the table
+    std::optional<std::size_t> m_optical; // the last line with the optical offset's mark
 
     // What the results show.
     std::optional<LoadResult> m_shown;

@@ -80,7 +80,9 @@ qint64 SerialSession::send(const QByteArray& bytes)
 {
     if (!isActive() || m_ending)
         return -1;
-    return m_port.write(bytes);
+    const qint64 queued = m_port.write(bytes);
+    m_port.flush(); // on its way now, not when the event loop next runs
+    return queued;
 }
 
 void SerialSession::readArrived()

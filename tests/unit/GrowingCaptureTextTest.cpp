@@ -87,6 +87,15 @@ TEST(GrowingCaptureText, GivesTheFileLinesWhereverTheBytesAreSplit)
             text.append(std::string_view(bytes).substr(cut));
             expectSameAsFile(text, bytes);
             expectSettledLines(text);
+
+            // A pause between the pieces settles a CR, but changes no line.
+            GrowingCaptureText paused(16);
+            paused.append(std::string_view(bytes).substr(0, cut));
+            paused.settle();
+            expectSettledLines(paused);
+            paused.append(std::string_view(bytes).substr(cut));
+            expectSameAsFile(paused, bytes);
+            expectSettledLines(paused);
         }
         GrowingCaptureText byBytes(16);
         for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -103,18 +112,22 @@ TEST(GrowingCaptureText, ACrReceivedLastEndsItsLineOnlyOnceItsMeaningIsKnown)
     {
         std::vector<std::string> pieces;
         bool settle;
+        std::string after; // received after the pause
         std::size_t settled;
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases = {
-        {{"row\r"}, false, 0, {"row"}},
-        {{"row\r", "\n"}, false, 1, {"row"}},
-        {{"row\r", "\nnext"}, false, 1, {"row", "next"}},
-        {{"row\r", "next"}, false, 1, {"row", "next"}},
-        {{"row\r"}, true, 1, {"row"}},
-        {{"row\r", "\r"}, false, 1, {"row", ""}},
-        {{"row\r\r"}, true, 2, {"row", ""}},
-        {{"row"}, true, 0, {"row"}},
+        {{"row\r"}, false, "", 0, {"row"}},
+        {{"row\r", "\n"}, false, "", 1, {"row"}},
+        {{"row\r", "\nnext"}, false, "", 1, {"row", "next"}},
+        {{"row\r", "next"}, false, "", 1, {"row", "next"}},
+        {{"row\r"}, true, "", 1, {"row"}},
+        {{"row\r"}, true, "\n", 1, {"row"}},
+        {{"row\r"}, true, "\nnext\r\n", 2, {"row", "next"}},
+        {{"row\r"}, true, "\r", 1, {"row", ""}},
+        {{"row\r", "\r"}, false, "", 1, {"row", ""}},
+        {{"row\r\r"}, true, "", 2, {"row", ""}},
+        {{"row"}, true, "", 0, {"row"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.pieces));
@@ -123,6 +136,7 @@ TEST(GrowingCaptureText, ACrReceivedLastEndsItsLineOnlyOnceItsMeaningIsKnown)
             text.append(piece);
         if (c.settle)
             text.settle();
+        text.append(c.after);
         EXPECT_EQ(text.settledLineCount(), c.settled);
         EXPECT_EQ(linesOf(text), c.lines);
     }

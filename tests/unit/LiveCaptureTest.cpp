@@ -106,6 +106,23 @@ LoadResult readAsFile(std::string_view bytes, const ReaderState& carried)
 
 const ReaderState carried{-12, 7};
 
+// Whenever no table is arriving, the results are the reader's on the log up to its last
+// settled line; before the first table the reader finds none.
+void expectAgreesWithReader(const LiveCapture& live, std::string_view received)
+{
+    const std::size_t settledEnd = live.text().lineStart(live.text().settledLineCount());
+    const LoadResult file = readAsFile(received.substr(0, settledEnd), carried);
+    if (live.tableState() == TableState::Complete) {
+        EXPECT_NE(file.outcome, LoadOutcome::NoData);
+        ASSERT_TRUE(live.lastComplete());
+        expectSameResult(*live.lastComplete(), file);
+    } else if (live.tableState() == TableState::NoTable) {
+        EXPECT_FALSE(live.lastComplete());
+        EXPECT_TRUE(file.outcome == LoadOutcome::NoData || file.outcome == LoadOutcome::NoLines ||
+                    file.outcome == LoadOutcome::Failed);
+    }
+}
+
 // Feeds the session in the pieces given (the byte counts after each piece) and checks every
 // update against the reader on the session log so far: an update's results are those of the
 // log up to its last settled line, or up to the header of a table still arriving; the results
@@ -136,6 +153,7 @@ void feedAndCheck(const ScriptedSession& session, const std::vector<std::size_t>
                 *update.result,
                 readAsFile(bytes.substr(0, session.shownLogEnd(at, settledEnd)), carried));
         }
+        expectAgreesWithReader(live, bytes.substr(0, at));
         ASSERT_EQ(live.lastComplete().has_value(), shown.has_value());
         if (shown) {
             EXPECT_EQ(live.lastComplete()->headerLine, *shown);
@@ -268,4 +286,41 @@ TEST(LiveCapture, ABadRowFailsTheTableAsInAFile)
     ASSERT_EQ(update.change, TableChange::NewTable);
     EXPECT_EQ(update.result->outcome, LoadOutcome::Failed);
     expectSameResult(*update.result, readAsFile(bytes, carried));
+}
+
+TEST(LiveCapture, OddSessionsAgreeWithTheReaderWhereverTheyAreSplit)
+{
+    const std::string row =
+        "   1     1      900    1000   1100    950   1050   1150     25.0     ok";
+    const std::vector<std::string> sessions = {
+        header + "\r\n" + row + "\r\n> ",                              // header on the first line
+        "boot\r\n" + header + "\r\n> \r\n",                            // a header without rows
+        "boot\r\n" + header + "\r\n" + header + "\r\n" + row + "\n\n", // two headers in a row
+        "boot\r\n" + header + "\r\n" + row + "\r\n " + header + "\r\n" + row + "\r\n>",
+        "boot\r\n" + header + "\r\n" + row + "\r\n\t" + row + "\r\n", // a tab ends the rows
+        "boot\r\n" + header + "\r\n" + row + "\r\r" + row + "\r\n",   // an empty line ends them
+        "Optical (x)\r\n" + header + "\r\n" + row + "\r\n>",          // an Optical line that fails
+        "boot\rOptical Offset (to slot 1) 9\r" + header + "\r" + row + "\r" + row + "\r>\r",
+    };
+    for (const std::string& session : sessions) {
+        SCOPED_TRACE(testing::PrintToString(session));
+        for (std::size_t cut = 0; cut <= session.size(); ++cut) {
+            LiveCapture live(carried, 64);
+            live.receive(std::string_view(session).substr(0, cut));
+            expectAgreesWithReader(live, std::string_view(session).substr(0, cut));
+            live.receive(std::string_view(session).substr(cut));
+            expectAgreesWithReader(live, session);
+            live.quiet();
+            expectAgreesWithReader(live, session);
+        }
+        LiveCapture byBytes(carried, 64);
+        for (std::size_t i = 0; i < session.size(); ++i) {
+            byBytes.receive(std::string_view(session).substr(i, 1));
+            expectAgreesWithReader(byBytes, std::string_view(session).substr(0, i + 1));
+            if (i % 7 == 0) {
+                byBytes.quiet();
+                expectAgreesWithReader(byBytes, std::string_view(session).substr(0, i + 1));
+            }
+        }
+    }
 }
