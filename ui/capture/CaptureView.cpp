@@ -131,6 +131,27 @@ void CaptureView::setLines(const QStringList& lines)
     showSource(std::make_unique<MessageLines>(lines));
 }
 
+void CaptureView::setGrowingText(std::unique_ptr<ViewLines> lines)
+{
+    showSource(std::move(lines));
+}
+
+void CaptureView::textGrew()
+{
+    fitScrollBars();
+    viewport()->update();
+}
+
+bool CaptureView::showsEnd() const
+{
+    return verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+}
+
+void CaptureView::scrollToEnd()
+{
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
 void CaptureView::clear()
 {
     setLines({});

@@ -40,6 +40,15 @@ public:
     void setCapture(std::shared_ptr<const corvane::CaptureText> text);
     // Shows a few plain lines instead of a capture (the no-data report).
     void setLines(const QStringList& lines);
+    // Shows a text that grows while it is shown (a live session), from its first line.
+    void setGrowingText(std::unique_ptr<ViewLines> lines);
+    // The growing text has more lines: the scroll bars follow; the place and the selection
+    // stay.
+    void textGrew();
+    // Whether the last line is in view.
+    bool showsEnd() const;
+    // Scrolls down so that the last line is the bottom line.
+    void scrollToEnd();
     void clear();
 
     void setTextColor(const QColor& color);

@@ -210,9 +210,11 @@ private:
     corvane::ui::WindowPlacement FPlacement; // the window's place, saved in the settings
     bool FDestroyed = false;
 
-    // The live port: Connect/Disconnect and the session (CorvaneMainLive.cpp).
+    // The live port: Connect/Disconnect and the session on screen (CorvaneMainLive.cpp).
+    class LiveScreen;
     void CreateLiveLink();
     LiveLink* FLive = nullptr;
+    LiveScreen* FLiveScreen = nullptr;
 
     // The Chart page and the service record.
     QWidget* tabChart = nullptr;

@@ -54,6 +54,8 @@ public:
     // Before something would replace the session's capture (Open Log, a handed-over file or
     // port): true when no session runs, or the user agreed to end it (then it has ended).
     bool endSessionFirst(const QString& why);
+    // Asks the user a question through the window's question (a test answers it).
+    bool ask(const QString& question) { return m_question(m_window, question); }
 
 signals:
     // The user chose these settings (already saved when they came from the dialog).
