@@ -12,6 +12,7 @@ corvane_packages=(
     poppler-utils # pdftotext and pdfinfo: the record tests read the PDF records
     g++-mingw-w64-x86-64-posix googletest wine wine64
     xvfb xdotool unzip dpkg-dev
+    socat # a pseudo-terminal pair behind a COM port of Wine (tests/wine/serial-port-test.sh)
 )
 # Installed only by the scripts that need them: bench/measure.sh and fuzz/run.sh (which adds
 # the clang runtime of the installed clang version, libclang-rt-N-dev).

@@ -152,7 +152,9 @@ void ConnectDialog::buildControls()
     btnLogFolder->setObjectName(QStringLiteral("btnLogFolder"));
     folderRow->addWidget(edtLogFolder, 1);
     folderRow->addWidget(btnLogFolder);
-    form->addRow(QStringLiteral("Session &log in:"), folderRow);
+    auto* folderLabel = new QLabel(QStringLiteral("Session log &in:"), this);
+    folderLabel->setBuddy(edtLogFolder);
+    form->addRow(folderLabel, folderRow);
     layout->addLayout(form);
 
     btnsDialog = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
