@@ -111,7 +111,7 @@ void ConnectCommandTest::chosenSettingsSavedInTheirOwnSection()
     QCOMPARE(connects.size(), 1);
     QCOMPARE(settingsOf(connects), chosen);
     // Saved at once, in [Live]; [Main] as it was.
-    const QByteArray ini = h.readIni();
+    const QByteArray ini = h.readIni().replace("\r\n", "\n");
     QVERIFY2(ini.startsWith(main), ini);
     QVERIFY(ini.contains("[Live]"));
     QCOMPARE(liveLink(w)->savedSettings(), chosen);
@@ -177,7 +177,10 @@ void ConnectCommandTest::connectToPortUsesSavedSettings()
     QCOMPARE(settings.baudRate, expectedBaud);
     QCOMPARE(settings.portSerialNumber, expectedSerial);
     QCOMPARE(settings.enter, LineEnding::Lf);
-    QVERIFY(h.errors.isEmpty());
+    // The port is not there: the session says so, naming it.
+    QCOMPARE(h.errors.size(), 1);
+    QVERIFY2(h.errors.front().contains(QDir::toNativeSeparators(expectedPort).section(u'/', -1)),
+             qPrintable(h.errors.front()));
 }
 
 void ConnectCommandTest::handedPortWaitsForModalDialog()

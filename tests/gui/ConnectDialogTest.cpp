@@ -45,10 +45,12 @@ void pick(QComboBox* combo, const QString& text)
         QTest::keyClick(combo, combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
 }
 
+// A file's text with its line breaks as "\n" (a Windows profile file's are CR LF).
 QString fileText(const QString& path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).remove(u'\r')
+                                          : QString();
 }
 
 } // namespace

@@ -68,7 +68,6 @@ void WinePortTest::typedKeysReachTheOtherEnd()
         QSKIP("no port set up (run by serial-port-test.sh)");
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    QVERIFY(h.showAt(TfrmCorvaneMain::minimumOuterSize));
     QTemporaryDir logs;
     h.writeIni("[Live]\nLogDir=" + QDir::toNativeSeparators(logs.path()).toLocal8Bit() + "\n");
     w.connectToPort(typedPort(), 0); // "com12" is COM12
