@@ -189,24 +189,20 @@ void captureBench()
         tables += update.change == TableChange::NewTable;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const std::size_t mbPieces = megabyte / piece;
-    auto mean = [](const double* first, std::size_t n) {
+    // Four MB at the start and at the end: a cost that grew with the session would show here.
+    const std::size_t span = 4 * megabyte / piece;
+    auto msPerMb = [&](std::size_t first) {
         double sum = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            sum += first[i];
-        return sum / static_cast<double>(n);
-    };
-    auto most = [](const double* first, std::size_t n) {
-        return *std::max_element(first, first + n);
+        for (std::size_t i = first; i < first + span; ++i)
+            sum += perPiece[i];
+        return sum / 4;
     };
     std::printf("Capture alone: %.1f MB in 4 KB pieces, %d tables, %.1f ms per MB\n",
                 static_cast<double>(session.size()) / megabyte, tables,
                 seconds * 1000 / (static_cast<double>(session.size()) / megabyte));
-    std::printf("  per piece, first MB: mean %.4f ms  max %.4f ms\n",
-                mean(perPiece.data(), mbPieces), most(perPiece.data(), mbPieces));
-    std::printf("  per piece, last MB:  mean %.4f ms  max %.4f ms\n",
-                mean(perPiece.data() + perPiece.size() - mbPieces, mbPieces),
-                most(perPiece.data() + perPiece.size() - mbPieces, mbPieces));
+    std::printf("  first 4 MB: %.1f ms per MB; last 4 MB: %.1f ms per MB; slowest piece %.2f ms\n",
+                msPerMb(0), msPerMb(perPiece.size() - span),
+                *std::max_element(perPiece.begin(), perPiece.end()));
 }
 
 } // namespace
