@@ -165,7 +165,7 @@ int portBench(int seconds)
     return 0;
 }
 
-// The capture alone: 41 MB in 4 KB pieces, each timed.
+// The capture alone: 41 MB in 4 KB pieces, each timed by the thread's processor time.
 void captureBench()
 {
     const std::size_t total = 41 * megabyte;
@@ -183,13 +183,15 @@ void captureBench()
     int tables = 0;
     const Clock::time_point start = Clock::now();
     for (std::size_t at = 0; at < session.size(); at += piece) {
-        const Clock::time_point t = Clock::now();
+        // The thread's own time: the machine may be busy with other work.
+        const double t = threadCpuSeconds();
         const LiveUpdate update = capture.receive(std::string_view(session).substr(at, piece));
-        perPiece.push_back(ms(Clock::now() - t));
+        perPiece.push_back((threadCpuSeconds() - t) * 1000);
         tables += update.change == TableChange::NewTable;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    // Four MB at the start and at the end: a cost that grew with the session would show here.
+    // Four MB at the start and at the end, in processor time: a cost that grew with the
+    // session would show here.
     const std::size_t span = 4 * megabyte / piece;
     auto msPerMb = [&](std::size_t first) {
         double sum = 0;
@@ -197,7 +199,7 @@ void captureBench()
             sum += perPiece[i];
         return sum / 4;
     };
-    std::printf("Capture alone: %.1f MB in 4 KB pieces, %d tables, %.1f ms per MB\n",
+    std::printf("Capture alone: %.1f MB in 4 KB pieces, %d tables, %.1f ms per MB (wall clock)\n",
                 static_cast<double>(session.size()) / megabyte, tables,
                 seconds * 1000 / (static_cast<double>(session.size()) / megabyte));
     std::printf("  first 4 MB: %.1f ms per MB; last 4 MB: %.1f ms per MB; slowest piece %.2f ms\n",
