@@ -5,7 +5,7 @@
 // Then the growing capture alone: the cost of each piece received, early and late in a
 // session of an hour at 115200 baud (41 MB), which must not grow with the session.
 //
-//     corvane-live-bench [seconds at 1 MB/s, default 20]
+//     corvane-live-bench [seconds at 1 MB/s, default 20; 0: the capture alone]
 
 #include "LiveCapture.h"
 #include "PseudoTerminal.h"
@@ -212,8 +212,8 @@ void captureBench()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    const int result = portBench(seconds);
+    // The capture first, on fresh memory, so that both of its ends pay the same for it.
     captureBench();
-    return result;
+    const int seconds = argc > 1 ? std::max(0, std::atoi(argv[1])) : 20;
+    return seconds > 0 ? portBench(seconds) : 0;
 }
