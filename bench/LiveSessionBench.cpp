@@ -75,8 +75,9 @@ void printDelays(const char* what, std::vector<double> delays)
     if (delays.empty())
         return;
     std::sort(delays.begin(), delays.end());
-    std::printf("  %-28s tables %3zu  median %7.2f ms  max %7.2f ms\n", what, delays.size(),
-                delays[delays.size() / 2], delays.back());
+    std::printf("  %-28s tables %3zu  median %7.2f ms  95%% %7.2f ms  max %7.2f ms\n", what,
+                delays.size(), delays[delays.size() / 2], delays[delays.size() * 95 / 100],
+                delays.back());
 }
 
 int portBench(int seconds)
