@@ -5,7 +5,7 @@
 // Then the growing capture alone: the cost of each piece received, early and late in a
 // session of an hour at 115200 baud (41 MB), which must not grow with the session.
 //
-//     corvane-live-bench [seconds at 1 MB/s, default 20]
+//     corvane-live-bench [seconds at 1 MB/s, default 20; 0: the capture alone]
 
 #include "LiveCapture.h"
 #include "PseudoTerminal.h"
@@ -75,8 +75,9 @@ void printDelays(const char* what, std::vector<double> delays)
     if (delays.empty())
         return;
     std::sort(delays.begin(), delays.end());
-    std::printf("  %-28s tables %3zu  median %7.2f ms  max %7.2f ms\n", what, delays.size(),
-                delays[delays.size() / 2], delays.back());
+    std::printf("  %-28s tables %3zu  median %7.2f ms  95%% %7.2f ms  max %7.2f ms\n", what,
+                delays.size(), delays[delays.size() / 2], delays[delays.size() * 95 / 100],
+                delays.back());
 }
 
 int portBench(int seconds)
@@ -165,7 +166,7 @@ int portBench(int seconds)
     return 0;
 }
 
-// The capture alone: 41 MB in 4 KB pieces, each timed.
+// The capture alone: 41 MB in 4 KB pieces, each timed by the thread's processor time.
 void captureBench()
 {
     const std::size_t total = 41 * megabyte;
@@ -183,30 +184,28 @@ void captureBench()
     int tables = 0;
     const Clock::time_point start = Clock::now();
     for (std::size_t at = 0; at < session.size(); at += piece) {
-        const Clock::time_point t = Clock::now();
+        // The thread's own time: the machine may be busy with other work.
+        const double t = threadCpuSeconds();
         const LiveUpdate update = capture.receive(std::string_view(session).substr(at, piece));
-        perPiece.push_back(ms(Clock::now() - t));
+        perPiece.push_back((threadCpuSeconds() - t) * 1000);
         tables += update.change == TableChange::NewTable;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const std::size_t mbPieces = megabyte / piece;
-    auto mean = [](const double* first, std::size_t n) {
+    // Four MB at the start and at the end, in processor time: a cost that grew with the
+    // session would show here.
+    const std::size_t span = 4 * megabyte / piece;
+    auto msPerMb = [&](std::size_t first) {
         double sum = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            sum += first[i];
-        return sum / static_cast<double>(n);
+        for (std::size_t i = first; i < first + span; ++i)
+            sum += perPiece[i];
+        return sum / 4;
     };
-    auto most = [](const double* first, std::size_t n) {
-        return *std::max_element(first, first + n);
-    };
-    std::printf("Capture alone: %.1f MB in 4 KB pieces, %d tables, %.1f ms per MB\n",
+    std::printf("Capture alone: %.1f MB in 4 KB pieces, %d tables, %.1f ms per MB (wall clock)\n",
                 static_cast<double>(session.size()) / megabyte, tables,
                 seconds * 1000 / (static_cast<double>(session.size()) / megabyte));
-    std::printf("  per piece, first MB: mean %.4f ms  max %.4f ms\n",
-                mean(perPiece.data(), mbPieces), most(perPiece.data(), mbPieces));
-    std::printf("  per piece, last MB:  mean %.4f ms  max %.4f ms\n",
-                mean(perPiece.data() + perPiece.size() - mbPieces, mbPieces),
-                most(perPiece.data() + perPiece.size() - mbPieces, mbPieces));
+    std::printf("  first 4 MB: %.1f ms per MB; last 4 MB: %.1f ms per MB; slowest piece %.2f ms\n",
+                msPerMb(0), msPerMb(perPiece.size() - span),
+                *std::max_element(perPiece.begin(), perPiece.end()));
 }
 
 } // namespace
@@ -214,8 +213,8 @@ void captureBench()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    const int result = portBench(seconds);
+    // The capture first, on fresh memory, so that both of its ends pay the same for it.
     captureBench();
-    return result;
+    const int seconds = argc > 1 ? std::max(0, std::atoi(argv[1])) : 20;
+    return seconds > 0 ? portBench(seconds) : 0;
 }

@@ -44,16 +44,20 @@ PortFaultReport describeOpenFailure(const QString& portName, QSerialPort::Serial
                                     const QString& errorString)
 {
     const QString shown = portDisplayName(portName);
+    const PortFaultReport missing{
+        PortFault::Missing, QStringLiteral("The port %1 does not exist. Check that the adapter is "
+                                           "plugged in and the port name is right.")
+                                .arg(shown)};
     if (error == QSerialPort::DeviceNotFoundError)
-        return {PortFault::Missing,
-                QStringLiteral("The port %1 does not exist. Check that the adapter is plugged in "
-                               "and the port name is right.")
-                    .arg(shown)};
+        return missing;
     if (error == QSerialPort::PermissionError) {
 #ifdef Q_OS_UNIX
-        // Qt says the same for a device the user may not open and one that is busy; the
+        // Qt says the same for a device the user may not open, one that is busy, and one
+        // whose lock file another program holds (even for a device that does not exist); the
         // system's access check tells them apart.
         const QByteArray path = QFile::encodeName(shown);
+        if (::access(path.constData(), F_OK) != 0 && errno == ENOENT)
+            return missing;
         if (::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
             const QString group = deviceGroup(path);
             return {PortFault::NoPermission,

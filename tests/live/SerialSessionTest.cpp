@@ -55,6 +55,11 @@ const QList<Piece> secondTable = {
 
 const ReaderState carried{-12, 0};
 
+// Short for a quick test, long enough that a busy machine's stalls between two writes of the
+// test do not pass for the prober's pauses.
+constexpr int quietMs = 200;
+constexpr int pauseMs = quietMs + 50;
+
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
@@ -116,7 +121,7 @@ private:
 
         bool start()
         {
-            session.setQuietTime(60);
+            session.setQuietTime(quietMs);
             return pty.ready() && session.start({pty.slavePath()}, logs.path(), carried);
         }
         void print(const QByteArray& bytes)
@@ -145,7 +150,7 @@ private slots:
         for (const Piece& piece : firstTable) {
             c.print(piece.bytes);
             if (piece.pauseAfter)
-                QTest::qWait(80);
+                QTest::qWait(pauseMs);
             QCOMPARE(c.tables.count(), 0);
             QCOMPARE(c.session.capture()->tableState(),
                      &piece == &firstTable.front() ? TableState::NoTable : TableState::Arriving);
@@ -178,7 +183,7 @@ private slots:
 
         // Chatter after it changes nothing.
         c.print("A14> ");
-        QTest::qWait(100);
+        QTest::qWait(pauseMs);
         QCOMPARE(c.tables.count(), 4);
 
         // Only what the user types is sent, exactly.
@@ -211,7 +216,7 @@ private slots:
         c.print(secondTable.at(0).bytes + secondTable.at(1).bytes +
                 secondTable.at(2).bytes.left(30));
         QTRY_COMPARE(c.tables.count(), 2);
-        QTest::qWait(100); // a pause does not complete a table while a row arrives
+        QTest::qWait(pauseMs); // a pause does not complete a table while a row arrives
 
         c.pty.closeMaster();
         QTRY_COMPARE(c.ended.count(), 1);
