@@ -152,8 +152,9 @@ private slots:
             if (piece.pauseAfter)
                 QTest::qWait(pauseMs);
             QCOMPARE(c.tables.count(), 0);
-            QCOMPARE(c.session.capture()->tableState(),
-                     &piece == &firstTable.front() ? TableState::NoTable : TableState::Arriving);
+            QCOMPARE(c.session.capture()->tableState(), &piece == &firstTable.front()
+                                                            ? LiveTableState::NoTable
+                                                            : LiveTableState::Arriving);
         }
         c.print(firstTableEnd);
         QTRY_COMPARE(c.tables.count(), 1);
@@ -229,7 +230,7 @@ private slots:
         QCOMPARE(c.ended.count(), 1); // once, however often the port reported its error
         QCOMPARE(fileBytes(c.session.logPath()), c.sent);
         // The last complete table stays: the first, with the offset of the line after it.
-        QCOMPARE(c.session.capture()->tableState(), TableState::Arriving);
+        QCOMPARE(c.session.capture()->tableState(), LiveTableState::Arriving);
         QCOMPARE(slotsOf(*c.session.capture()->lastComplete()),
                  (std::vector<std::int32_t>{1, 2, 13}));
         QCOMPARE(c.session.capture()->lastComplete()->opticalOffset, 75);

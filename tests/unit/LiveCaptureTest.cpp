@@ -112,11 +112,11 @@ void expectAgreesWithReader(const LiveCapture& live, std::string_view received)
 {
     const std::size_t settledEnd = live.text().lineStart(live.text().settledLineCount());
     const LoadResult file = readAsFile(received.substr(0, settledEnd), carried);
-    if (live.tableState() == TableState::Complete) {
+    if (live.tableState() == LiveTableState::Complete) {
         EXPECT_NE(file.outcome, LoadOutcome::NoData);
         ASSERT_TRUE(live.lastComplete());
         expectSameResult(*live.lastComplete(), file);
-    } else if (live.tableState() == TableState::NoTable) {
+    } else if (live.tableState() == LiveTableState::NoTable) {
         EXPECT_FALSE(live.lastComplete());
         EXPECT_TRUE(file.outcome == LoadOutcome::NoData || file.outcome == LoadOutcome::NoLines ||
                     file.outcome == LoadOutcome::Failed);
