@@ -175,7 +175,9 @@ void ConnectDialogTest::logFolderDefault()
     QFile(ini).open(QIODevice::WriteOnly);
     lastDir.replace(QStringLiteral("<temp>"), dir.path());
     const ConnectSettings settings = readConnectSettings(corvane::IniFile(ini), lastDir);
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(documents).isDir()) // a bare account: the home folder
+        documents = QDir::homePath();
     QCOMPARE(settings.logFolder, lastDirIsDefault ? QDir::cleanPath(dir.path()) : documents);
 }
 

@@ -274,8 +274,8 @@ void LiveWindowTest::viewFollowsTheEndUnlessScrolledAway()
     CaptureView* view = mmoOrig(*l.w);
     QVERIFY(l.pty.write(WindowHarness::chatter(200)));
     QTRY_COMPARE(view->lineCount(), 200);
-    QTRY_VERIFY(view->showsEnd());
-    QVERIFY(view->topLine() > 100);
+    QTRY_VERIFY(view->topLine() > 100); // the scroll range catches up a moment later
+    QVERIFY(view->showsEnd());
     auto* toEnd = part<QPushButton>(*l.w, "btnToEnd");
     QVERIFY(toEnd->isHidden());
     view->setTopLine(10); // the engineer scrolls up to read

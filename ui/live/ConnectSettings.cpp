@@ -66,8 +66,9 @@ QString defaultLogFolder(const QString& lastDir)
     const QFileInfo last(lastDir);
     if (!lastDir.isEmpty() && last.isAbsolute() && last.isDir())
         return QDir::cleanPath(last.absoluteFilePath());
+    // A system without a documents folder (a bare Linux account) gets the home folder.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return documents.isEmpty() || !QFileInfo(documents).isDir() ? QDir::homePath() : documents;
 }
 
 } // namespace

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QTimer>
 
 #include <filesystem>
 #include <set>
@@ -112,6 +113,10 @@ private:
     QString m_error;                        // the reader's, for the table shown
     QString m_echo;                         // what the user typed lately (local echo)
     bool m_following = true;
+    // Bytes arrive in many small reads (hundreds a second at 115200 baud): the view and the
+    // strip catch up with them at most this often.
+    QTimer m_catchUp;
+    static constexpr int catchUpMs = 40;
 };
 
 TfrmCorvaneMain::LiveScreen::LiveScreen(TfrmCorvaneMain& window)
@@ -162,7 +167,13 @@ TfrmCorvaneMain::LiveScreen::LiveScreen(TfrmCorvaneMain& window)
         }
     });
 
-    connect(m_session, &corvane::live::SerialSession::received, this, [this] { grew(); });
+    m_catchUp.setSingleShot(true);
+    m_catchUp.setInterval(catchUpMs);
+    connect(&m_catchUp, &QTimer::timeout, this, [this] { grew(); });
+    connect(m_session, &corvane::live::SerialSession::received, this, [this] {
+        if (!m_catchUp.isActive())
+            m_catchUp.start();
+    });
     connect(m_session, &corvane::live::SerialSession::tableChanged, this,
             [this](const corvane::LiveUpdate& update) { tableChanged(update); });
     connect(m_session, &corvane::live::SerialSession::ended, this,
@@ -221,6 +232,7 @@ void TfrmCorvaneMain::LiveScreen::started()
 
 void TfrmCorvaneMain::LiveScreen::grew()
 {
+    m_catchUp.stop();
     w.mmoOrig->textGrew();
     if (m_following)
         w.mmoOrig->scrollToEnd();
@@ -231,6 +243,7 @@ void TfrmCorvaneMain::LiveScreen::tableChanged(const corvane::LiveUpdate& update
 {
     if (!update.result)
         return;
+    grew();
     corvane::LoadResult result = *update.result;
     m_error = result.error ? QString::fromStdString(result.error->what()) : QString();
     if (update.change == corvane::TableChange::OpticalOffset) {
@@ -262,6 +275,10 @@ void TfrmCorvaneMain::LiveScreen::ended(corvane::live::SerialSession::End reason
 {
     const corvane::LiveCapture* capture = m_session->capture();
     const QString logPath = QDir::toNativeSeparators(m_session->logPath());
+    m_catchUp.stop();
+    w.mmoOrig->textGrew();
+    if (m_following)
+        w.mmoOrig->scrollToEnd();
     w.FLive->setConnected(false);
     m_sendEtxAction->setVisible(false);
     m_sendEscAction->setVisible(false);
