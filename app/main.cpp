@@ -93,11 +93,13 @@ int answerWithoutWindow(const corvane::CommandLine& command, int argc, char* arg
 }
 
 // A copy holds the lock but did not come to the front when asked: it is stopped or hung.
-void reportUnansweringCopy(const QString& file)
+void reportUnansweringCopy(const QString& file, const QString& port)
 {
     const QString notOpened =
-        file.isEmpty() ? QString()
-                       : QStringLiteral("%1 was not opened. ").arg(QDir::toNativeSeparators(file));
+        !port.isEmpty() ? QStringLiteral("%1 was not connected. ").arg(port)
+        : file.isEmpty()
+            ? QString()
+            : QStringLiteral("%1 was not opened. ").arg(QDir::toNativeSeparators(file));
     tell(QStringLiteral("Corvane Calculator is already running but does not answer. %1Close it "
                         "(or end its process) and start the calculator again.\n")
              .arg(notOpened),
@@ -125,12 +127,17 @@ int main(int argc, char* argv[])
                              ? QString()
                              : QFileInfo(QString::fromStdString(command.file)).absoluteFilePath();
 
+    const QString port = QString::fromStdString(command.connectPort);
+
     corvane::SingleInstance instance(
         corvane::SingleInstance::lockNameFor(QCoreApplication::applicationFilePath()));
     if (!instance.claim()) {
-        if (file.isEmpty() ? instance.activateFirst() : instance.openInFirst(file))
+        const bool answered = !port.isEmpty()   ? instance.connectInFirst(port, command.baudRate)
+                              : !file.isEmpty() ? instance.openInFirst(file)
+                                                : instance.activateFirst();
+        if (answered)
             return 0;
-        reportUnansweringCopy(file);
+        reportUnansweringCopy(file, port);
         return 1;
     }
 
@@ -143,9 +150,15 @@ int main(int argc, char* argv[])
                      &TfrmCorvaneMain::activateFromOtherInstance);
     QObject::connect(&instance, &corvane::SingleInstance::openRequested, &frmCorvaneMain,
                      &TfrmCorvaneMain::openFromOtherInstance);
+    QObject::connect(&instance, &corvane::SingleInstance::connectRequested, &frmCorvaneMain,
+                     &TfrmCorvaneMain::connectFromOtherInstance);
     frmCorvaneMain.show();
     if (!file.isEmpty())
         QTimer::singleShot(0, &frmCorvaneMain,
                            [&frmCorvaneMain, file] { frmCorvaneMain.openFile(file); });
+    if (!port.isEmpty())
+        QTimer::singleShot(0, &frmCorvaneMain, [&frmCorvaneMain, port, &command] {
+            frmCorvaneMain.connectToPort(port, command.baudRate);
+        });
     return QApplication::exec();
 }

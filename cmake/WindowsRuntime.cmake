@@ -5,7 +5,7 @@ include_guard(GLOBAL)
 
 set(CORVANE_QT_DLLS
     $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
-    $<TARGET_FILE:Qt6::Network>)
+    $<TARGET_FILE:Qt6::Network> $<TARGET_FILE:Qt6::SerialPort>)
 
 # The plugin files, by the folder they live in beside the program.
 get_target_property(corvane_qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)

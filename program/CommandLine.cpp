@@ -54,25 +54,53 @@ CommandLine usageError(std::string error)
     return line;
 }
 
+// A baud rate: decimal digits only, from 1 to 99,999,999 (no port runs faster); 0 otherwise.
+int baudRateOf(const std::string& text)
+{
+    if (text.empty() || text.size() > 8 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return std::stoi(text);
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args)
 {
     CommandLine line;
     bool haveFile = false;
+    bool haveBaud = false;
     bool optionsEnded = false;
-    for (const std::string& arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
             continue;
         }
         if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            if (arg == "--help" || arg == "-h")
+            if (arg == "--help" || arg == "-h") {
                 line.action = CommandLine::Action::Help;
-            else if (arg == "--version")
+            } else if (arg == "--version") {
                 line.action = CommandLine::Action::Version;
-            else
+            } else if (arg == "--connect" || arg == "--baud") {
+                if (i + 1 == args.size())
+                    return usageError(arg + " needs a value");
+                const std::string& value = args[++i];
+                if (arg == "--baud") {
+                    line.baudRate = baudRateOf(value);
+                    if (line.baudRate == 0)
+                        return usageError("Not a baud rate: " + value);
+                    haveBaud = true;
+                } else {
+                    if (!line.connectPort.empty())
+                        return usageError("Only one port can be connected: " + value);
+                    if (value.empty() || !isValidUtf8(value))
+                        return usageError("Not a port name: " + value);
+                    line.connectPort = value;
+                }
+            } else {
                 return usageError("Unknown option: " + arg);
+            }
             continue;
         }
         if (haveFile)
@@ -85,18 +113,29 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
         line.file = arg;
         haveFile = true;
     }
+    if (line.action != CommandLine::Action::Run)
+        return line;
+    if (haveBaud && line.connectPort.empty())
+        return usageError("--baud needs --connect");
+    if (haveFile && !line.connectPort.empty())
+        return usageError("Open a file or connect to a port, not both");
     return line;
 }
 
 std::string usageText()
 {
     return "Usage: corvane [FILE]\n"
+           "       corvane --connect PORT [--baud N]\n"
            "Computes the new \"ThruBeamOffset\" value from an A14 capture log.\n"
            "\n"
-           "  FILE       the capture log to open, as with Open Log; when the calculator is\n"
-           "             already running, the file opens there\n"
-           "  --help     print this help and exit\n"
-           "  --version  print the version and exit\n";
+           "  FILE            the capture log to open, as with Open Log; when the calculator is\n"
+           "                  already running, the file opens there\n"
+           "  --connect PORT  read the prober's debug port PORT (COM3, ttyUSB0) live, with the\n"
+           "                  settings saved by Connect; when the calculator is already\n"
+           "                  running, it connects there\n"
+           "  --baud N        the baud rate for --connect instead of the saved one\n"
+           "  --help          print this help and exit\n"
+           "  --version       print the version and exit\n";
 }
 
 } // namespace corvane

@@ -18,9 +18,11 @@ namespace corvane {
 namespace {
 
 // One line each: "activate", or "open " and the file's UTF-8 name percent-encoded (a file
-// name may hold a line break). The first instance answers "ok" once it has the request.
+// name may hold a line break), or "connect ", the port's name percent-encoded, a blank and the
+// baud rate (0: the saved one). The first instance answers "ok" once it has the request.
 const QByteArray activateRequest = "activate\n";
 const QByteArray openPrefix = "open ";
+const QByteArray connectPrefix = "connect ";
 const QByteArray activateReply = "ok\n";
 // Far beyond any path a system allows, percent-encoded: a longer line is none of ours.
 constexpr qint64 longestRequest = 256 * 1024;
@@ -113,6 +115,13 @@ bool SingleInstance::openInFirst(const QString& path, int timeoutMs)
     return sendToFirst(openPrefix + path.toUtf8().toPercentEncoding() + '\n', timeoutMs);
 }
 
+bool SingleInstance::connectInFirst(const QString& port, int baudRate, int timeoutMs)
+{
+    return sendToFirst(connectPrefix + port.toUtf8().toPercentEncoding() + ' ' +
+                           QByteArray::number(baudRate) + '\n',
+                       timeoutMs);
+}
+
 bool SingleInstance::sendToFirst(const QByteArray& request, int timeoutMs)
 {
 #ifdef Q_OS_WIN
@@ -153,7 +162,22 @@ void SingleInstance::readRequests()
             }
             const QByteArray line = socket->readLine(longestRequest + 1);
             QString path;
-            if (line.startsWith(openPrefix) && line.endsWith('\n')) {
+            QString port;
+            int baudRate = 0;
+            if (line.startsWith(connectPrefix) && line.endsWith('\n')) {
+                const QList<QByteArray> fields =
+                    line.mid(connectPrefix.size(), line.size() - connectPrefix.size() - 1)
+                        .split(' ');
+                bool ok = fields.size() == 2;
+                if (ok) {
+                    port = QString::fromUtf8(QByteArray::fromPercentEncoding(fields[0]));
+                    baudRate = fields[1].toInt(&ok);
+                }
+                if (!ok || port.isEmpty() || baudRate < 0) {
+                    socket->abort();
+                    return;
+                }
+            } else if (line.startsWith(openPrefix) && line.endsWith('\n')) {
                 path = QString::fromUtf8(QByteArray::fromPercentEncoding(
                     line.mid(openPrefix.size(), line.size() - openPrefix.size() - 1)));
                 if (path.isEmpty()) {
@@ -166,8 +190,11 @@ void SingleInstance::readRequests()
             }
             socket->write(activateReply);
             socket->flush();
-            // The second start ends on the answer; the file opens when this copy can open it.
-            if (path.isEmpty())
+            // The second start ends on the answer; the file opens (or the port connects) when
+            // this copy can do it.
+            if (!port.isEmpty())
+                emit connectRequested(port, baudRate);
+            else if (path.isEmpty())
                 emit activationRequested();
             else
                 emit openRequested(path);

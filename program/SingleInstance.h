@@ -9,8 +9,8 @@ namespace corvane {
 
 // One copy of the program per user session. The first start takes a lock file and listens on
 // a local socket; a later start finds the lock taken, asks the first one through the socket to
-// come to the front (or to open a file), and ends. Both names carry the user's name: the temporary
-// folder and the socket names are shared by every user of the machine.
+// come to the front (or to open a file, or to connect to a port), and ends. Both names carry the
+// user's name: the temporary folder and the socket names are shared by every user of the machine.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -40,11 +40,17 @@ public:
     // True when it confirmed receiving the file within `timeoutMs`.
     bool openInFirst(const QString& path, int timeoutMs = 5000);
 
+    // Hands a --connect request to the first instance: `port` as typed, `baudRate` 0 for the
+    // saved rate. True when it confirmed receiving it within `timeoutMs`.
+    bool connectInFirst(const QString& port, int baudRate, int timeoutMs = 5000);
+
 signals:
     // A later start asked this (first) instance to come to the front.
     void activationRequested();
     // A later start handed over a file to open.
     void openRequested(const QString& path);
+    // A later start asked to connect to a port (baud rate 0: the saved one).
+    void connectRequested(const QString& port, int baudRate);
 
 private:
     void readRequests();

@@ -2,7 +2,8 @@
 # (`cmake --build BUILD --target package`).
 #
 # Windows: one folder, unzipped anywhere and run from there (CorvaneCalculator-V-win64.zip):
-#   corvane.exe, corvane-report.exe, the Qt and MinGW runtime DLLs, platforms/, styles/,
+#   corvane.exe, corvane-report.exe, the Qt DLLs (Serial Port's among them) and the MinGW
+#   runtime DLLs, platforms/, styles/,
 #   imageformats/; the settings (Corvane.ini) and help file (Corvane.htm) are made beside it.
 # Linux: a program folder of its own, as a .deb or with `cmake --install`:
 #   PREFIX/lib/corvane-calculator/corvane           the executable
@@ -61,8 +62,9 @@ if(UNIX AND NOT APPLE)
     install(SCRIPT ${PROJECT_SOURCE_DIR}/resources/InstallLauncher.cmake)
 
     # The .deb: the same layout under /usr, staged with DESTDIR so that the link and the desktop
-    # entry name the installed path. Depends comes from dpkg-shlibdeps; the X11 platform plugin
-    # is loaded at run time, so no library names it.
+    # entry name the installed path. Depends comes from dpkg-shlibdeps (the Qt libraries, Serial
+    # Port's libqt6serialport6 among them); the X11 platform plugin is loaded at run time, so no
+    # library names it.
     set(CPACK_GENERATOR DEB)
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
     set(CPACK_INSTALL_PREFIX /usr)

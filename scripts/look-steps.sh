@@ -48,3 +48,10 @@ look_close() {
     sleep 1
     xdotool windowactivate --sync "$window" key alt+c
 }
+
+# Opens the Connect dialog (Ctrl+K), shoots it as NAME and leaves it open; sets `dialog`.
+look_connect_dialog() {
+    xdotool windowactivate --sync "$window" key ctrl+k
+    dialog=$(xdotool search --sync --onlyvisible --name '^Connect to the Prober$' | head -1)
+    shot "$1"
+}

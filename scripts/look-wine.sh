@@ -2,8 +2,8 @@
 # The Windows window as a user sees it: makes the zip from build-win/ (scripts/test.sh builds it
 # when a Qt for Windows is there), unzips it into a private Wine prefix whose Windows fonts map
 # to the Liberation fonts, starts corvane.exe with a capture on a virtual screen with a window
-# manager and saves screenshots of both pages, the chart, the Open Log dialog and the About box
-# into build-win/look-wine/ (SCALE=1.5 for a 150% screen, as on many Windows laptops).
+# manager and saves screenshots of both pages, the chart, the Open Log dialog, the About box and
+# the Connect dialog (the ports Wine's registry lists) into build-win/look-wine/ (SCALE=1.5 for a 150% screen, as on many Windows laptops).
 #   scripts/look-wine.sh [CAPTURE]      (default: tests/fixtures/full_cassette.log)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,5 +45,7 @@ look_pages_and_about 2
 xdotool windowactivate --sync "$window" key alt+o
 shot 6-open-log-dialog
 xdotool key Escape
+look_connect_dialog 7-connect-dialog
+xdotool windowactivate --sync "$dialog" key Escape
 look_close
 wait "$app" || true

@@ -5,13 +5,14 @@ set -euo pipefail
 
 corvane_packages=(
     cmake ninja-build g++ pkg-config clang-format
-    qt6-base-dev qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev
     libgtest-dev libbenchmark-dev
     libcli11-dev nlohmann-json3-dev libsimpleini-dev
     fonts-liberation2
     poppler-utils # pdftotext and pdfinfo: the record tests read the PDF records
     g++-mingw-w64-x86-64-posix googletest wine wine64
     xvfb xdotool unzip dpkg-dev
+    socat # a pseudo-terminal pair behind a COM port of Wine (tests/wine/serial-port-test.sh)
 )
 # Installed only by the scripts that need them: bench/measure.sh and fuzz/run.sh (which adds
 # the clang runtime of the installed clang version, libclang-rt-N-dev).

@@ -41,17 +41,24 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
 
 echo "== Windows build (MinGW-w64) and its tests under Wine"
 # The Qt for Windows: CORVANE_QT_WINDOWS when set, else the prebuilt one beside the checkout
-# (shared/, read-only), unpacked into the build folder.
+# (shared/, read-only), unpacked into the build folder: the base, then Serial Port on top of it.
+# Each has its stamp, so a qt6-win unpacked before Serial Port was needed gets it added.
 qt_windows=${CORVANE_QT_WINDOWS:-}
 qt_tarball=../shared/qt6-windows/qt6-base-6.4.2-mingw64-posix.tar.xz
-if [ -z "$qt_windows" ] && [ -f "$qt_tarball" ]; then
+qt_serialport_tarball=../shared/qt6-windows/qt6-serialport-6.4.2-mingw64-posix.tar.xz
+if [ -z "$qt_windows" ] && [ -f "$qt_tarball" ] && [ -f "$qt_serialport_tarball" ]; then
     qt_windows=$PWD/build-win/qt6-win
     stamp=build-win/qt6-win.unpacked
+    serialport_stamp=build-win/qt6-win.serialport.unpacked
     if [ ! -f "$stamp" ] || [ "$qt_tarball" -nt "$stamp" ]; then
-        rm -rf "$qt_windows" "$stamp"
+        rm -rf "$qt_windows" "$stamp" "$serialport_stamp"
         mkdir -p build-win
         tar -xf "$qt_tarball" -C build-win
         touch "$stamp"
+    fi
+    if [ ! -f "$serialport_stamp" ] || [ "$qt_serialport_tarball" -nt "$serialport_stamp" ]; then
+        tar -xf "$qt_serialport_tarball" -C build-win
+        touch "$serialport_stamp"
     fi
 fi
 if [ -n "$qt_windows" ]; then

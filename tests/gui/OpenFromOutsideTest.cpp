@@ -4,6 +4,7 @@
 #include "ProgramCopy.h"
 #include "WindowHarness.h"
 
+#include "CommandLine.h"
 #include "SingleInstance.h"
 
 #include <QDialog>
@@ -84,6 +85,9 @@ private slots:
     void handedFileWaitsForModalDialog();
     void fileArgumentOpensAtStart();
     void fileOpensAsOpenLog();
+    void connectOptions_data();
+    void connectOptions();
+    void secondStartHandsOverPort();
 };
 
 void OpenFromOutsideTest::commandLineAnswersWithoutWindow_data()
@@ -105,6 +109,14 @@ void OpenFromOutsideTest::commandLineAnswersWithoutWindow_data()
                                << "Only one file can be opened: b.log\n" + usage();
     QTest::newRow("empty name") << QStringList{""} << 2 << QByteArray()
                                 << "The file name is empty\n" + usage();
+    QTest::newRow("connect without a port")
+        << QStringList{"--connect"} << 2 << QByteArray() << "--connect needs a value\n" + usage();
+    QTest::newRow("baud without connect") << QStringList{"--baud", "9600"} << 2 << QByteArray()
+                                          << "--baud needs --connect\n" + usage();
+    QTest::newRow("baud not a number") << QStringList{"--connect", "COM3", "--baud", "fast"} << 2
+                                       << QByteArray() << "Not a baud rate: fast\n" + usage();
+    QTest::newRow("file and port") << QStringList{"a.log", "--connect", "COM3"} << 2 << QByteArray()
+                                   << "Open a file or connect to a port, not both\n" + usage();
 }
 
 void OpenFromOutsideTest::commandLineAnswersWithoutWindow()
@@ -307,6 +319,71 @@ void OpenFromOutsideTest::fileOpensAsOpenLog()
                                    QDir::toNativeSeparators(missing) + u'.'});
     QCOMPARE(rows(w), 3);
     QCOMPARE(w.captureFile(), QDir::toNativeSeparators(WindowHarness::fixture("basic.log")));
+}
+
+void OpenFromOutsideTest::connectOptions_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("port") << QStringList{"--connect", "COM3"} << "COM3" << 0 << "";
+    QTest::newRow("port and rate")
+        << QStringList{"--connect", "ttyUSB0", "--baud", "115200"} << "ttyUSB0" << 115200 << "";
+    QTest::newRow("rate first") << QStringList{"--baud", "19200", "--connect", "/dev/ttyS1"}
+                                << "/dev/ttyS1" << 19200 << "";
+    QTest::newRow("port that looks like an option")
+        << QStringList{"--connect", "-x"} << "-x" << 0 << "";
+    QTest::newRow("zero rate") << QStringList{"--connect", "COM3", "--baud", "0"} << "" << 0
+                               << "Not a baud rate: 0";
+    QTest::newRow("negative rate") << QStringList{"--connect", "COM3", "--baud", "-9600"} << "" << 0
+                                   << "Not a baud rate: -9600";
+    QTest::newRow("huge rate") << QStringList{"--connect", "COM3", "--baud", "999999999999"} << ""
+                               << 0 << "Not a baud rate: 999999999999";
+    QTest::newRow("empty port") << QStringList{"--connect", ""} << "" << 0 << "Not a port name: ";
+    QTest::newRow("two ports") << QStringList{"--connect", "COM3", "--connect", "COM4"} << "" << 0
+                               << "Only one port can be connected: COM4";
+}
+
+void OpenFromOutsideTest::connectOptions()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, port);
+    QFETCH(int, baud);
+    QFETCH(QString, error);
+    std::vector<std::string> arguments;
+    for (const QString& arg : args)
+        arguments.push_back(arg.toStdString());
+    const corvane::CommandLine line = corvane::parseCommandLine(arguments);
+    QCOMPARE(QString::fromStdString(line.error), error);
+    QCOMPARE(line.action, error.isEmpty() ? corvane::CommandLine::Action::Run
+                                          : corvane::CommandLine::Action::Usage);
+    QCOMPARE(QString::fromStdString(line.connectPort), port);
+    if (error.isEmpty())
+        QCOMPARE(line.baudRate, baud);
+    QVERIFY(line.file.empty());
+}
+
+void OpenFromOutsideTest::secondStartHandsOverPort()
+{
+    QTemporaryDir folder;
+    const ProgramCopy program(folder);
+    corvane::SingleInstance first(program.lockName());
+    QVERIFY(first.claim());
+    QSignalSpy connects(&first, &corvane::SingleInstance::connectRequested);
+    QSignalSpy opens(&first, &corvane::SingleInstance::openRequested);
+
+    QProcess second;
+    QSignalSpy finished(&second, &QProcess::finished);
+    // As typed: the running copy makes the port's name out of it, with its own settings.
+    second.start(program.path, {QStringLiteral("--connect"), QStringLiteral("com 12%"),
+                                QStringLiteral("--baud"), QStringLiteral("57600")});
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(connects.size(), 1);
+    QCOMPARE(connects.front().at(0).toString(), QStringLiteral("com 12%"));
+    QCOMPARE(connects.front().at(1).toInt(), 57600);
+    QCOMPARE(opens.size(), 0);
 }
 
 QTEST_MAIN(OpenFromOutsideTest)

@@ -23,7 +23,7 @@ field() { echo "$info" | sed -n "s/^ $1: //p"; }
 [ "$(field Package)" = corvane-calculator ] || fail "package name"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture"
 depends=$(field Depends)
-for lib in libqt6widgets6 libqt6gui6 libqt6core6 libqt6network6 libstdc\\+\\+6 libc6 qt6-qpa-plugins; do
+for lib in libqt6widgets6 libqt6gui6 libqt6core6 libqt6network6 libqt6serialport6 libstdc\\+\\+6 libc6 qt6-qpa-plugins; do
     echo "$depends" | grep -Eq "(^|, )$lib( |,|$)" || fail "Depends lacks $lib: $depends"
 done
 

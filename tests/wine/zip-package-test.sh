@@ -44,6 +44,8 @@ mkdir -p "$programs"
 unzip -q "$zip" -d "$programs"
 folder=$programs/$(basename "$zip" .zip)
 [ -f "$folder/corvane.exe" ] || { echo "corvane.exe is not at the top of the package folder"; exit 1; }
+# The live port needs Qt Serial Port beside the program, as every other Qt DLL.
+[ -f "$folder/Qt6SerialPort.dll" ] || { echo "Qt6SerialPort.dll is not in the package folder"; exit 1; }
 # The programs and DLLs are stripped: no debugging sections (they tripled the package).
 objdump=$(command -v x86_64-w64-mingw32-objdump || true)
 if [ -n "$objdump" ]; then

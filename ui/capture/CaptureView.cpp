@@ -131,6 +131,27 @@ void CaptureView::setLines(const QStringList& lines)
     showSource(std::make_unique<MessageLines>(lines));
 }
 
+void CaptureView::setGrowingText(std::unique_ptr<ViewLines> lines)
+{
+    showSource(std::move(lines));
+}
+
+void CaptureView::textGrew()
+{
+    fitScrollBars();
+    viewport()->update();
+}
+
+bool CaptureView::showsEnd() const
+{
+    return verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+}
+
+void CaptureView::scrollToEnd()
+{
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
 void CaptureView::clear()
 {
     setLines({});
@@ -638,7 +659,16 @@ void CaptureView::contextMenuEvent(QContextMenuEvent* event)
     menu.addSeparator();
     menu.addAction(tr("&Find..."), this, &CaptureView::showFindBar)
         ->setShortcut(QKeySequence::Find);
+    if (!m_windowActions.isEmpty()) {
+        menu.addSeparator();
+        menu.addActions(m_windowActions);
+    }
     menu.exec(event->globalPos());
+}
+
+void CaptureView::addContextActions(const QList<QAction*>& actions)
+{
+    m_windowActions += actions;
 }
 
 // --- find -------------------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class QAction;
+
 namespace corvane {
 class CaptureText;
 }
@@ -38,6 +40,15 @@ public:
     void setCapture(std::shared_ptr<const corvane::CaptureText> text);
     // Shows a few plain lines instead of a capture (the no-data report).
     void setLines(const QStringList& lines);
+    // Shows a text that grows while it is shown (a live session), from its first line.
+    void setGrowingText(std::unique_ptr<ViewLines> lines);
+    // The growing text has more lines: the scroll bars follow; the place and the selection
+    // stay.
+    void textGrew();
+    // Whether the last line is in view.
+    bool showsEnd() const;
+    // Scrolls down so that the last line is the bottom line.
+    void scrollToEnd();
     void clear();
 
     void setTextColor(const QColor& color);
@@ -80,6 +91,9 @@ public:
     bool find(const QString& text, bool backward = false, bool matchCase = true);
     // Shows the find bar and puts the focus into it.
     void showFindBar();
+
+    // Commands of the window offered at the end of the view's context menu.
+    void addContextActions(const QList<QAction*>& actions);
 
 protected:
     bool event(QEvent* event) override;
@@ -132,6 +146,7 @@ private:
     QTimer m_dragTimer;
 
     CaptureFindBar* m_findBar;
+    QList<QAction*> m_windowActions;
 };
 
 } // namespace corvane::ui

@@ -11,6 +11,7 @@
 #include "IniFile.h"
 #include "LabelPlacement.h"
 #include "LeaseBreakWatch.h"
+#include "LiveLink.h"
 #include "MessageArea.h"
 #include "ReloadBar.h"
 #include "ResultsGrid.h"
@@ -92,6 +93,7 @@ TfrmCorvaneMain::TfrmCorvaneMain(corvane::TdtmData& data, const QString& program
     FLeaseBreaks = new LeaseBreakWatch(this);
     connect(FLeaseBreaks, &LeaseBreakWatch::released, this, [this] { CaptureLeaseReleased(); });
     FDeferredOpen = new DeferredOpen([this](const QString& path) { openFile(path); }, this);
+    CreateLiveLink();
     dtmData.setResultsUpdate([this] { UpdateResults(); });
     runHandler(this, [this] { FormCreate(); });
 }
@@ -118,6 +120,8 @@ void TfrmCorvaneMain::setRecordChooser(corvane::ui::RecordChooser chooser)
 void TfrmCorvaneMain::openFile(const QString& path)
 {
     runHandler(this, [this, path] {
+        if (!FLive->endSessionFirst(QStringLiteral("%1 is to be opened.").arg(path)))
+            return;
         FHelpShown = false;
         OpenCaptureFile(path);
     });
@@ -241,6 +245,8 @@ void TfrmCorvaneMain::dropEvent(QDropEvent* event)
 void TfrmCorvaneMain::btnOpenClick()
 {
     runHandler(this, [this] {
+        if (!FLive->endSessionFirst(QStringLiteral("Open Log replaces the session on screen.")))
+            return;
         FHelpShown = false;
         const QString path = FFileChooser(this, FLastDir);
         if (path.isEmpty())

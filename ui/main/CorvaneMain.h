@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureReader.h"
+#include "ConnectDialog.h"
 #include "FileChooser.h"
 #include "RecordChooser.h"
 #include "WindowPlacement.h"
@@ -35,6 +36,7 @@ class DeferredOpen;
 class DeltaChart;
 class HelpView;
 class LeaseBreakWatch;
+class LiveLink;
 class MessageArea;
 class ReloadBar;
 class ResultsGrid;
@@ -59,6 +61,9 @@ public:
     void setFileChooser(corvane::ui::FileChooser chooser);
     // Replaces the Save Record dialog.
     void setRecordChooser(corvane::ui::RecordChooser chooser);
+    // Replace the Connect dialog, and the question whether to end a session first.
+    void setConnectChooser(corvane::ui::ConnectChooser chooser);
+    void setLiveQuestion(std::function<bool(QWidget*, const QString&)> question);
 
     // Opens `path` as Open Log does once the file is chosen (a dropped file, a file on the
     // command line); a failure shows in the error box.
@@ -85,6 +90,11 @@ public slots:
     // Another start handed over a file: come to the front and open it, once no modal dialog
     // is open.
     void openFromOtherInstance(const QString& path);
+    // Connects to `port` with the saved settings (--connect; a baud rate of 0 is the saved one).
+    void connectToPort(const QString& port, int baudRate);
+    // Another start asked to connect to a port: come to the front and connect, once no modal
+    // dialog is open.
+    void connectFromOtherInstance(const QString& port, int baudRate);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -208,6 +218,12 @@ private:
 
     corvane::ui::WindowPlacement FPlacement; // the window's place, saved in the settings
     bool FDestroyed = false;
+
+    // The live port: Connect/Disconnect and the session on screen (CorvaneMainLive.cpp).
+    class LiveScreen;
+    void CreateLiveLink();
+    LiveLink* FLive = nullptr;
+    LiveScreen* FLiveScreen = nullptr;
 
     // The Chart page and the service record.
     QWidget* tabChart = nullptr;

@@ -1,0 +1,96 @@
+#include "SessionLog.h"
+
+#include <QDir>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace corvane::live {
+
+namespace {
+
+// Puts the file's written bytes on the disk. Qt has no call for it.
+bool syncToDisk(int handle)
+{
+#ifdef Q_OS_WIN
+    return _commit(handle) == 0;
+#else
+    return ::fsync(handle) == 0;
+#endif
+}
+
+// Enough for the sessions of one second in one folder.
+constexpr int mostSuffixes = 1000;
+
+} // namespace
+
+bool SessionLog::create(const QString& folder, const QDateTime& start)
+{
+    close();
+    m_written = 0;
+    m_error.clear();
+    const QDir dir(folder);
+    const QString stem =
+        QStringLiteral("capture-") + start.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1; n <= mostSuffixes; ++n) {
+        const QString name =
+            n == 1 ? stem + QStringLiteral(".log") : stem + QStringLiteral("-%1.log").arg(n);
+        m_file.setFileName(dir.absoluteFilePath(name));
+        // New only: an existing file, ours or anyone's, is never written to.
+        if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return true;
+        if (!m_file.exists())
+            break; // not a name taken: the folder takes no file
+    }
+    m_error = QStringLiteral("Cannot create a session log in the folder %1: %2.")
+                  .arg(QDir::toNativeSeparators(dir.absolutePath()), m_file.errorString());
+    m_file.setFileName(QString());
+    return false;
+}
+
+qint64 SessionLog::write(const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = m_file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            m_error = QStringLiteral("Cannot write the session log %1: %2.")
+                          .arg(QDir::toNativeSeparators(path()), m_file.errorString());
+            break;
+        }
+        done += n;
+    }
+    m_written += done;
+    m_unsynced = m_unsynced || done > 0;
+    return done;
+}
+
+bool SessionLog::sync()
+{
+    if (!m_file.isOpen() || !m_unsynced)
+        return true;
+    m_unsynced = false;
+    if (m_file.flush() && syncToDisk(m_file.handle()))
+        return true;
+    m_error =
+        QStringLiteral("Cannot write the session log %1 to the disk: %2.")
+            .arg(QDir::toNativeSeparators(path()), QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+}
+
+bool SessionLog::close()
+{
+    if (!m_file.isOpen())
+        return true;
+    const bool synced = sync();
+    m_file.close();
+    return synced;
+}
+
+} // namespace corvane::live

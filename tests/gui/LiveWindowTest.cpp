@@ -1,0 +1,384 @@
+// The window during a live session on a pseudo-terminal standing in for the prober's port:
+// the capture view grows and follows its end, the grid and the results show the last complete
+// table only, keys typed into the capture view reach the port, and the end of the session
+// keeps the table and switches the view to the session log. Linux only.
+#include "WindowHarness.h"
+
+#include "../live/PseudoTerminal.h"
+
+#include "ConnectSettings.h"
+#include "LiveLink.h"
+#include "MessageArea.h"
+#include "SerialSession.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+using namespace corvane::ui;
+using corvane::live::PseudoTerminal;
+using corvane::live::SerialSession;
+
+namespace {
+
+constexpr int quietMs = 40;
+
+QByteArray basicTable()
+{
+    return "waf#  slot#     min     mid    max    low    mid    high    thickness   status\r\n"
+           "   1     1     1000    1100   1200   1003   1103   1203     25.1     ok\r\n"
+           "   2     2     2000    2100   2200   2005   2105   2205     25.3     ok\r\n"
+           "   3     3     3000    3100   3200   2994   3094   3194     24.9     ok\r\n";
+}
+
+// A session in the window of a harness, on a pseudo-terminal.
+struct LiveHarness
+{
+    WindowHarness h;
+    PseudoTerminal pty;
+    TfrmCorvaneMain* w = nullptr;
+    QTemporaryDir logs;
+    QStringList questions;
+    bool answer = true;
+
+    ConnectSettings settings() const
+    {
+        ConnectSettings s;
+        s.port = pty.slavePath();
+        s.logFolder = logs.path();
+        s.quietMs = quietMs;
+        return s;
+    }
+
+    SerialSession* session() const { return part<SerialSession>(*w, "FSession"); }
+
+    // Starts the window and connects through the Connect button with `s`.
+    bool connect(const ConnectSettings& s)
+    {
+        w = &h.start();
+        if (!h.showAt(TfrmCorvaneMain::minimumOuterSize))
+            return false;
+        w->setConnectChooser([s](QWidget*, const ConnectSettings&) { return s; });
+        w->setLiveQuestion([this](QWidget*, const QString& question) {
+            questions << question;
+            return answer;
+        });
+        QTest::mouseClick(part<QPushButton>(*w, "btnConnect"), Qt::LeftButton);
+        return session()->isActive();
+    }
+
+    QString strip() const { return part<MessageArea>(*w, "pnlMessage")->text(); }
+    QString newValue() const { return lblThru(*w)->text(); }
+    int rows() const { return dtsData(*w)->rowCount(); }
+
+    QByteArray log() const
+    {
+        QFile file(session()->logPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+// What the session sent, once `size` bytes came or a few seconds passed.
+QByteArray sent(PseudoTerminal& pty, qsizetype size)
+{
+    QByteArray got;
+    QElapsedTimer waited;
+    waited.start();
+    while (got.size() < size && waited.elapsed() < 5000) {
+        got += pty.readSent(50);
+        QCoreApplication::processEvents();
+    }
+    return got;
+}
+
+// Types characters that QTest's key tables lack, as a keyboard layout delivers them.
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// The slots ticked in the window's table.
+QList<int> dtmDataTicks(const LiveHarness& l)
+{
+    QList<int> ticked;
+    SlotTableModel* model = dtsData(*l.w);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->record(row).select)
+            ticked << model->record(row).slot;
+    }
+    return ticked;
+}
+
+} // namespace
+
+class LiveWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sessionShowsLastCompleteTableOnly();
+    void newTableTicksFirstSlotAndOffersSameTicks();
+    void typedKeysReachThePort();
+    void pasteOfManyLinesAsksFirst();
+    void viewFollowsTheEndUnlessScrolledAway();
+    void disconnectKeepsTableAndShowsTheLog();
+    void portLostMidTable();
+    void startFailuresSayWhy_data();
+    void startFailuresSayWhy();
+    void openLogWhileConnectedAsksFirst();
+};
+
+void LiveWindowTest::sessionShowsLastCompleteTableOnly()
+{
+    LiveHarness l;
+    QVERIFY(l.pty.ready());
+    QVERIFY(l.connect(l.settings()));
+    QVERIFY2(
+        l.strip().contains(QStringLiteral("Connected to %1 at 9600 8N1").arg(l.pty.slavePath())),
+        qPrintable(l.strip()));
+    QVERIFY(l.strip().contains(QStringLiteral("No mapping table yet")));
+    QVERIFY(!l.w->helpShown());
+    QCOMPARE(stkInput(*l.w)->currentWidget(), mmoOrig(*l.w));
+
+    QVERIFY(
+        l.pty.write("A14 debug monitor V2.3\r\n> map\r\nOptical Offset (to slot 1) 120\r\n\r\n"));
+    QByteArray table = basicTable();
+    // The table in uneven pieces: the header and one row and a half.
+    QVERIFY(l.pty.write(table.left(120)));
+    QTRY_VERIFY(l.strip().contains(QStringLiteral("A mapping table is arriving")));
+    QVERIFY(l.pty.write(table.mid(120, 90)));
+    QTest::qWait(3 * quietMs);
+    QCOMPARE(l.rows(), 0); // no numbers from a table still arriving
+    QVERIFY(l.newValue().isEmpty());
+    QVERIFY(l.pty.write(table.mid(210)));
+    QVERIFY(l.pty.write("> "));
+    // A line that is not a row ends it... once that line has settled; or the quiet time does.
+    QTRY_COMPARE(l.rows(), 3);
+    QCOMPARE(l.newValue(), QStringLiteral("123"));
+    QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("120"));
+    QVERIFY(!l.strip().contains(QStringLiteral("arriving")));
+    QVERIFY(!l.strip().contains(QStringLiteral("No mapping table yet")));
+    // Chatter after the table changes nothing in the grid.
+    QSignalSpy resets(dtsData(*l.w), &QAbstractItemModel::modelReset);
+    QVERIFY(l.pty.write("\r\n> idle\r\n> idle\r\n"));
+    QTRY_VERIFY(l.strip().contains(QStringLiteral("bytes received")));
+    QTest::qWait(3 * quietMs);
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(l.newValue(), QStringLiteral("123"));
+    // The same numbers as Open Log of the session log, once the session has ended (a log
+    // still being written is not opened).
+    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    WindowHarness file;
+    file.start();
+    file.openLog(l.session()->logPath());
+    QVERIFY2(file.errors.isEmpty(), qPrintable(file.errors.join(u'\n')));
+    QCOMPARE(lblThru(*file.window)->text(), l.newValue());
+    QCOMPARE(lblAvgDelta(*file.window)->text(), lblAvgDelta(*l.w)->text());
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+void LiveWindowTest::newTableTicksFirstSlotAndOffersSameTicks()
+{
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    QVERIFY(l.pty.write("Optical Offset (to slot 1) 120\r\n" + basicTable() + "> "));
+    QTRY_COMPARE(l.rows(), 3);
+    // The engineer ticks slots 1 and 3.
+    dtsData(*l.w)->setData(dtsData(*l.w)->index(2, SlotTableModel::Select), true);
+    QTRY_COMPARE(dtmDataTicks(l), QList<int>({1, 3}));
+    auto* same = part<QPushButton>(*l.w, "btnSameTicks");
+    QVERIFY(same->isHidden());
+
+    // A second table with its own "Optical" line: slot 1 only, and the offer.
+    QVERIFY(l.pty.write("\r\n> remap\r\nOptical Offset (to slot 1) 100\r\n" + basicTable() + "> "));
+    QTRY_COMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("100"));
+    QCOMPARE(dtmDataTicks(l), QList<int>({1}));
+    QVERIFY(!same->isHidden());
+    QTest::mouseClick(same, Qt::LeftButton);
+    QCOMPARE(dtmDataTicks(l), QList<int>({1, 3}));
+    QVERIFY(same->isHidden());
+    // Slots 1 and 3 of the second table, as Open Log of the ended session's log gives them.
+    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    WindowHarness file;
+    file.start();
+    file.openLog(l.session()->logPath());
+    dtsData(*file.window)->setData(dtsData(*file.window)->index(2, SlotTableModel::Select), true);
+    QTRY_COMPARE(lblThru(*file.window)->text(), l.newValue());
+}
+
+void LiveWindowTest::typedKeysReachThePort()
+{
+    LiveHarness l;
+    ConnectSettings s = l.settings();
+    s.enter = LineEnding::CrLf;
+    s.backspace = BackspaceKey::Del;
+    QVERIFY(l.connect(s));
+    // Nothing is sent that the user did not type: no probe, no line ending on connect.
+    QCOMPARE(l.pty.readSent(200), QByteArray());
+    CaptureView* view = mmoOrig(*l.w);
+    view->setFocus();
+    QTest::keyClicks(view, QStringLiteral("map 1"));
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QTest::keyClick(view, Qt::Key_Return);
+    typeText(view, QStringLiteral("é€"));
+    QCOMPARE(sent(l.pty, sizeof "map 1\x7f\r\n\xe9\x80" - 1), QByteArray("map 1\x7f\r\n\xe9\x80"));
+    // A character the prober's code page lacks is refused, not sent changed.
+    typeText(view, QStringLiteral("\u0141"));
+    QCOMPARE(l.pty.readSent(200), QByteArray());
+    // Ctrl+C copies; ETX and Esc go only by their buttons.
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Escape);
+    QCOMPARE(l.pty.readSent(200), QByteArray());
+    QTest::mouseClick(part<QPushButton>(*l.w, "btnSendEtx"), Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(*l.w, "btnSendEsc"), Qt::LeftButton);
+    QCOMPARE(sent(l.pty, sizeof "\x03\x1b" - 1), QByteArray("\x03\x1b"));
+    // The window's own keys stay the window's: Ctrl+F opens Find and sends nothing.
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(l.pty.readSent(200), QByteArray());
+    // The log holds what the prober sent, never what was typed.
+    QCOMPARE(l.log(), QByteArray());
+}
+
+void LiveWindowTest::pasteOfManyLinesAsksFirst()
+{
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    CaptureView* view = mmoOrig(*l.w);
+    view->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("one"));
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(sent(l.pty, sizeof "one" - 1), QByteArray("one"));
+    QVERIFY(l.questions.isEmpty());
+    QApplication::clipboard()->setText(QStringLiteral("a\nb\r\nc"));
+    l.answer = false;
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(l.questions.size(), 1);
+    QCOMPARE(l.pty.readSent(200), QByteArray());
+    l.answer = true;
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(sent(l.pty, sizeof "a\rb\rc" - 1), QByteArray("a\rb\rc"));
+}
+
+void LiveWindowTest::viewFollowsTheEndUnlessScrolledAway()
+{
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    CaptureView* view = mmoOrig(*l.w);
+    QVERIFY(l.pty.write(WindowHarness::chatter(200)));
+    QTRY_COMPARE(view->lineCount(), 200);
+    QTRY_VERIFY(view->topLine() > 100); // the scroll range catches up a moment later
+    QVERIFY(view->showsEnd());
+    auto* toEnd = part<QPushButton>(*l.w, "btnToEnd");
+    QVERIFY(toEnd->isHidden());
+    view->setTopLine(10); // the engineer scrolls up to read
+    QVERIFY(!toEnd->isHidden());
+    QVERIFY(l.pty.write(WindowHarness::chatter(50)));
+    QTRY_COMPARE(view->lineCount(), 250);
+    QCOMPARE(view->topLine(), 10);
+    QTest::mouseClick(toEnd, Qt::LeftButton);
+    QVERIFY(view->showsEnd());
+    QVERIFY(toEnd->isHidden());
+    QVERIFY(l.pty.write(WindowHarness::chatter(50)));
+    QTRY_COMPARE(view->lineCount(), 300);
+    QTRY_VERIFY(view->showsEnd());
+}
+
+void LiveWindowTest::disconnectKeepsTableAndShowsTheLog()
+{
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    const QByteArray session = "Optical Offset (to slot 1) 120\r\n" + basicTable() + "> ";
+    QVERIFY(l.pty.write(session));
+    QTRY_COMPARE(l.rows(), 3);
+    QTRY_COMPARE(l.log(), session);
+    const QString log = l.session()->logPath();
+    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    QVERIFY(!l.session()->isActive());
+    QCOMPARE(part<QPushButton>(*l.w, "btnConnect")->text(), QStringLiteral("Co&nnect..."));
+    QCOMPARE(l.rows(), 3);
+    QCOMPARE(l.newValue(), QStringLiteral("123"));
+    QCOMPARE(l.w->captureFile(), QDir::toNativeSeparators(log));
+    QCOMPARE(mmoOrig(*l.w)->lineCount(), 6);
+    QVERIFY2(l.strip().contains(QStringLiteral("The session has ended")), qPrintable(l.strip()));
+    QVERIFY(l.strip().contains(QStringLiteral("in the middle of a line")));
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), session);
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+void LiveWindowTest::portLostMidTable()
+{
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    const QByteArray first = "Optical Offset (to slot 1) 120\r\n" + basicTable() + "> \r\n";
+    const QByteArray cut = basicTable().left(150);
+    QVERIFY(l.pty.write(first + cut));
+    QTRY_COMPARE(l.rows(), 3);
+    QTRY_COMPARE(l.log(), first + cut);
+    l.pty.closeMaster(); // the adapter is pulled
+    QTRY_VERIFY_WITH_TIMEOUT(!l.session()->isActive(), 5000);
+    QTRY_VERIFY(l.strip().contains(QStringLiteral("The session has ended")));
+    QVERIFY2(l.strip().contains(QStringLiteral("ends inside a mapping table")),
+             qPrintable(l.strip()));
+    QCOMPARE(l.rows(), 3);
+    QCOMPARE(l.newValue(), QStringLiteral("123"));
+    QVERIFY(l.w->isVisible());
+    QFile file(l.session()->logPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), first + cut);
+}
+
+void LiveWindowTest::startFailuresSayWhy_data()
+{
+    QTest::addColumn<bool>("missingPort");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a port that does not exist") << true << "/dev/ttyNoSuchPort";
+    QTest::newRow("a log folder that takes no file") << false << "not-a-folder";
+}
+
+void LiveWindowTest::startFailuresSayWhy()
+{
+    QFETCH(bool, missingPort);
+    QFETCH(QString, said);
+    LiveHarness l;
+    ConnectSettings s = l.settings();
+    if (missingPort) {
+        s.port = QStringLiteral("/dev/ttyNoSuchPort");
+    } else {
+        s.logFolder = l.logs.filePath(QStringLiteral("not-a-folder"));
+        QFile file(s.logFolder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(!l.connect(s));
+    QCOMPARE(l.h.errors.size(), 1);
+    QVERIFY2(l.h.errors.front().contains(said), qPrintable(l.h.errors.front()));
+    QCOMPARE(part<QPushButton>(*l.w, "btnConnect")->text(), QStringLiteral("Co&nnect..."));
+    QVERIFY(QDir(l.logs.path()).entryList({QStringLiteral("capture-*")}).isEmpty());
+}
+
+void LiveWindowTest::openLogWhileConnectedAsksFirst()
+{
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    l.answer = false;
+    l.h.openLog(WindowHarness::fixture("two_tables.log"));
+    QCOMPARE(l.questions.size(), 1);
+    QVERIFY(l.session()->isActive());
+    l.answer = true;
+    l.h.openLog(WindowHarness::fixture("two_tables.log"));
+    QVERIFY(!l.session()->isActive());
+    QCOMPARE(l.rows(), 3);
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+QTEST_MAIN(LiveWindowTest)
+#include "LiveWindowTest.moc"

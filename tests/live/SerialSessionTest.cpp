@@ -1,0 +1,403 @@
+#include "SerialSession.h"
+#include "../gui/ReadOnlyFolder.h"
+#include "CaptureReader.h"
+#include "CaptureText.h"
+#include "PseudoTerminal.h"
+#include "SessionLog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+using namespace corvane;
+using namespace corvane::live;
+
+namespace {
+
+const QByteArray header =
+    "waf#  slot#     min     mid    max    low    mid    high    thickness   status";
+
+// The prober's session in the pieces it prints, with the places the test looks at the results.
+struct Piece
+{
+    QByteArray bytes;
+    bool pauseAfter = false; // the port goes quiet after it
+};
+
+// The pauses are longer than the quiet time, but none follows a whole row: a CR LF split
+// between two reads, and rows broken anywhere, leave the table arriving.
+const QList<Piece> firstTable = {
+    {"A14 debug monitor v2.3\r\n> map\r\nOptical Offset (to slot 1) 50\r\n", true},
+    {header + "\r\n   1     1      900    1000   1100  ", true},
+    {"  950   1050   1150     25.0     ok\r"},
+    {"\n   2     2     1900    2000   2100   1950   2050   2150     25.0     ok\r\n   3    1",
+     true},
+    {"3    12900   13000  13100  12920  13020  13120     25.4     ok\r\n"},
+};
+const QByteArray firstTableEnd = "> status\r\n";
+const QList<Piece> secondTable = {
+    {"axis Z ok\rhome ok\nOptical Offset (to slot 1) 75\r\n" + header + "\r\n"},
+    {"   1     1      900    1000   1100    910   1010   1110     25.2     ok\r\n"},
+    {"   2    13    12900   13000  13100  12920  13020  13120     25.4     ok\r", true},
+};
+
+const ReaderState carried{-12, 0};
+
+// Short for a quick test, long enough that a busy machine's stalls between two writes of the
+// test do not pass for the prober's pauses.
+constexpr int quietMs = 200;
+constexpr int pauseMs = quietMs + 50;
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What Open Log makes of the log as it is on the disk now.
+LoadResult readLog(const QString& path)
+{
+    const QByteArray bytes = fileBytes(path);
+    return loadCapture(CaptureText::fromBytes(std::string_view(bytes.constData(), bytes.size())),
+                       carried);
+}
+
+bool sameResult(const LoadResult& a, const LoadResult& b)
+{
+    if (a.outcome != b.outcome || a.headerLine != b.headerLine ||
+        a.opticalOffset != b.opticalOffset || a.rows.size() != b.rows.size())
+        return false;
+    for (std::size_t i = 0; i < a.rows.size(); ++i) {
+        if (a.rows[i].slot != b.rows[i].slot || a.rows[i].calc != b.rows[i].calc ||
+            a.rows[i].meas != b.rows[i].meas || a.rows[i].thick != b.rows[i].thick)
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::int32_t> slotsOf(const LoadResult& result)
+{
+    std::vector<std::int32_t> numbers;
+    for (const SlotRecord& row : result.rows)
+        numbers.push_back(row.slot);
+    return numbers;
+}
+
+// The files in a folder.
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files);
+}
+
+} // namespace
+
+class SerialSessionTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A session on a fresh pseudo-terminal, connected, with a short quiet time.
+    struct Connected
+    {
+        PseudoTerminal pty;
+        QTemporaryDir logs;
+        SerialSession session;
+        QSignalSpy tables{&session, &SerialSession::tableChanged};
+        QSignalSpy ended{&session, &SerialSession::ended};
+        QSignalSpy received{&session, &SerialSession::received};
+        QByteArray sent; // what the prober printed so far
+
+        bool start()
+        {
+            session.setQuietTime(quietMs);
+            return pty.ready() && session.start({pty.slavePath()}, logs.path(), carried);
+        }
+        void print(const QByteArray& bytes)
+        {
+            QVERIFY(pty.write(bytes));
+            sent += bytes;
+            QTRY_COMPARE(session.bytesReceived(), sent.size());
+        }
+        LiveUpdate lastUpdate() const { return tables.last().first().value<LiveUpdate>(); }
+    };
+
+private slots:
+    void aScriptedSessionThroughThePort()
+    {
+        Connected c;
+        QSignalSpy connected(&c.session, &SerialSession::connected);
+        QVERIFY(c.start());
+        QCOMPARE(connected.count(), 1);
+        const QString log = c.session.logPath();
+        QVERIFY(QFileInfo(log).fileName().contains(
+            QRegularExpression(QStringLiteral("^capture-\\d{8}-\\d{6}\\.log$"))));
+
+        // Nothing is sent on connect.
+        QCOMPARE(c.pty.readSent(200), QByteArray());
+
+        for (const Piece& piece : firstTable) {
+            c.print(piece.bytes);
+            if (piece.pauseAfter)
+                QTest::qWait(pauseMs);
+            QCOMPARE(c.tables.count(), 0);
+            QCOMPARE(c.session.capture()->tableState(), &piece == &firstTable.front()
+                                                            ? LiveTableState::NoTable
+                                                            : LiveTableState::Arriving);
+        }
+        c.print(firstTableEnd);
+        QTRY_COMPARE(c.tables.count(), 1);
+        QCOMPARE(c.lastUpdate().change, TableChange::NewTable);
+        QVERIFY(sameResult(*c.lastUpdate().result, readLog(log)));
+        QCOMPARE(slotsOf(*c.session.capture()->lastComplete()),
+                 (std::vector<std::int32_t>{1, 2, 13}));
+
+        // The second table ends with a pause after its last row: it counts for now, and the
+        // results are those of the log so far.
+        for (const Piece& piece : secondTable) {
+            c.print(piece.bytes);
+            if (!piece.pauseAfter)
+                QCOMPARE(c.session.capture()->lastComplete()->opticalOffset, 75);
+        }
+        QTRY_COMPARE(c.tables.count(), 3); // the new "Optical" line, then the table
+        QCOMPARE(c.tables.at(1).first().value<LiveUpdate>().change, TableChange::OpticalOffset);
+        QCOMPARE(c.lastUpdate().change, TableChange::NewTable);
+        QVERIFY(c.session.capture()->provisional());
+        QVERIFY(sameResult(*c.lastUpdate().result, readLog(log)));
+        // A third row under the same header extends it.
+        c.print("\n   3    25    24900   25000  25100  24870  24970  25070     25.6     ok\r\n");
+        QTRY_COMPARE(c.tables.count(), 4);
+        QCOMPARE(c.lastUpdate().change, TableChange::ExtendedTable);
+        QVERIFY(sameResult(*c.lastUpdate().result, readLog(log)));
+        QCOMPARE(slotsOf(*c.lastUpdate().result), (std::vector<std::int32_t>{1, 13, 25}));
+
+        // Chatter after it changes nothing.
+        c.print("A14> ");
+        QTest::qWait(pauseMs);
+        QCOMPARE(c.tables.count(), 4);
+
+        // Only what the user types is sent, exactly.
+        QCOMPARE(c.pty.readSent(100), QByteArray());
+        QCOMPARE(c.session.send("map\r"), 4);
+        QCOMPARE(c.pty.readSent(1000), QByteArray("map\r"));
+
+        c.session.stop();
+        QCOMPARE(c.ended.count(), 1);
+        QCOMPARE(c.ended.first().first().value<SerialSession::End>(),
+                 SerialSession::End::Disconnected);
+        QVERIFY(!c.session.isActive());
+        QCOMPARE(fileBytes(log), c.sent);
+        bool closed = false;
+        c.pty.readSent(1000, &closed);
+        QVERIFY(closed);
+        // The results stay after the end.
+        QCOMPARE(c.session.capture()->lastComplete()->rows.size(), std::size_t{3});
+    }
+
+    void thePortGoingAwayMidTableEndsTheSession()
+    {
+        Connected c;
+        QVERIFY(c.start());
+        for (const Piece& piece : firstTable)
+            c.print(piece.bytes);
+        c.print(firstTableEnd);
+        QTRY_COMPARE(c.tables.count(), 1);
+        // The second table's header, a row and half of the next.
+        c.print(secondTable.at(0).bytes + secondTable.at(1).bytes +
+                secondTable.at(2).bytes.left(30));
+        QTRY_COMPARE(c.tables.count(), 2);
+        QTest::qWait(pauseMs); // a pause does not complete a table while a row arrives
+
+        c.pty.closeMaster();
+        QTRY_COMPARE(c.ended.count(), 1);
+        QCOMPARE(c.ended.first().first().value<SerialSession::End>(), SerialSession::End::PortLost);
+        const QString message = c.ended.first().at(1).toString();
+        QVERIFY2(message.contains(QDir::toNativeSeparators(c.session.logPath())),
+                 qPrintable(message));
+        QVERIFY(!c.session.isActive());
+        QTest::qWait(100);
+        QCOMPARE(c.ended.count(), 1); // once, however often the port reported its error
+        QCOMPARE(fileBytes(c.session.logPath()), c.sent);
+        // The last complete table stays: the first, with the offset of the line after it.
+        QCOMPARE(c.session.capture()->tableState(), LiveTableState::Arriving);
+        QCOMPARE(slotsOf(*c.session.capture()->lastComplete()),
+                 (std::vector<std::int32_t>{1, 2, 13}));
+        QCOMPARE(c.session.capture()->lastComplete()->opticalOffset, 75);
+    }
+
+    void aLogFolderThatTakesNoFileStopsTheStart_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing folder") << "missing";
+        QTest::newRow("a file, not a folder") << "file";
+        QTest::newRow("read-only folder") << "read-only";
+    }
+    void aLogFolderThatTakesNoFileStopsTheStart()
+    {
+        QFETCH(QString, kind);
+        PseudoTerminal pty;
+        QVERIFY(pty.ready());
+        QTemporaryDir temporary;
+        corvane::ui::ReadOnlyFolder readOnly;
+        QString folder = temporary.filePath(QStringLiteral("no-such-folder"));
+        if (kind == QLatin1String("file")) {
+            folder = temporary.filePath(QStringLiteral("a-file"));
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (kind == QLatin1String("read-only")) {
+            if (!readOnly.whyNone().isEmpty())
+                QSKIP(qPrintable(readOnly.whyNone()));
+            folder = readOnly.path();
+        }
+        SerialSession session;
+        QSignalSpy connected(&session, &SerialSession::connected);
+        QVERIFY(!session.start({pty.slavePath()}, folder, carried));
+        QVERIFY(session.failure().logFolder);
+        QVERIFY2(session.failure().message.contains(QDir::toNativeSeparators(folder)),
+                 qPrintable(session.failure().message));
+        QVERIFY(!session.isActive());
+        QCOMPARE(connected.count(), 0);
+    }
+
+    void aPortThatDoesNotExist()
+    {
+        QTemporaryDir logs;
+        SerialSession session;
+        QVERIFY(!session.start({QStringLiteral("/dev/ttyCorvaneNone")}, logs.path(), carried));
+        QCOMPARE(session.failure().portFault, PortFault::Missing);
+        QVERIFY(!session.failure().logFolder);
+        QVERIFY(session.failure().message.contains(QStringLiteral("/dev/ttyCorvaneNone")));
+        // No empty log is left behind.
+        QCOMPARE(filesIn(logs.path()), QStringList());
+    }
+
+    void aPortInUseByAnotherProgram()
+    {
+        Connected first;
+        QVERIFY(first.start());
+        QTemporaryDir logs;
+        SerialSession second;
+        QVERIFY(!second.start({first.pty.slavePath()}, logs.path(), carried));
+        QCOMPARE(second.failure().portFault, PortFault::InUse);
+        QCOMPARE(second.failure().message,
+                 first.pty.slavePath() +
+                     QStringLiteral(" is in use by another program. Close it there first."));
+        QCOMPARE(filesIn(logs.path()), QStringList());
+        QVERIFY(first.session.isActive());
+    }
+
+    void aPortWithoutPermission()
+    {
+        // Root may open any device: the attempt runs in a copy of this program as "nobody".
+        if (::geteuid() != 0)
+            QSKIP("needs root to become nobody");
+        const passwd* nobody = ::getpwnam("nobody");
+        if (!nobody)
+            QSKIP("no user nobody");
+        const uid_t uid = nobody->pw_uid;
+        const gid_t gid = nobody->pw_gid;
+        PseudoTerminal pty;
+        QVERIFY(pty.ready());
+        QTemporaryDir logs;
+        QVERIFY(QFile::setPermissions(logs.path(), QFileDevice::Permissions(0x7777)));
+
+        QProcess child;
+        child.setChildProcessModifier([uid, gid] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(99);
+        });
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--open-port"), pty.slavePath(), logs.path()});
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(child.exitCode(), 0);
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        QVERIFY2(out.startsWith(QStringLiteral("NoPermission ")), qPrintable(out));
+        const QString group =
+            QString::fromLocal8Bit(::getgrgid(QFileInfo(pty.slavePath()).groupId())->gr_name);
+        QVERIFY2(out.contains(QStringLiteral("\"%1\"").arg(group)), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("log out and in again")), qPrintable(out));
+        QCOMPARE(filesIn(logs.path()), QStringList());
+    }
+
+    void aFullDiskClosesThePortAndKeepsTheLog()
+    {
+        Connected c;
+        QVERIFY(c.start());
+        c.print(firstTable.at(0).bytes);
+        // Files may grow no further than 20 more bytes: the next write fails as on a full disk.
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = static_cast<rlim_t>(c.sent.size() + 20);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        QVERIFY(c.pty.write(firstTable.at(1).bytes));
+        QTRY_COMPARE(c.ended.count(), 1);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, SIG_DFL);
+
+        QCOMPARE(c.ended.first().first().value<SerialSession::End>(),
+                 SerialSession::End::LogFailed);
+        QVERIFY(!c.session.isActive());
+        const QByteArray kept = c.sent + firstTable.at(1).bytes.left(20);
+        QCOMPARE(fileBytes(c.session.logPath()), kept);
+        // The capture holds what the log holds, no more.
+        QCOMPARE(c.session.capture()->text().size(), std::size_t(kept.size()));
+    }
+
+    void aSecondLogInTheSameSecondGetsANameOfItsOwn()
+    {
+        QTemporaryDir logs;
+        const QDateTime start(QDate(2026, 3, 4), QTime(5, 6, 7));
+        QFile existing(QDir(logs.path()).filePath(QStringLiteral("capture-20260304-050607.log")));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("someone else's");
+        existing.close();
+
+        SessionLog first;
+        SessionLog second;
+        QVERIFY(first.create(logs.path(), start));
+        QVERIFY(second.create(logs.path(), start));
+        QCOMPARE(QFileInfo(first.path()).fileName(),
+                 QStringLiteral("capture-20260304-050607-2.log"));
+        QCOMPARE(QFileInfo(second.path()).fileName(),
+                 QStringLiteral("capture-20260304-050607-3.log"));
+        QCOMPARE(fileBytes(existing.fileName()), QByteArray("someone else's"));
+    }
+};
+
+// The attempt of aPortWithoutPermission, run as another user: prints the fault and message.
+static int openPortOnce(const QString& port, const QString& folder)
+{
+    SerialSession session;
+    if (session.start({port}, folder, carried)) {
+        std::puts("opened");
+        return 0;
+    }
+    const char* fault =
+        session.failure().portFault == PortFault::NoPermission ? "NoPermission" : "Other";
+    std::printf("%s %s\n", fault, qPrintable(session.failure().message));
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--open-port") == 0)
+        return openPortOnce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    SerialSessionTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "SerialSessionTest.moc"

@@ -1,0 +1,326 @@
+#include "LiveCapture.h"
+#include "CaptureReader.h"
+#include "CaptureText.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace corvane;
+
+namespace {
+
+const std::string header =
+    "waf#  slot#     min     mid    max    low    mid    high    thickness   status";
+
+// A prober session: chatter, a first table ended by the prompt, more chatter, a second table
+// with its own "Optical" line, ended by a prompt that has no line break yet.
+struct ScriptedSession
+{
+    struct Table
+    {
+        std::size_t completesAt; // bytes received when the line after its rows has begun
+        std::size_t wholeAt;     // and when that line has been received whole
+        std::size_t headerLine;
+        std::size_t headerAt; // offset of its header line
+    };
+    std::string bytes;
+    std::vector<Table> tables;
+
+    ScriptedSession()
+    {
+        add("A14 debug monitor v2.3\r\n> map\r\n");
+        add("Optical Offset (to slot 1) 50\r\n");
+        const std::size_t firstHeaderAt = bytes.size();
+        add(header + "\r\n");
+        add("   1     1      900    1000   1100    950   1050   1150     25.0     ok\r\n");
+        add("   2     2     1900    2000   2100   1950   2050   2150     25.0     ok\r\n");
+        add("   3    13    12900   13000  13100  12920  13020  13120     25.4     ok\r\n");
+        tables.push_back({bytes.size() + 1, 0, 3, firstHeaderAt});
+        add("> status\r\n");
+        tables.back().wholeAt = bytes.size();
+        add("axis Z ok\rhome ok\nlamp 4.9 V\r\n");
+        add("Optical Offset (to slot 1) 75\r\n");
+        const std::size_t secondHeaderAt = bytes.size();
+        add(header + "\r\n");
+        add("   1     1      900    1000   1100    910   1010   1110     25.2     ok\r\n");
+        add("   2    13    12900   13000  13100  12920  13020  13120     25.4     ok\r");
+        add("   3    25    24900   25000  25100  24870  24970  25070     25.6     ok\n");
+        tables.push_back({bytes.size() + 1, 0, 12, secondHeaderAt});
+        add("A14> ");
+        tables.back().wholeAt = bytes.size();
+    }
+    void add(const std::string& text) { bytes += text; }
+
+    // The header line of the last table complete once `received` bytes have arrived.
+    std::optional<std::size_t> headerShownAfter(std::size_t received) const
+    {
+        std::optional<std::size_t> shown;
+        for (const Table& table : tables) {
+            if (received >= table.completesAt)
+                shown = table.headerLine;
+        }
+        return shown;
+    }
+
+    // How much of the log the results of that table come from, once `settled` bytes end with
+    // a settled line: up to the next table's header, if it has begun.
+    std::size_t shownLogEnd(std::size_t received, std::size_t settled) const
+    {
+        for (std::size_t i = 0; i + 1 < tables.size(); ++i) {
+            if (received >= tables[i].completesAt && received < tables[i + 1].completesAt)
+                return std::min(settled, tables[i + 1].headerAt);
+        }
+        return settled;
+    }
+};
+
+void expectSameResult(const LoadResult& live, const LoadResult& file)
+{
+    EXPECT_EQ(live.outcome, file.outcome);
+    EXPECT_EQ(live.headerLine, file.headerLine);
+    ASSERT_EQ(live.rows.size(), file.rows.size());
+    for (std::size_t i = 0; i < live.rows.size(); ++i) {
+        EXPECT_EQ(live.rows[i].slot, file.rows[i].slot);
+        EXPECT_EQ(live.rows[i].calc, file.rows[i].calc);
+        EXPECT_EQ(live.rows[i].meas, file.rows[i].meas);
+        EXPECT_EQ(live.rows[i].thick, file.rows[i].thick);
+    }
+    EXPECT_EQ(live.opticalOffset, file.opticalOffset);
+    EXPECT_EQ(live.opticalSource, file.opticalSource);
+    EXPECT_EQ(live.opticalToken, file.opticalToken);
+    EXPECT_EQ(live.scrollLines, file.scrollLines);
+    EXPECT_EQ(live.error.has_value(), file.error.has_value());
+    if (live.error && file.error) {
+        EXPECT_EQ(live.error->message(), file.error->message());
+    }
+}
+
+LoadResult readAsFile(std::string_view bytes, const ReaderState& carried)
+{
+    return loadCapture(CaptureText::fromBytes(bytes), carried);
+}
+
+const ReaderState carried{-12, 7};
+
+// Whenever no table is arriving, the results are the reader's on the log up to its last
+// settled line; before the first table the reader finds none.
+void expectAgreesWithReader(const LiveCapture& live, std::string_view received)
+{
+    const std::size_t settledEnd = live.text().lineStart(live.text().settledLineCount());
+    const LoadResult file = readAsFile(received.substr(0, settledEnd), carried);
+    if (live.tableState() == LiveTableState::Complete) {
+        EXPECT_NE(file.outcome, LoadOutcome::NoData);
+        ASSERT_TRUE(live.lastComplete());
+        expectSameResult(*live.lastComplete(), file);
+    } else if (live.tableState() == LiveTableState::NoTable) {
+        EXPECT_FALSE(live.lastComplete());
+        EXPECT_TRUE(file.outcome == LoadOutcome::NoData || file.outcome == LoadOutcome::NoLines ||
+                    file.outcome == LoadOutcome::Failed);
+    }
+}
+
+// Feeds the session in the pieces given (the byte counts after each piece) and checks every
+// update against the reader on the session log so far: an update's results are those of the
+// log up to its last settled line, or up to the header of a table still arriving; the results
+// shown are always those of the last table
+// complete, never of one still arriving; and once a table has been followed by a whole line,
+// they are those of the whole log so far.
+void feedAndCheck(const ScriptedSession& session, const std::vector<std::size_t>& cuts)
+{
+    const std::string_view bytes = session.bytes;
+    LiveCapture live(carried, 64);
+    std::size_t at = 0;
+    for (std::size_t cut : cuts) {
+        const std::optional<std::size_t> shownBefore = session.headerShownAfter(at);
+        const LiveUpdate update = live.receive(bytes.substr(at, cut - at));
+        at = cut;
+        const std::optional<std::size_t> shown = session.headerShownAfter(at);
+        // A new table when one completed; otherwise at most a new "Optical" line.
+        if (shown != shownBefore) {
+            ASSERT_EQ(update.change, TableChange::NewTable);
+        } else {
+            ASSERT_TRUE(update.change == TableChange::None ||
+                        update.change == TableChange::OpticalOffset);
+        }
+        if (update.change != TableChange::None) {
+            ASSERT_TRUE(update.result);
+            const std::size_t settledEnd = live.text().lineStart(live.text().settledLineCount());
+            expectSameResult(
+                *update.result,
+                readAsFile(bytes.substr(0, session.shownLogEnd(at, settledEnd)), carried));
+        }
+        expectAgreesWithReader(live, bytes.substr(0, at));
+        ASSERT_EQ(live.lastComplete().has_value(), shown.has_value());
+        if (shown) {
+            EXPECT_EQ(live.lastComplete()->headerLine, *shown);
+        }
+        for (const ScriptedSession::Table& table : session.tables) {
+            if (at == table.wholeAt) {
+                EXPECT_EQ(live.tableState(), LiveTableState::Complete);
+                expectSameResult(*live.lastComplete(), readAsFile(bytes.substr(0, at), carried));
+            }
+        }
+    }
+    ASSERT_TRUE(live.lastComplete());
+    expectSameResult(*live.lastComplete(), readAsFile(bytes, carried));
+}
+
+} // namespace
+
+TEST(LiveCapture, ResultsEqualTheReaderOnTheLogWhereverTheSessionIsSplit)
+{
+    const ScriptedSession session;
+    const std::size_t size = session.bytes.size();
+    for (std::size_t cut = 1; cut < size; ++cut) {
+        SCOPED_TRACE("split at " + std::to_string(cut));
+        feedAndCheck(session, {cut, size});
+        if (testing::Test::HasFailure())
+            return;
+    }
+    std::vector<std::size_t> everyByte;
+    for (std::size_t i = 1; i <= size; ++i)
+        everyByte.push_back(i);
+    feedAndCheck(session, everyByte);
+}
+
+TEST(LiveCapture, ResultsEqualTheReaderOnTheLogForRandomPieces)
+{
+    const ScriptedSession session;
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        std::vector<std::size_t> cuts;
+        for (std::size_t at = 0; at < session.bytes.size();) {
+            at = std::min(session.bytes.size(), at + 1 + random() % 150);
+            cuts.push_back(at);
+        }
+        feedAndCheck(session, cuts);
+        if (testing::Test::HasFailure())
+            return;
+    }
+}
+
+TEST(LiveCapture, ACrLfSplitBetweenTwoReadsIsOneLineEnd)
+{
+    LiveCapture live(carried);
+    live.receive("boot\r\n" + header + "\r\n");
+    live.receive("   1     1      900    1000   1100    950   1050   1150     25.0     ok\r");
+    // Were the CR a line end of its own, the LF would make an empty line, which ends a table.
+    EXPECT_EQ(live.receive("\n").change, TableChange::None);
+    EXPECT_EQ(live.receive("   2     2     1900").change, TableChange::None);
+    EXPECT_EQ(live.tableState(), LiveTableState::Arriving);
+    EXPECT_FALSE(live.lastComplete());
+}
+
+TEST(LiveCapture, AQuietPauseAfterARowCompletesTheTableAndMoreRowsExtendIt)
+{
+    LiveCapture live(carried);
+    live.receive("boot\r\nOptical Offset (to slot 1) 50\r\n" + header + "\r\n");
+    live.receive("   1     1      900    1000   1100    950   1050   1150     25.0     ok\r");
+    EXPECT_EQ(live.tableState(), LiveTableState::Arriving);
+
+    // The pause also settles the CR received last.
+    LiveUpdate update = live.quiet();
+    EXPECT_EQ(update.change, TableChange::NewTable);
+    ASSERT_TRUE(update.result);
+    EXPECT_EQ(update.result->rows.size(), 1u);
+    EXPECT_TRUE(live.provisional());
+    EXPECT_EQ(live.quiet().change, TableChange::None);
+
+    // A row half received when the port goes quiet completes nothing.
+    update = live.receive("   2     2     1900    2000   2100");
+    EXPECT_EQ(update.change, TableChange::None);
+    EXPECT_EQ(live.quiet().change, TableChange::None);
+    EXPECT_EQ(live.tableState(), LiveTableState::Arriving);
+    EXPECT_EQ(live.lastComplete()->rows.size(), 1u);
+
+    live.receive("   1950   2050   2150     25.0     ok\r\n");
+    update = live.quiet();
+    EXPECT_EQ(update.change, TableChange::ExtendedTable);
+    ASSERT_TRUE(update.result);
+    EXPECT_EQ(update.result->rows.size(), 2u);
+
+    // The prompt after it ends the table for good: the results stay as they are.
+    EXPECT_EQ(live.receive("> ").change, TableChange::None);
+    EXPECT_EQ(live.tableState(), LiveTableState::Complete);
+    EXPECT_FALSE(live.provisional());
+    EXPECT_EQ(live.quiet().change, TableChange::None);
+}
+
+TEST(LiveCapture, OnlyANewOpticalLineAfterTheTableChangesTheResults)
+{
+    LiveCapture live(carried);
+    LiveUpdate update = live.receive("boot\r\n" + header + "\r\n" +
+                                     "   1     1      900    1000   1100    950   1050   1150"
+                                     "     25.0     ok\r\n> ");
+    ASSERT_EQ(update.change, TableChange::NewTable);
+    // No "Optical" line yet: the window's offset is carried over, as for a file.
+    EXPECT_EQ(update.result->opticalSource, OpticalSource::CarriedOver);
+    EXPECT_EQ(update.result->opticalOffset, carried.opticalOffset);
+
+    EXPECT_EQ(live.receive("help\r\nlamp 4.9 V\r\n> ").change, TableChange::None);
+    update = live.receive("Optical Offset (to slot 1) 75\r\n");
+    ASSERT_EQ(update.change, TableChange::OpticalOffset);
+    EXPECT_EQ(update.result->opticalOffset, 75);
+    EXPECT_EQ(update.result->rows.size(), 1u);
+
+    // While the next table arrives, its "Optical" line waits for it.
+    live.receive(header + "\r\nOptical Offset (to slot 1) 80\r\n");
+    EXPECT_EQ(live.tableState(), LiveTableState::Complete); // a header without rows, then a line
+    EXPECT_EQ(live.lastComplete()->rows.size(), 0u);
+    live.receive(header + "\r\n   1     1      900    1000   1100    950   1050   1150");
+    EXPECT_EQ(live.receive("     25.0     ok\r\nOptical Offset (to slot 1) 90\r\n").change,
+              TableChange::NewTable);
+    EXPECT_EQ(live.lastComplete()->opticalOffset, 90);
+}
+
+TEST(LiveCapture, ABadRowFailsTheTableAsInAFile)
+{
+    LiveCapture live(carried);
+    const std::string bytes = "boot\r\n" + header + "\r\n   1     1      900\r\n> ";
+    const LiveUpdate update = live.receive(bytes);
+    ASSERT_EQ(update.change, TableChange::NewTable);
+    EXPECT_EQ(update.result->outcome, LoadOutcome::Failed);
+    expectSameResult(*update.result, readAsFile(bytes, carried));
+}
+
+TEST(LiveCapture, OddSessionsAgreeWithTheReaderWhereverTheyAreSplit)
+{
+    const std::string row =
+        "   1     1      900    1000   1100    950   1050   1150     25.0     ok";
+    const std::vector<std::string> sessions = {
+        header + "\r\n" + row + "\r\n> ",                              // header on the first line
+        "boot\r\n" + header + "\r\n> \r\n",                            // a header without rows
+        "boot\r\n" + header + "\r\n" + header + "\r\n" + row + "\n\n", // two headers in a row
+        "boot\r\n" + header + "\r\n" + row + "\r\n " + header + "\r\n" + row + "\r\n>",
+        "boot\r\n" + header + "\r\n" + row + "\r\n\t" + row + "\r\n", // a tab ends the rows
+        "boot\r\n" + header + "\r\n" + row + "\r\r" + row + "\r\n",   // an empty line ends them
+        "Optical (x)\r\n" + header + "\r\n" + row + "\r\n>",          // an Optical line that fails
+        "boot\rOptical Offset (to slot 1) 9\r" + header + "\r" + row + "\r" + row + "\r>\r",
+    };
+    for (const std::string& session : sessions) {
+        SCOPED_TRACE(testing::PrintToString(session));
+        for (std::size_t cut = 0; cut <= session.size(); ++cut) {
+            LiveCapture live(carried, 64);
+            live.receive(std::string_view(session).substr(0, cut));
+            expectAgreesWithReader(live, std::string_view(session).substr(0, cut));
+            live.receive(std::string_view(session).substr(cut));
+            expectAgreesWithReader(live, session);
+            live.quiet();
+            expectAgreesWithReader(live, session);
+        }
+        LiveCapture byBytes(carried, 64);
+        for (std::size_t i = 0; i < session.size(); ++i) {
+            byBytes.receive(std::string_view(session).substr(i, 1));
+            expectAgreesWithReader(byBytes, std::string_view(session).substr(0, i + 1));
+            if (i % 7 == 0) {
+                byBytes.quiet();
+                expectAgreesWithReader(byBytes, std::string_view(session).substr(0, i + 1));
+            }
+        }
+    }
+}

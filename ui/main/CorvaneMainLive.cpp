@@ -1,0 +1,542 @@
+// The main window's live port: the Connect command beside Open Log, in the context menus and
+// on Ctrl+K; the session on screen (its text growing in the capture view, the last complete
+// mapping table in the grid and the results, its state in the message strip); the keys typed
+// into the capture view sent to the port; and connections asked for from outside.
+#include "CorvaneMain.h"
+
+#include "CaptureView.h"
+#include "DeferredOpen.h"
+#include "DeltaChart.h"
+#include "ErrorBox.h"
+#include "GrowingLines.h"
+#include "LiveLink.h"
+#include "MessageArea.h"
+#include "ReloadBar.h"
+#include "ResultsGrid.h"
+#include "ServiceRecorder.h"
+#include "SlotTableModel.h"
+#include "UserFacingError.h"
+#include "Windows1252.h"
+
+#include "CaptureText.h"
+#include "Data.h"
+#include "LiveCapture.h"
+#include "SerialSession.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTimer>
+
+#include <filesystem>
+#include <set>
+
+namespace corvane::ui {
+
+namespace {
+
+constexpr char etx = '\x03';
+constexpr char esc = '\x1b';
+
+std::filesystem::path nativePath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(QDir::toNativeSeparators(path).toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+QPushButton* makeStripButton(MessageArea* strip, const char* name, const QString& text,
+                             const QString& tip)
+{
+    auto* button = new QPushButton(text, strip);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(tip);
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::NoFocus); // the keys stay with the capture view
+    button->setHidden(true);
+    strip->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+// The session and what the window shows of it. Nested in the window, so it reaches the
+// window's parts as the window's own handlers do.
+class TfrmCorvaneMain::LiveScreen : public QObject
+{
+public:
+    explicit LiveScreen(TfrmCorvaneMain& window);
+
+    void start(const ConnectSettings& settings);
+    void stop() { m_session->stop(); }
+    bool active() const { return m_session->isActive(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void started();
+    void grew();
+    void tableChanged(const corvane::LiveUpdate& update);
+    void ended(corvane::live::SerialSession::End reason, const QString& message);
+    void showStrip();
+    QStringList tableNotes() const;
+
+    // Typing into the capture view.
+    bool typed(QKeyEvent* key);
+    void paste();
+    void send(const QByteArray& bytes);
+
+    std::set<std::int32_t> tickedSlots() const;
+    void tick(const std::set<std::int32_t>& ticked);
+
+    TfrmCorvaneMain& w;
+    corvane::live::SerialSession* m_session;
+    ConnectSettings m_settings;
+    QPushButton* m_sameTicks;
+    QPushButton* m_toEnd;
+    QPushButton* m_sendEtx;
+    QPushButton* m_sendEsc;
+    QAction* m_sendEtxAction;
+    QAction* m_sendEscAction;
+    std::set<std::int32_t> m_previousTicks; // of the table before the one shown
+    QString m_error;                        // the reader's, for the table shown
+    QString m_echo;                         // what the user typed lately (local echo)
+    bool m_following = true;
+    // Bytes arrive in many small reads (hundreds a second at 115200 baud): the view and the
+    // strip catch up with them at most this often.
+    QTimer m_catchUp;
+    static constexpr int catchUpMs = 40;
+};
+
+TfrmCorvaneMain::LiveScreen::LiveScreen(TfrmCorvaneMain& window)
+    : QObject(&window), w(window), m_session(new corvane::live::SerialSession(this))
+{
+    m_session->setObjectName(QStringLiteral("FSession"));
+    m_sameTicks = makeStripButton(
+        w.pnlMessage, "btnSameTicks", QStringLiteral("Tick the same slots as before"),
+        QStringLiteral("Tick the slots that were ticked in the table before"));
+    m_toEnd = makeStripButton(w.pnlMessage, "btnToEnd", QStringLiteral("&Follow the end"),
+                              QStringLiteral("Scroll to the end of the session and follow it"));
+    m_sendEtx = makeStripButton(w.pnlMessage, "btnSendEtx", QStringLiteral("Send Ctrl+C"),
+                                QStringLiteral("Send ETX (Ctrl+C) to the prober"));
+    m_sendEsc = makeStripButton(w.pnlMessage, "btnSendEsc", QStringLiteral("Send Esc"),
+                                QStringLiteral("Send ESC to the prober"));
+    m_sendEtxAction = new QAction(QStringLiteral("Send Ctrl+C (ETX)"), this);
+    m_sendEscAction = new QAction(QStringLiteral("Send Esc"), this);
+    m_sendEtxAction->setVisible(false);
+    m_sendEscAction->setVisible(false);
+    w.mmoOrig->addContextActions({m_sendEtxAction, m_sendEscAction});
+    w.mmoOrig->installEventFilter(this);
+
+    connect(m_sameTicks, &QPushButton::clicked, this, [this] {
+        runHandler(&w, [this] {
+            tick(m_previousTicks);
+            m_sameTicks->hide();
+        });
+    });
+    connect(m_toEnd, &QPushButton::clicked, this, [this] {
+        m_following = true;
+        w.mmoOrig->scrollToEnd();
+        showStrip();
+    });
+    const auto sendEtx = [this] { send(QByteArray(1, etx)); };
+    const auto sendEsc = [this] { send(QByteArray(1, esc)); };
+    connect(m_sendEtx, &QPushButton::clicked, this, sendEtx);
+    connect(m_sendEtxAction, &QAction::triggered, this, sendEtx);
+    connect(m_sendEsc, &QPushButton::clicked, this, sendEsc);
+    connect(m_sendEscAction, &QAction::triggered, this, sendEsc);
+    // Scrolling up leaves the end; scrolling back down to it follows again.
+    connect(w.mmoOrig->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!active())
+            return;
+        const bool atEnd = w.mmoOrig->showsEnd();
+        if (atEnd != m_following) {
+            m_following = atEnd;
+            showStrip();
+        }
+    });
+
+    m_catchUp.setSingleShot(true);
+    m_catchUp.setInterval(catchUpMs);
+    connect(&m_catchUp, &QTimer::timeout, this, [this] { grew(); });
+    connect(m_session, &corvane::live::SerialSession::received, this, [this] {
+        if (!m_catchUp.isActive())
+            m_catchUp.start();
+    });
+    connect(m_session, &corvane::live::SerialSession::tableChanged, this,
+            [this](const corvane::LiveUpdate& update) { tableChanged(update); });
+    connect(m_session, &corvane::live::SerialSession::ended, this,
+            [this](corvane::live::SerialSession::End reason, const QString& message) {
+                ended(reason, message);
+            });
+}
+
+void TfrmCorvaneMain::LiveScreen::start(const ConnectSettings& settings)
+{
+    corvane::live::PortSettings port;
+    port.portName = settings.port;
+    port.baudRate = settings.baudRate;
+    port.dataBits = settings.dataBits;
+    port.parity = settings.parity;
+    port.stopBits = settings.stopBits;
+    port.flowControl = settings.flowControl;
+    m_session->setQuietTime(settings.quietMs);
+    if (!m_session->start(port, settings.logFolder, w.FReaderState)) {
+        const corvane::live::SerialSession::StartFailure& failure = m_session->failure();
+        if (failure.logFolder)
+            throw UserFacingError(failure.message.toStdString() +
+                                  "\nChoose another folder for the session log in Connect.");
+        throw UserFacingError(failure.message.toStdString());
+    }
+    m_settings = settings;
+    started();
+}
+
+void TfrmCorvaneMain::LiveScreen::started()
+{
+    // As a newly opened capture: the table, the results and the capture replaced.
+    if (w.dtmData.tblData.recordCount() > 0)
+        w.dtmData.tblData.emptyTable();
+    w.ClearResults();
+    w.FReloadBar->watch().stop();
+    w.ShowCaptureView();
+    w.FHelpShown = false;
+    w.FCaptureFile.clear();
+    w.FCaptureLines = std::make_shared<const corvane::CaptureText>();
+    w.mmoOrig->setTextColor(w.palette().color(QPalette::Text));
+    w.mmoOrig->setGrowingText(std::make_unique<GrowingLines>(m_session->capture()->sharedText()));
+    w.chtDeltas->setMessage({});
+    w.FRecorder->saveAction()->setEnabled(false);
+    m_previousTicks.clear();
+    m_error.clear();
+    m_echo.clear();
+    m_following = true;
+    m_sameTicks->hide();
+    m_sendEtxAction->setVisible(true);
+    m_sendEscAction->setVisible(true);
+    w.FLive->setConnected(true);
+    showStrip();
+    w.mmoOrig->setFocus();
+}
+
+void TfrmCorvaneMain::LiveScreen::grew()
+{
+    m_catchUp.stop();
+    w.mmoOrig->textGrew();
+    if (m_following)
+        w.mmoOrig->scrollToEnd();
+    showStrip();
+}
+
+void TfrmCorvaneMain::LiveScreen::tableChanged(const corvane::LiveUpdate& update)
+{
+    if (!update.result)
+        return;
+    grew();
+    corvane::LoadResult result = *update.result;
+    m_error = result.error ? QString::fromStdString(result.error->what()) : QString();
+    if (update.change == corvane::TableChange::OpticalOffset) {
+        // The same rows: only the results change; the grid keeps its rows and ticks.
+        w.ReadOpticalOffset(result);
+        w.UpdateResults();
+        showStrip();
+        return;
+    }
+    const std::set<std::int32_t> ticks = tickedSlots();
+    const bool newTable = update.change == corvane::TableChange::NewTable;
+    if (newTable && w.dtmData.tblData.recordCount() > 0)
+        m_previousTicks = ticks;
+    w.ReadOpticalOffset(result);
+    w.FScrollLines = result.scrollLines;
+    w.dtmData.takeLoad(result); // ticks the first slot, which recomputes
+    if (result.outcome == corvane::LoadOutcome::Failed)
+        w.ClearResults(); // no number beside rows that could not all be read
+    else if (!newTable)
+        tick(ticks); // more rows under the same header: the ticks stay
+    w.grdResults->fitColumnsToRows();
+    m_sameTicks->setVisible(newTable && !m_previousTicks.empty() &&
+                            m_previousTicks != tickedSlots());
+    showStrip();
+}
+
+void TfrmCorvaneMain::LiveScreen::ended(corvane::live::SerialSession::End reason,
+                                        const QString& message)
+{
+    const corvane::LiveCapture* capture = m_session->capture();
+    const QString logPath = QDir::toNativeSeparators(m_session->logPath());
+    m_catchUp.stop();
+    w.mmoOrig->textGrew();
+    if (m_following)
+        w.mmoOrig->scrollToEnd();
+    w.FLive->setConnected(false);
+    m_sendEtxAction->setVisible(false);
+    m_sendEscAction->setVisible(false);
+    m_toEnd->hide();
+    m_sendEtx->hide();
+    m_sendEsc->hide();
+
+    QStringList notes;
+    if (reason != corvane::live::SerialSession::End::Disconnected && !message.isEmpty())
+        notes << message;
+    notes << QStringLiteral("The session has ended; its log is %1.").arg(logPath);
+    if (capture && capture->tableState() == corvane::LiveTableState::Arriving)
+        notes << QStringLiteral("The log ends inside a mapping table: opened later as a file, "
+                                "its end would complete that table.");
+    else if (capture && capture->endsInsideLine())
+        notes << QStringLiteral("The log ends in the middle of a line: opened later as a file, "
+                                "that line would count as complete.");
+    if (!m_error.isEmpty())
+        notes << m_error;
+
+    // The view's source becomes the log file; the table, the ticks and the results stay as
+    // they are, nothing is read again that would change them.
+    const qint64 topLine = w.mmoOrig->topLine();
+    const bool atEnd = w.mmoOrig->showsEnd();
+    w.FRecorder->saveAction()->setEnabled(true);
+    try {
+        const CaptureWatch::Stamp asRead = CaptureWatch::stampOf(logPath);
+        auto lines = std::make_shared<const corvane::CaptureText>(
+            corvane::CaptureText::fromFile(nativePath(logPath)));
+        w.FCaptureFile = logPath;
+        w.FCaptureLines = lines;
+        w.mmoOrig->setCapture(lines);
+        w.FitCaptureScrollBars();
+        if (atEnd)
+            w.mmoOrig->scrollToEnd();
+        else
+            w.mmoOrig->setTopLine(topLine);
+        w.FRecorder->captureRead(w.FCaptureFile, lines);
+        const bool shown = capture && capture->lastComplete().has_value();
+        w.FRecorder->loadEnded(true, !shown,
+                               shown && capture->lastComplete()->opticalSource ==
+                                            corvane::OpticalSource::ThisCapture);
+        w.pnlMessage->setMessages(notes);
+        w.FReloadBar->captureLoaded(w.FCaptureFile, asRead);
+    } catch (const std::exception& error) {
+        // The log cannot be read back (removed meanwhile): the session's text stays on screen.
+        notes << QString::fromStdString(error.what());
+        w.pnlMessage->setMessages(notes);
+    }
+}
+
+QStringList TfrmCorvaneMain::LiveScreen::tableNotes() const
+{
+    const corvane::LiveCapture* capture = m_session->capture();
+    QStringList notes;
+    switch (capture->tableState()) {
+    case corvane::LiveTableState::NoTable:
+        notes << QStringLiteral("No mapping table yet");
+        break;
+    case corvane::LiveTableState::Arriving:
+        notes << (capture->lastComplete()
+                      ? QStringLiteral("A mapping table is arriving; the grid shows the last "
+                                       "complete one until it is complete.")
+                      : QStringLiteral("A mapping table is arriving."));
+        break;
+    case corvane::LiveTableState::Complete:
+        break;
+    }
+    if (!m_error.isEmpty())
+        notes << m_error;
+    if (capture->lastComplete() && capture->lastComplete()->headerLine != 0 &&
+        capture->lastComplete()->opticalSource != corvane::OpticalSource::ThisCapture)
+        notes << (w.FOpticalSource.isEmpty()
+                      ? QStringLiteral("The session has no \"Optical\" line yet: the optical "
+                                       "offset is taken as 0.")
+                      : QStringLiteral("The session has no \"Optical\" line yet: the optical "
+                                       "offset %1 is carried over from %2.")
+                            .arg(QString::number(w.FOpticalOffset), w.FOpticalSource));
+    return notes;
+}
+
+void TfrmCorvaneMain::LiveScreen::showStrip()
+{
+    if (!active())
+        return;
+    const QString port = corvane::live::portDisplayName(m_settings.port);
+    QStringList notes;
+    notes << QStringLiteral("Connected to %1 at %2. %3 bytes received. Log: %4")
+                 .arg(port, describePortSettings(m_settings),
+                      QLocale::system().toString(m_session->bytesReceived()),
+                      QFileInfo(m_session->logPath()).fileName());
+    notes << tableNotes();
+    if (m_settings.localEcho && !m_echo.isEmpty())
+        notes << QStringLiteral("Typed: %1").arg(m_echo);
+    m_toEnd->setVisible(!m_following);
+    m_sendEtx->setVisible(true);
+    m_sendEsc->setVisible(true);
+    w.pnlMessage->setMessages(notes);
+}
+
+std::set<std::int32_t> TfrmCorvaneMain::LiveScreen::tickedSlots() const
+{
+    std::set<std::int32_t> ticked;
+    for (const SlotRecord& record : w.dtmData.tblData.records()) {
+        if (record.select)
+            ticked.insert(record.slot);
+    }
+    return ticked;
+}
+
+void TfrmCorvaneMain::LiveScreen::tick(const std::set<std::int32_t>& ticked)
+{
+    auto& table = w.dtmData.tblData;
+    for (std::size_t row = 0; row < table.recordCount(); ++row)
+        table.setSelected(row, ticked.count(table.record(row).slot) > 0);
+    table.first();
+}
+
+// --- typing -----------------------------------------------------------------------------------
+
+bool TfrmCorvaneMain::LiveScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != w.mmoOrig || !active())
+        return false;
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Keys the port takes win over window shortcuts; Ctrl+Shift+C copies.
+        const bool ours = key->matches(QKeySequence::Paste) ||
+                          (key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+                           key->key() == Qt::Key_C);
+        if (ours)
+            event->accept();
+        return false;
+    }
+    return typed(key);
+}
+
+bool TfrmCorvaneMain::LiveScreen::typed(QKeyEvent* key)
+{
+    if (key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && key->key() == Qt::Key_C) {
+        w.mmoOrig->copy();
+        return true;
+    }
+    if (key->matches(QKeySequence::Paste)) {
+        paste();
+        return true;
+    }
+    const Qt::KeyboardModifiers modifiers =
+        key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (modifiers != Qt::NoModifier)
+        return false; // Ctrl+F, Ctrl+C (copy), Ctrl+O, Ctrl+S and the like stay the window's
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        send(lineEndingBytes(m_settings.enter));
+        return true;
+    case Qt::Key_Backspace:
+        send(QByteArray(1, m_settings.backspace == BackspaceKey::Del ? '\x7f' : '\x08'));
+        return true;
+    default:
+        break;
+    }
+    const QString text = key->text();
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return false; // Tab, Esc, the arrows and page keys move or close as before
+    const std::optional<std::string> bytes = windows1252::encode(text);
+    if (!bytes) {
+        QApplication::beep(); // not sent changed
+        return true;
+    }
+    send(QByteArray::fromStdString(*bytes));
+    return true;
+}
+
+void TfrmCorvaneMain::LiveScreen::paste()
+{
+    QString text = QApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    const std::optional<std::string> bytes = windows1252::encode(text);
+    if (!bytes) {
+        QApplication::beep();
+        w.pnlMessage->setMessages(w.pnlMessage->messages()
+                                  << QStringLiteral("Not sent: the pasted text holds characters "
+                                                    "that the prober's code page lacks."));
+        return;
+    }
+    const qsizetype lines = text.count(u'\n') + (text.endsWith(u'\n') ? 0 : 1);
+    if (lines > 1 && !w.FLive->ask(QStringLiteral("Send %1 lines to the prober?").arg(lines)))
+        return;
+    QByteArray out = QByteArray::fromStdString(*bytes);
+    out.replace('\n', lineEndingBytes(m_settings.enter));
+    send(out);
+}
+
+void TfrmCorvaneMain::LiveScreen::send(const QByteArray& bytes)
+{
+    if (m_session->send(bytes) < 0)
+        return;
+    if (m_settings.localEcho) {
+        m_echo = (m_echo + windows1252::decode(bytes)).right(60);
+        for (QChar& c : m_echo)
+            c = windows1252::displayChar(c);
+        showStrip();
+    }
+}
+
+// --- the window's part ------------------------------------------------------------------------
+
+void TfrmCorvaneMain::CreateLiveLink()
+{
+    FLive = new LiveLink(
+        this, pnlBottom, [this] { return FIniPath; }, [this] { return FLastDir; });
+    mnuHelpAbout->insertAction(mniHelp, FLive->action());
+    mnuHelpAbout->insertSeparator(mniHelp);
+    mmoOrig->addContextActions({FLive->action()});
+    FLiveScreen = new LiveScreen(*this);
+    connect(FLive, &LiveLink::connectRequested, this, [this](const ConnectSettings& settings) {
+        runHandler(this, [this, settings] { FLiveScreen->start(settings); });
+    });
+    connect(FLive, &LiveLink::disconnectRequested, this, [this] { FLiveScreen->stop(); });
+    // A handed-over port waits, as a handed-over file does, while a dialog is open.
+    auto* deferred = new DeferredOpen(
+        [this](const QString& request) {
+            const qsizetype tab = request.lastIndexOf(u'\t');
+            connectToPort(request.left(tab), request.mid(tab + 1).toInt());
+        },
+        this);
+    deferred->setObjectName(QStringLiteral("FDeferredConnect"));
+}
+
+void TfrmCorvaneMain::setConnectChooser(corvane::ui::ConnectChooser chooser)
+{
+    FLive->setChooser(std::move(chooser));
+}
+
+void TfrmCorvaneMain::setLiveQuestion(std::function<bool(QWidget*, const QString&)> question)
+{
+    FLive->setQuestion(std::move(question));
+}
+
+void TfrmCorvaneMain::connectToPort(const QString& port, int baudRate)
+{
+    runHandler(this, [this, port, baudRate] {
+        if (FLive->endSessionFirst(QStringLiteral("A session with the prober is running.")))
+            FLive->connectTo(port, baudRate);
+    });
+}
+
+void TfrmCorvaneMain::connectFromOtherInstance(const QString& port, int baudRate)
+{
+    activateFromOtherInstance();
+    findChild<DeferredOpen*>(QStringLiteral("FDeferredConnect"))
+        ->request(port + u'\t' + QString::number(baudRate));
+}
+
+} // namespace corvane::ui

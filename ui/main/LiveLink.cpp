@@ -1,0 +1,98 @@
+#include "LiveLink.h"
+
+#include "IniFile.h"
+#include "PortNames.h"
+
+#include <QAction>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace corvane::ui {
+
+namespace {
+
+const QString connectText = QStringLiteral("Co&nnect...");
+const QString disconnectText = QStringLiteral("Disco&nnect");
+
+bool askWithMessageBox(QWidget* parent, const QString& question)
+{
+    return QMessageBox::question(parent, parent ? parent->windowTitle() : QString(), question,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+} // namespace
+
+LiveLink::LiveLink(QWidget* window, QWidget* buttonPanel, std::function<QString()> iniPath,
+                   std::function<QString()> lastDir)
+    : QObject(window), m_window(window), m_iniPath(std::move(iniPath)),
+      m_lastDir(std::move(lastDir)), m_button(new QPushButton(connectText, buttonPanel)),
+      m_action(new QAction(connectText, window)), m_chooser(&askConnectSettings),
+      m_question(&askWithMessageBox)
+{
+    // Beside Open Log (15, 5, 85, 25), in the free space before the Close button.
+    m_button->setObjectName(QStringLiteral("btnConnect"));
+    m_button->setToolTip(QStringLiteral("Read the prober's debug port live (Ctrl+K)"));
+    m_button->setGeometry(105, 5, 85, 25);
+    m_action->setObjectName(QStringLiteral("mniConnect"));
+    m_action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    m_action->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(m_action);
+    connect(m_button, &QPushButton::clicked, this, &LiveLink::connectOrDisconnect);
+    connect(m_action, &QAction::triggered, this, &LiveLink::connectOrDisconnect);
+}
+
+ConnectSettings LiveLink::savedSettings() const
+{
+    return readConnectSettings(corvane::IniFile(m_iniPath()), m_lastDir());
+}
+
+void LiveLink::connectOrDisconnect()
+{
+    if (m_connected) {
+        emit disconnectRequested();
+        return;
+    }
+    const std::optional<ConnectSettings> chosen = m_chooser(m_window, savedSettings());
+    if (!chosen)
+        return;
+    corvane::IniFile ini(m_iniPath());
+    writeConnectSettings(ini, *chosen);
+    ini.save();
+    emit connectRequested(*chosen);
+}
+
+void LiveLink::connectTo(const QString& port, int baudRate)
+{
+    ConnectSettings settings = savedSettings();
+    const QString name = normalizedPortName(port);
+    // The saved adapter's serial number belongs to the saved port only.
+    if (name != settings.port)
+        settings.portSerialNumber.clear();
+    settings.port = name;
+    if (baudRate > 0)
+        settings.baudRate = baudRate;
+    emit connectRequested(settings);
+}
+
+void LiveLink::setConnected(bool connected)
+{
+    m_connected = connected;
+    m_button->setText(connected ? disconnectText : connectText);
+    m_action->setText(connected ? disconnectText : connectText);
+    m_button->setToolTip(connected ? QStringLiteral("End the session; its log stays (Ctrl+K)")
+                                   : QStringLiteral("Read the prober's debug port live (Ctrl+K)"));
+}
+
+bool LiveLink::endSessionFirst(const QString& why)
+{
+    if (!m_connected)
+        return true;
+    if (!m_question(m_window, why + QStringLiteral("\n\nEnd the session with the prober first? "
+                                                   "Its log keeps every byte received.")))
+        return false;
+    emit disconnectRequested();
+    return !m_connected;
+}
+
+} // namespace corvane::ui

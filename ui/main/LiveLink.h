@@ -1,0 +1,77 @@
+#pragma once
+
+#include "ConnectDialog.h"
+#include "ConnectSettings.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QPushButton;
+class QWidget;
+
+namespace corvane::ui {
+
+// Asks a yes-or-no question; true for yes. The window takes one so tests can answer it.
+using LiveQuestion = std::function<bool(QWidget* parent, const QString& question)>;
+
+// The window's Connect command: the "Connect..." button beside Open Log (Disconnect while a
+// session runs), its menu entry and shortcut, the Connect dialog with the settings it
+// remembers in Corvane.ini, and a connection asked for from outside (--connect, a second
+// start).
+class LiveLink : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `buttonPanel` gets the button; `iniPath` and `lastDir` are read when they are needed.
+    LiveLink(QWidget* window, QWidget* buttonPanel, std::function<QString()> iniPath,
+             std::function<QString()> lastDir);
+
+    QPushButton* button() const { return m_button; }
+    QAction* action() const { return m_action; }
+
+    void setChooser(ConnectChooser chooser) { m_chooser = std::move(chooser); }
+    void setQuestion(LiveQuestion question) { m_question = std::move(question); }
+
+    // The saved settings, as the dialog opens with them.
+    ConnectSettings savedSettings() const;
+
+    // The button, the menu entry and the shortcut: the dialog, then the session; Disconnect
+    // while one runs.
+    void connectOrDisconnect();
+    // Connects to `port` with the saved settings (`baudRate` instead of the saved rate when
+    // it is not 0), without the dialog.
+    void connectTo(const QString& port, int baudRate);
+
+    // Whether a session runs.
+    bool connected() const { return m_connected; }
+    // Called by the session: the button and the menu entry say Connect or Disconnect.
+    void setConnected(bool connected);
+
+    // Before something would replace the session's capture (Open Log, a handed-over file or
+    // port): true when no session runs, or the user agreed to end it (then it has ended).
+    bool endSessionFirst(const QString& why);
+    // Asks the user a question through the window's question (a test answers it).
+    bool ask(const QString& question) { return m_question(m_window, question); }
+
+signals:
+    // The user chose these settings (already saved when they came from the dialog).
+    void connectRequested(const corvane::ui::ConnectSettings& settings);
+    // The user ended the session.
+    void disconnectRequested();
+
+private:
+    QWidget* m_window;
+    std::function<QString()> m_iniPath;
+    std::function<QString()> m_lastDir;
+    QPushButton* m_button;
+    QAction* m_action;
+    ConnectChooser m_chooser;
+    LiveQuestion m_question;
+    bool m_connected = false;
+};
+
+} // namespace corvane::ui
