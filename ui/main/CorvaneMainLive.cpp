@@ -192,7 +192,7 @@ void TfrmCorvaneMain::LiveScreen::start(const ConnectSettings& settings)
     port.stopBits = settings.stopBits;
     port.flowControl = settings.flowControl;
     m_session->setQuietTime(settings.quietMs);
-    if (!m_session->start(port, settings.logFolder, w.FReaderState)) {
+    if (!m_session->start(port, settings.logFolder, w.readerState())) {
         const corvane::live::SerialSession::StartFailure& failure = m_session->failure();
         if (failure.logFolder)
             throw UserFacingError(failure.message.toStdString() +
@@ -259,7 +259,7 @@ void TfrmCorvaneMain::LiveScreen::tableChanged(const corvane::LiveUpdate& update
         m_previousTicks = ticks;
     w.ReadOpticalOffset(result);
     w.FScrollLines = result.scrollLines;
-    w.dtmData.takeLoad(result); // ticks the first slot, which recomputes
+    w.dtmData.takeLoad(result.outcome, std::move(result.rows)); // ticks the first slot
     if (result.outcome == corvane::LoadOutcome::Failed)
         w.ClearResults(); // no number beside rows that could not all be read
     else if (!newTable)
@@ -305,7 +305,7 @@ void TfrmCorvaneMain::LiveScreen::ended(corvane::live::SerialSession::End reason
     const bool atEnd = w.mmoOrig->showsEnd();
     w.FRecorder->saveAction()->setEnabled(true);
     try {
-        const CaptureWatch::Stamp asRead = CaptureWatch::stampOf(logPath);
+        const std::optional<FileStamp> asRead = CaptureWatch::stampOf(logPath);
         auto lines = std::make_shared<const corvane::CaptureText>(
             corvane::CaptureText::fromFile(nativePath(logPath)));
         w.FCaptureFile = logPath;
