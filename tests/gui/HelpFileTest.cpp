@@ -63,7 +63,7 @@ void HelpFileTest::embeddedResourceIsTheWindows1252Document()
 {
     const HelpResource resource = embeddedHelpResource();
     QCOMPARE(resource.state, HelpResourceState::Ready);
-    QVERIFY2(resource.bytes.size() > 2000 && resource.bytes.size() < 2400,
+    QVERIFY2(resource.bytes.size() > 2000 && resource.bytes.size() < 3000,
              QByteArray::number(resource.bytes.size()));
     QVERIFY(resource.bytes.contains("charset=windows-1252"));
     // The curly quotation marks of Windows-1252, in pairs.

@@ -223,7 +223,8 @@ void RecordTest::inTheContextMenu()
     QStringList texts;
     for (const QAction* action : menu->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    QCOMPARE(texts, QStringList({"&Help", "-", "&About", "-", "Save Record..."}));
+    QCOMPARE(texts,
+             QStringList({"&Help", "-", "&About", "-", "Save Record...", "-", "Co&nnect..."}));
     QCOMPARE(saveAction(w)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
 }
 

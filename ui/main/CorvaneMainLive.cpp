@@ -282,9 +282,11 @@ void TfrmCorvaneMain::LiveScreen::ended(corvane::live::SerialSession::End reason
     w.FLive->setConnected(false);
     m_sendEtxAction->setVisible(false);
     m_sendEscAction->setVisible(false);
+    // The strip's buttons belong to the session; the next capture's notes come without them.
     m_toEnd->hide();
     m_sendEtx->hide();
     m_sendEsc->hide();
+    m_sameTicks->hide();
 
     QStringList notes;
     if (reason != corvane::live::SerialSession::End::Disconnected && !message.isEmpty())
@@ -496,8 +498,8 @@ void TfrmCorvaneMain::CreateLiveLink()
 {
     FLive = new LiveLink(
         this, pnlBottom, [this] { return FIniPath; }, [this] { return FLastDir; });
-    mnuHelpAbout->insertAction(mniHelp, FLive->action());
-    mnuHelpAbout->insertSeparator(mniHelp);
+    mnuHelpAbout->addSeparator();
+    mnuHelpAbout->addAction(FLive->action());
     mmoOrig->addContextActions({FLive->action()});
     FLiveScreen = new LiveScreen(*this);
     connect(FLive, &LiveLink::connectRequested, this, [this](const ConnectSettings& settings) {
