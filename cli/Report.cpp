@@ -261,6 +261,10 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
     } catch (const CaptureBeingWritten& e) {
         return beingWritten(e, err);
     }
+    // What is printed from here on is the report's own (rows, results, digest): the capture's
+    // read lease and mapping go now, so a program that opens the capture for writing waits
+    // only as long as the reading took, not until whoever reads the output has read it all.
+    text = SparseCaptureText();
     if (result.outcome == LoadOutcome::Failed) {
         err << errorBoxText(result.error->message()) << '\n';
         return CaptureFailed;

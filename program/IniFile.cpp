@@ -1,11 +1,11 @@
 #include "IniFile.h"
 
+#include "DurableWrite.h"
 #include "UserFacingError.h"
 #include "WriteOver.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 // Plain 8-bit storage: the file keeps the bytes it is given, as a Windows profile file does.
 // Header-only use; Debian's header keeps its templates behind SI_IMPLEMENTATION.
@@ -16,6 +16,18 @@
 #include <string>
 
 namespace corvane {
+
+namespace {
+
+constexpr char writeFailed[] = "Failed to write value to INI file";
+
+// The message with the system's reason, such as "No space left on device".
+std::string writeFailedBecause(const QString& reason)
+{
+    return std::string(writeFailed) + ": " + reason.toStdString();
+}
+
+} // namespace
 
 struct IniFile::Data
 {
@@ -62,24 +74,28 @@ void IniFile::writeString(const char* section, const char* key, const QString& v
 {
     const QByteArray bytes = value.toLocal8Bit();
     if (m_data->ini.SetValue(section, key, bytes.constData()) < 0)
-        throw UserFacingError("Failed to write value to INI file");
+        throw UserFacingError(writeFailed);
 }
 
 void IniFile::save()
 {
     std::string text;
     if (m_data->ini.Save(text) < 0)
-        throw UserFacingError("Failed to write value to INI file");
+        throw UserFacingError(writeFailed);
     const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
-    QSaveFile file(m_path);
+    DurableSaveFile file(m_path);
     if (file.open(QIODevice::WriteOnly)) {
-        if (file.write(bytes) != bytes.size() || !file.commit())
-            throw UserFacingError("Failed to write value to INI file");
+        file.write(bytes);
+        if (const QString reason = file.commitWhole(); !reason.isEmpty())
+            throw UserFacingError(writeFailedBecause(reason));
         return;
     }
-    // No new file can be made in the folder (read-only), but the file itself may be writable.
-    if (!QFileInfo(m_path).isFile() || !writeOver(m_path, bytes))
-        throw UserFacingError("Failed to write value to INI file");
+    // No new file can be made in the folder (read-only, or out of file entries), but the file
+    // itself may be writable.
+    if (!QFileInfo(m_path).isFile())
+        throw UserFacingError(writeFailed);
+    if (const QString reason = writeOver(m_path, bytes); !reason.isEmpty())
+        throw UserFacingError(writeFailedBecause(reason));
 }
 
 } // namespace corvane

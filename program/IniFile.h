@@ -27,10 +27,11 @@ public:
     void writeInteger(const char* section, const char* key, int value);
     void writeString(const char* section, const char* key, const QString& value);
 
-    // Writes the whole file through a temporary file beside it, so a crash never leaves half a
-    // file; writes over the old contents in place when the folder is read-only but the file is
-    // writable (see writeOver). Throws
-    // UserFacingError("Failed to write value to INI file") when it cannot be written.
+    // Writes the whole file through a temporary file beside it, so a crash or a full disk never
+    // leaves half a file; writes over the old contents in place when the folder is read-only
+    // but the file is writable (see writeOver). Throws
+    // UserFacingError("Failed to write value to INI file") when it cannot be written, followed
+    // by ": " and the system's reason when the writing itself failed; the old file then stays.
     void save();
 
 private:

@@ -18,6 +18,8 @@ private slots:
     void mappingHeaderIsSecondLine_data();
     void mappingHeaderIsSecondLine();
     void noDataReportRefitsScrollBars();
+    void cursorStartsAtTheHeader_data();
+    void cursorStartsAtTheHeader();
 };
 
 namespace {
@@ -123,6 +125,45 @@ void CaptureScrollTest::noDataReportRefitsScrollBars()
     showPage(w, tabInput(w));
     QVERIFY(!view->verticalScrollBar()->isVisibleTo(view));
     QCOMPARE(view->topLine(), qint64(0));
+}
+
+void CaptureScrollTest::cursorStartsAtTheHeader_data()
+{
+    // A key pressed in the view right after Open Log, and the cursor's line after it: the keys
+    // go on from the mapping header (line 40), never from the top of the capture.
+    QTest::addColumn<int>("key");
+    QTest::addColumn<qint64>("line");
+    QTest::newRow("Down") << int(Qt::Key_Down) << qint64(41);
+    QTest::newRow("Up") << int(Qt::Key_Up) << qint64(39);
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << qint64(-1); // a page below
+}
+
+void CaptureScrollTest::cursorStartsAtTheHeader()
+{
+    QFETCH(int, key);
+    QFETCH(qint64, line);
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    showWindow(w);
+    if (QTest::currentTestFailed())
+        return;
+    CaptureView* view = mmoOrig(w);
+    h.openLog(WindowHarness::fixture("header_at_index_40.log"));
+    QCOMPARE(view->cursorPosition(), (CapturePos{40, 0}));
+    QVERIFY(!view->hasSelection());
+    QCOMPARE(view->topLine(), qint64(39));
+
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    QTest::keyClick(view, Qt::Key(key));
+    if (line >= 0) {
+        QCOMPARE(view->cursorPosition().line, line);
+        QCOMPARE(view->topLine(), qint64(39)); // still in sight: nothing scrolls
+    } else {
+        QVERIFY(view->cursorPosition().line > 41);
+        QVERIFY(view->topLine() > 39);
+    }
+    QVERIFY(!view->hasSelection());
 }
 
 QTEST_MAIN(CaptureScrollTest)

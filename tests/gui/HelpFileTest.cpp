@@ -51,6 +51,8 @@ private slots:
     void firstStartWritesResourceAndLineBreak();
     void deletedFileIsWrittenAgain();
     void existingFileIsNeverOverwritten();
+    void fileOfEarlierVersionIsReplaced_data();
+    void fileOfEarlierVersionIsReplaced();
     void resourceProblemsShowTheirMessage_data();
     void resourceProblemsShowTheirMessage();
     void uncreatableFileRaisesError_data();
@@ -124,6 +126,53 @@ void HelpFileTest::existingFileIsNeverOverwritten()
     QCOMPARE(readAll(path), edited);
     QVERIFY(messages.shown.isEmpty());
     QVERIFY(!looked);
+}
+
+void HelpFileTest::fileOfEarlierVersionIsReplaced_data()
+{
+    // What lies next to the program, and whether the current document takes its place. The
+    // earlier files say a tick counts only once its cell is left.
+    QTest::addColumn<QByteArray>("existing");
+    QTest::addColumn<bool>("replaced");
+    const QByteArray first =
+        readAll(QStringLiteral(CORVANE_GUI_FIXTURES "/help-written-first.htm"));
+    const QByteArray second =
+        readAll(QStringLiteral(CORVANE_GUI_FIXTURES "/help-written-second.htm"));
+    QVERIFY(first.contains("click outside the box") && second.contains("click outside the box"));
+    QTest::newRow("as the first version wrote it") << first << true;
+    QTest::newRow("as the next version wrote it") << second << true;
+    QByteArray edited = second;
+    edited.replace("click outside the box", "click outside the cell");
+    QTest::newRow("edited by the user") << edited << false;
+    QTest::newRow("without its last line break") << second.chopped(2) << false;
+    QTest::newRow("the user's own notes") << QByteArrayLiteral("<p>My notes</p>\r\n") << false;
+}
+
+void HelpFileTest::fileOfEarlierVersionIsReplaced()
+{
+    QFETCH(QByteArray, existing);
+    QFETCH(bool, replaced);
+    QTemporaryDir dir;
+    const QString path = helpFilePath(dir.path());
+    writeFile(path, existing);
+    Messages messages;
+    ensureHelpFile(path, embeddedHelpResource, messages.sink());
+    const QByteArray current = embeddedHelpResource().bytes + "\r\n";
+    QCOMPARE(readAll(path), replaced ? current : existing);
+    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(current.contains("counts at once"));
+    QVERIFY(!current.contains("click outside the box"));
+
+    // An earlier file stays when the embedded document cannot be used, and nothing is said.
+    writeFile(path, existing);
+    ensureHelpFile(
+        path,
+        [] {
+            return HelpResource{HelpResourceState::Missing, {}};
+        },
+        messages.sink());
+    QCOMPARE(readAll(path), existing);
+    QVERIFY(messages.shown.isEmpty());
 }
 
 void HelpFileTest::resourceProblemsShowTheirMessage_data()

@@ -164,9 +164,8 @@ void HelpViewTest::documentWording_data()
     QTest::newRow("output") << QStringLiteral(
         "Selecting the \u201cOutput\u201d page will show a spreadsheet-like layout of data "
         "from the file. You may select which slots to use in determining the calculations "
-        "by clicking in the selection box at the far left of each line. Note that you must "
-        "click outside the box after making the selection before the selection is "
-        "recognized.");
+        "by clicking in the selection box at the far left of each line. A click in the box "
+        "(or the space bar on it) counts at once, and the results follow immediately.");
 }
 
 void HelpViewTest::documentWording()

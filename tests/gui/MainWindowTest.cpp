@@ -72,6 +72,7 @@ private slots:
     void loadNotesAboveThePages_data();
     void loadNotesAboveThePages();
     void loadNotesStayUntilTheNextLoad();
+    void noDataNoteShowsOnEveryPage();
     void noMappingDataShowsReport_data();
     void noMappingDataShowsReport();
     void readerFailureEmptiesResults_data();
@@ -214,9 +215,16 @@ void MainWindowTest::loadNotesAboveThePages_data()
     QTest::newRow("gone with the next complete capture")
         << QStringList{"bad_row.log", "no_optical.log", "header_without_rows.log", "basic.log"}
         << QStringList();
-    // The red report says it all.
+    // The results panel's zeros are no value, on whatever page the engineer reads them.
+    const QString noData =
+        QStringLiteral("No cassette mapping data in this capture: no new value.");
     QTest::newRow("no mapping data")
-        << QStringList{"no_optical.log", "no_data.log"} << QStringList();
+        << QStringList{"no_optical.log", "no_data.log"} << QStringList{noData};
+    QTest::newRow("header on the first line")
+        << QStringList{"header_first_line.log"} << QStringList{noData};
+    QTest::newRow("empty capture") << QStringList{"basic.log", "empty.log"} << QStringList{noData};
+    QTest::newRow("no mapping data, then a complete capture")
+        << QStringList{"no_data.log", "basic.log"} << QStringList();
 }
 
 void MainWindowTest::loadNotesAboveThePages()
@@ -273,6 +281,33 @@ void MainWindowTest::loadNotesStayUntilTheNextLoad()
     QCOMPARE(area->messages(), notes);
     h.openLog(WindowHarness::fixture("two_tables.log"));
     QCOMPARE(area->messages(), QStringList());
+}
+
+void MainWindowTest::noDataNoteShowsOnEveryPage()
+{
+    // Open Log keeps the page: an engineer on the Output page sees the zeros, and the strip
+    // says why, whichever page is shown, until the next capture loads.
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    QVERIFY(h.showAt(QSize(700, 500)));
+    h.openLog(WindowHarness::fixture("basic.log"));
+    pgeMain(w)->setCurrentWidget(tabOutput(w));
+    h.openLog(WindowHarness::fixture("no_data.log"));
+    QCOMPARE(pgeMain(w)->currentWidget(), tabOutput(w));
+    QCOMPARE(lblThru(w)->text(), QStringLiteral("0"));
+    auto* area = part<MessageArea>(w, "pnlMessage");
+    auto* label = part<QLabel>(*area, "lblMessage");
+    for (int page = 0; page < pgeMain(w)->count(); ++page) {
+        pgeMain(w)->setCurrentIndex((pgeMain(w)->indexOf(tabOutput(w)) + page) %
+                                    pgeMain(w)->count());
+        QVERIFY(area->isVisible());
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(),
+                 QStringLiteral("No cassette mapping data in this capture: no new value."));
+    }
+    h.openLog(WindowHarness::fixture("basic.log"));
+    QVERIFY(!area->isVisible());
+    QVERIFY(h.errors.isEmpty());
 }
 
 void MainWindowTest::noMappingDataShowsReport_data()

@@ -1,6 +1,7 @@
 // "Save Record...": when it can be used, what the PDF and text records hold (the values the
 // window shows, the capture's SHA-256, where the optical offset came from), the save dialog's
 // start, and that a failed write leaves nothing and the capture is never written.
+#include "RecordKeys.h"
 #include "WindowHarness.h"
 
 #include "CaptureHasher.h"
@@ -138,25 +139,6 @@ void tick(TfrmCorvaneMain& w, int row)
 {
     auto* model = w.findChild<ResultsGrid*>(QStringLiteral("grdResults"))->model();
     QVERIFY(model->setData(model->index(row, SlotTableModel::Select), true));
-}
-
-// Ctrl+S on the window, the dialog answered with `target`.
-void saveWithKeys(WindowHarness& h, const RecordTarget& target, QString* suggested = nullptr)
-{
-    h.window->setRecordChooser([=](QWidget*, const QString& start) {
-        if (suggested)
-            *suggested = start;
-        return target;
-    });
-    // A shortcut reaches only the active window.
-    TfrmCorvaneMain& w = *h.window;
-    if (!w.isVisible()) {
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-    }
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
 }
 
 // Saves a text record to `path` with Ctrl+S and reads it back.

@@ -1,5 +1,5 @@
 // The results grid: its model over the slot table, its look, ticking slots with keys and
-// mouse (the tick reaches the table when the user leaves the cell), the current row staying
+// mouse (each tick reaches the table and the results at once), the current row staying
 // where the user put it, and copying rows.
 #include "WindowHarness.h"
 
@@ -10,11 +10,15 @@
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 using namespace corvane::ui;
 
@@ -63,10 +67,15 @@ private slots:
     void headingRowHoldsItsLines();
     void gridFitsItsPageWithoutSideScrolling_data();
     void gridFitsItsPageWithoutSideScrolling();
-    void tickReachesTableWhenCellIsLeft();
+    void spaceTicksAtOnce();
     void currentRowStaysOnRecomputation();
-    void clickTicksAndLeavingCommits();
-    void focusLeavingGridCommits();
+    void clickTicksAtOnce();
+    void untickShowsInTheResultsAtOnce();
+    void firstClickOnCurrentRowToggles_data();
+    void firstClickOnCurrentRowToggles();
+    void leavingTheGridKeepsTheTick();
+    void tabLeavesTheGrid_data();
+    void tabLeavesTheGrid();
     void copyGivesRowsWithHeadings();
 };
 
@@ -344,36 +353,45 @@ void ResultsGridTest::gridFitsItsPageWithoutSideScrolling()
     QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
 }
 
-void ResultsGridTest::tickReachesTableWhenCellIsLeft()
+void ResultsGridTest::spaceTicksAtOnce()
 {
     WindowHarness h;
     showOutputPage(h);
     TfrmCorvaneMain& w = *h.window;
     QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("2")); // slot 1 alone
+    // Each change of a tick reaches the table once: one post, one recomputation.
+    QSignalSpy posts(dtsData(w), &QAbstractItemModel::dataChanged);
 
     QTest::keyClick(grdResults(w), Qt::Key_Down);
     QCOMPARE(grdResults(w)->currentIndex().row(), 1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    // Ticked in the cell, not yet in the table.
-    QVERIFY(!isSelected(w, 1));
-    QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("2"));
-
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    // The tick counts while the cell is still current: slots 1 and 2, (2 + -2) / 2.
     QVERIFY(isSelected(w, 1));
-    // Slots 1 and 2: (2 + -2) / 2.
+    QCOMPARE(posts.count(), 1);
     QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("0"));
     QCOMPARE(lblThru(w)->text(), QStringLiteral("250"));
     QCOMPARE(lblThruHex(w)->text(), QStringLiteral("0x00FA"));
+    QCOMPARE(grdResults(w)->currentIndex().row(), 1);
 
-    // Untick slot 1 again: back up and space.
+    // Leaving the cell posts nothing more.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(posts.count(), 1);
+    QVERIFY(isSelected(w, 1));
+
+    // Untick slot 1 again: back up and space, twice to tick and untick it in the cell.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QCOMPARE(grdResults(w)->currentIndex().row(), 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QVERIFY(!isSelected(w, 0));
     QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("-2"));
     QCOMPARE(lblAvgDeltaHex(w)->text(), QStringLiteral("0xFFFE"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(isSelected(w, 0));
+    QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("0"));
+    QCOMPARE(posts.count(), 3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(posts.count(), 3);
     QVERIFY(h.errors.isEmpty());
 }
 
@@ -405,57 +423,204 @@ void ResultsGridTest::currentRowStaysOnRecomputation()
     QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("1")); // (2 - 2 + 5) / 3
 }
 
-void ResultsGridTest::clickTicksAndLeavingCommits()
+void ResultsGridTest::clickTicksAtOnce()
 {
     WindowHarness h;
     showOutputPage(h);
     TfrmCorvaneMain& w = *h.window;
     ResultsGrid* grid = grdResults(w);
+    QSignalSpy posts(dtsData(w), &QAbstractItemModel::dataChanged);
 
-    // One click on slot 3's box ticks it in the cell.
+    // One click on slot 3's box ticks it, in the cell and in the table at once.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       cellCentre(grid, 2, SlotTableModel::Select));
     QCOMPARE(grid->currentIndex(), dtsData(w)->index(2, SlotTableModel::Select));
-    QVERIFY(!isSelected(w, 2));
     auto* editor =
         qobject_cast<corvane::ui::SelectEditor*>(grid->indexWidget(grid->currentIndex()));
     QVERIFY(editor);
     QVERIFY(editor->isChecked());
+    QVERIFY(isSelected(w, 2));
+    QCOMPARE(posts.count(), 1);
+    QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("3")); // (2 + 5) / 2
 
-    // A second click on the open box unticks it, a third ticks it again.
+    // A second click on the open box unticks it, a third ticks it again; each counts.
     QTest::mouseClick(editor, Qt::LeftButton);
     QVERIFY(!editor->isChecked());
+    QVERIFY(!isSelected(w, 2));
+    QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("2"));
     QTest::mouseClick(editor, Qt::LeftButton);
-    QVERIFY(editor->isChecked());
+    QVERIFY(isSelected(w, 2));
+    QCOMPARE(posts.count(), 3);
 
-    // Clicking another cell leaves it: the tick reaches the table and the results follow.
+    // Clicking another cell leaves it without posting again.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       cellCentre(grid, 5, SlotTableModel::Meas));
+    QCOMPARE(posts.count(), 3);
     QVERIFY(isSelected(w, 2));
-    QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("3")); // (2 + 5) / 2
+    QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("3"));
     QCOMPARE(grid->currentIndex().row(), 5);
 }
 
-void ResultsGridTest::focusLeavingGridCommits()
+void ResultsGridTest::untickShowsInTheResultsAtOnce()
 {
+    // Slots 1, 3 and 4 ticked, then slot 1's box clicked empty: the panel at that moment
+    // reads the value of slots 3 and 4, which the boxes show.
     WindowHarness h;
     showOutputPage(h);
     TfrmCorvaneMain& w = *h.window;
-    QTest::keyClick(grdResults(w), Qt::Key_Down);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QVERIFY(!isSelected(w, 1));
-    btnOpen(w)->setFocus();
-    QTRY_VERIFY(isSelected(w, 1));
-    QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("0"));
+    ResultsGrid* grid = grdResults(w);
+    for (const int row : {2, 3})
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          cellCentre(grid, row, SlotTableModel::Select));
+    QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("2")); // (2 + 5 + 1) / 3
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      cellCentre(grid, 0, SlotTableModel::Select));
+    QCOMPARE(grid->currentIndex().row(), 0);
+    QVERIFY(!isSelected(w, 0));
+    QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("3")); // (5 + 1) / 2
+    QCOMPARE(lblThru(w)->text(), QStringLiteral("253"));
+}
 
-    // Going to the Input page leaves the cell too.
-    grdResults(w)->setFocus();
+void ResultsGridTest::firstClickOnCurrentRowToggles_data()
+{
+    // What came just before the click on the current row's box, which row that is, and the
+    // Average Delta once the click has toggled it.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("average");
+    QTest::newRow("loading on the Input page") << "load" << 0 << "0";
+    QTest::newRow("returning to the Output page") << "return" << 2 << "2";
+    QTest::newRow("closing the Save dialog") << "save dialog" << 0 << "0";
+}
+
+void ResultsGridTest::firstClickOnCurrentRowToggles()
+{
+    QFETCH(QString, before);
+    QFETCH(int, row);
+    QFETCH(QString, average);
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    QVERIFY(h.showAt(QSize(700, 500)));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    h.openLog(WindowHarness::fixture("full_cassette.log"));
+    ResultsGrid* grid = grdResults(w);
+    QTabBar* tabs = pgeMain(w)->tabBar();
+    const auto clickTab = [&](QWidget* page) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {},
+                          tabs->tabRect(pgeMain(w)->indexOf(page)).center());
+        QCOMPARE(pgeMain(w)->currentWidget(), page);
+        QCoreApplication::processEvents(); // as between a user's clicks
+    };
+    const auto clickBox = [&](int boxRow) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          cellCentre(grid, boxRow, SlotTableModel::Select));
+    };
+    clickTab(tabOutput(w));
+    if (before == QLatin1String("return")) {
+        clickBox(row); // ticks slot 3, which becomes the current row
+        QVERIFY(isSelected(w, row));
+        clickTab(tabInput(w));
+        clickTab(tabOutput(w));
+    } else if (before == QLatin1String("save dialog")) {
+        // A real modal dialog takes the focus from the window; the window system gives the
+        // window its turn back when the dialog closes.
+        w.setRecordChooser([](QWidget* parent, const QString&) {
+            QDialog dialog(parent);
+            QTimer::singleShot(0, &dialog, &QDialog::reject);
+            dialog.exec();
+            return RecordTarget{};
+        });
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+    QCOMPARE(grid->currentIndex(), dtsData(w)->index(row, SlotTableModel::Select));
+    const bool wasSelected = isSelected(w, row);
+
+    clickBox(row);
+    QCOMPARE(isSelected(w, row), !wasSelected);
+    QCOMPARE(lblAvgDelta(w)->text(), average);
+    // The box shows it too, and the next click toggles it back.
+    auto* editor = qobject_cast<SelectEditor*>(grid->indexWidget(grid->currentIndex()));
+    QVERIFY(!editor || editor->isChecked() == !wasSelected);
+    clickBox(row);
+    QCOMPARE(isSelected(w, row), wasSelected);
+    QVERIFY(h.errors.isEmpty());
+}
+
+void ResultsGridTest::leavingTheGridKeepsTheTick()
+{
+    // The tick counted when it was made; focus or page leaving the grid posts nothing more.
+    WindowHarness h;
+    showOutputPage(h);
+    TfrmCorvaneMain& w = *h.window;
+    QSignalSpy posts(dtsData(w), &QAbstractItemModel::dataChanged);
     QTest::keyClick(grdResults(w), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QVERIFY(!isSelected(w, 2));
-    pgeMain(w)->setCurrentWidget(tabInput(w));
-    QTRY_VERIFY(isSelected(w, 2));
+    QVERIFY(isSelected(w, 1));
+    btnOpen(w)->setFocus();
+    QTRY_VERIFY(btnOpen(w)->hasFocus());
+    QVERIFY(isSelected(w, 1));
+    QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("0"));
+    QCOMPARE(posts.count(), 1);
+
+    grdResults(w)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(isSelected(w, 2));
     QCOMPARE(lblAvgDelta(w)->text(), QStringLiteral("1"));
+    pgeMain(w)->setCurrentWidget(tabInput(w));
+    QVERIFY(isSelected(w, 2));
+    QCOMPARE(posts.count(), 2);
+}
+
+void ResultsGridTest::tabLeavesTheGrid_data()
+{
+    // Where the grid's current cell is, and the key.
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    const int shift = Qt::ShiftModifier;
+    QTest::newRow("Tab from an open box") << int(SlotTableModel::Select) << int(Qt::Key_Tab) << 0;
+    QTest::newRow("Shift+Tab from an open box")
+        << int(SlotTableModel::Select) << int(Qt::Key_Backtab) << shift;
+    QTest::newRow("Tab from a number cell") << int(SlotTableModel::Meas) << int(Qt::Key_Tab) << 0;
+    QTest::newRow("Shift+Tab from a number cell")
+        << int(SlotTableModel::Meas) << int(Qt::Key_Backtab) << shift;
+}
+
+void ResultsGridTest::tabLeavesTheGrid()
+{
+    QFETCH(int, column);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    WindowHarness h;
+    showOutputPage(h);
+    TfrmCorvaneMain& w = *h.window;
+    ResultsGrid* grid = grdResults(w);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    for (int c = 0; c < column; ++c)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    const QModelIndex current = dtsData(w)->index(1, column);
+    QCOMPARE(grid->currentIndex(), current);
+    QCOMPARE(grid->indexWidget(current) != nullptr, column == SlotTableModel::Select);
+    QSignalSpy posts(dtsData(w), &QAbstractItemModel::dataChanged);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QVERIFY2(focused != grid && !grid->isAncestorOf(focused),
+             qPrintable(focused->objectName() + u' ' + focused->metaObject()->className()));
+    // The grid keeps its place and the ticks; the way back in leads to the same cell.
+    QCOMPARE(grid->currentIndex(), current);
+    QCOMPARE(posts.count(), 0);
+    QVERIFY(isSelected(w, 0));
+    QVERIFY(!isSelected(w, 1));
+    const Qt::Key back = key == Qt::Key_Tab ? Qt::Key_Backtab : Qt::Key_Tab;
+    QTest::keyClick(focused, back, key == Qt::Key_Tab ? Qt::ShiftModifier : Qt::NoModifier);
+    QTRY_VERIFY(grid->hasFocus());
+    QCOMPARE(grid->currentIndex(), current);
 }
 
 void ResultsGridTest::copyGivesRowsWithHeadings()

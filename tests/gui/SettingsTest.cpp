@@ -243,11 +243,11 @@ void SettingsTest::writeOverNeverTruncatesFirst()
     // What a process killed between the two steps leaves: the new text, then the rest of
     // the old one; never an empty file.
     QByteArray seen;
-    QVERIFY(corvane::writeOver(h.iniPath(), text, [&] { seen = h.readIni(); }));
+    QCOMPARE(corvane::writeOver(h.iniPath(), text, [&] { seen = h.readIni(); }), QString());
     QCOMPARE(seen, betweenWriteAndCut);
     QCOMPARE(h.readIni(), text);
     // It only writes over a file that is there.
-    QVERIFY(!corvane::writeOver(h.folder.filePath(QStringLiteral("missing.ini")), text));
+    QVERIFY(!corvane::writeOver(h.folder.filePath(QStringLiteral("missing.ini")), text).isEmpty());
     QVERIFY(!QFile::exists(h.folder.filePath(QStringLiteral("missing.ini"))));
 }
 

@@ -66,6 +66,8 @@ public:
     CapturePos selectionEnd() const { return m_selection.end(); }
     bool hasSelection() const { return m_selection.hasSelection(); }
     void select(CapturePos anchor, CapturePos cursor);
+    // Puts the cursor at `pos` with nothing selected; the view does not scroll.
+    void setCursorPosition(CapturePos pos) { select(pos, pos); }
     void selectAll();
     // The selection as text: Windows-1252 characters, lines joined by "\n".
     QString selectedText() const;

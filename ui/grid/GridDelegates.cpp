@@ -64,6 +64,7 @@ void SelectEditor::setChecked(bool checked)
 void SelectEditor::toggle()
 {
     setChecked(!m_checked);
+    emit toggled();
 }
 
 void SelectEditor::paintEvent(QPaintEvent*)
@@ -114,6 +115,7 @@ QWidget* CheckCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
                                          const QModelIndex& index) const
 {
     auto* editor = new SelectEditor(parent);
+    connect(editor, &SelectEditor::toggled, this, &CheckCellDelegate::commitToggledEditor);
     m_editor = editor;
     m_editorIndex = index;
     return editor;
@@ -141,6 +143,13 @@ void CheckCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     runHandler(editor->window(), [&] { model->setData(index, checked, Qt::EditRole); });
 }
 
+void CheckCellDelegate::commitToggledEditor()
+{
+    // The view hands the editor to setModelData: one post, one recomputation.
+    if (auto* editor = qobject_cast<SelectEditor*>(sender()))
+        emit commitData(editor);
+}
+
 void CheckCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                              const QModelIndex&) const
 {
@@ -149,6 +158,17 @@ void CheckCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOption
 
 bool CheckCellDelegate::eventFilter(QObject* object, QEvent* event)
 {
+    // Tab and Shift+Tab leave the grid, as from any other control; the arrow keys move
+    // between the cells. (Left to the base filter, Tab would close the editor and open the
+    // next cell's, round and round the grid.)
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (auto* editor = qobject_cast<QWidget*>(object); editor && passFocusOn(editor, *key))
+                return true;
+        }
+    }
     // The view hides an editor it closes or drops (a model reset) while this filter is still
     // installed; that loss of focus is no user leaving the cell. Switching pages hides the
     // page, not the editor, and still commits.
@@ -159,15 +179,39 @@ bool CheckCellDelegate::eventFilter(QObject* object, QEvent* event)
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
-bool CheckCellDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
+bool CheckCellDelegate::passFocusOn(QWidget* editor, const QKeyEvent& key)
+{
+    QWidget* viewport = editor->parentWidget();
+    auto* view = qobject_cast<QAbstractItemView*>(viewport ? viewport->parentWidget() : nullptr);
+    if (!view)
+        return false;
+    // The view takes the focus first, which closes the editor (its tick counted when it was
+    // made); the same key then moves the focus on from the view's place in the window's
+    // focus chain, where the editor, created last, has none.
+    view->setFocus(Qt::OtherFocusReason);
+    QKeyEvent again(QEvent::KeyPress, key.key(), key.modifiers());
+    QCoreApplication::sendEvent(view, &again);
+    return true;
+}
+
+bool CheckCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                     const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    if (event->type() != QEvent::MouseButtonRelease || !m_editor || m_editorIndex != index)
+    if (event->type() != QEvent::MouseButtonRelease)
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
         return false;
-    m_editor->toggle();
+    if (m_editor && m_editorIndex == index) {
+        m_editor->toggle(); // which commits it
+        return true;
+    }
+    // The current cell's box with no editor open (the grid lost the focus, which closed it,
+    // and a click on the current cell opens none): the click still ticks, straight into the
+    // table.
+    const bool checked = !index.data(Qt::EditRole).toBool();
+    runHandler(option.widget ? option.widget->window() : nullptr,
+               [&] { model->setData(index, checked, Qt::EditRole); });
     return true;
 }
 

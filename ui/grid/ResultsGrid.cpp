@@ -62,9 +62,11 @@ ResultsGrid::ResultsGrid(QWidget* parent)
     setItemDelegateForColumn(SlotTableModel::Delta, celWord);
     setItemDelegateForColumn(SlotTableModel::Hex, celHex);
 
-    // Moving onto a Select cell opens its check box; leaving the cell commits it.
+    // Moving onto a Select cell opens its check box, whose click or space bar ticks at once.
     setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::AnyKeyPressed);
+    // Tab leaves the grid for the next control; the arrow keys move between the cells.
+    setTabKeyNavigation(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setTextElideMode(Qt::ElideNone);

@@ -4,11 +4,15 @@
 #include "UiTexts.h"
 #include "UserFacingError.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QResource>
+#include <QSaveFile>
+
+#include <array>
 
 namespace corvane::ui {
 
@@ -20,6 +24,51 @@ namespace {
                                        .arg(QLatin1String(what), QDir::toNativeSeparators(path))
                                        .toUtf8()
                                        .toStdString());
+}
+
+// SHA-256 of the help files earlier versions of the program wrote, resource and line break
+// included. Such a file was never edited, so it may give way to the current document; any
+// other content is the user's and stays.
+constexpr std::array<const char*, 2> earlierHelpFiles = {
+    "53bfa8e716ab163aad7411534f05e589e48fd3457d82505b4768c48804689b29",
+    "6a10cc733401f8fb348e8803500212302c2c7b73b98aefdf9d704bbf0bb4ddd3",
+};
+
+// Far more than any help file written by the program; a larger file is not read at all.
+constexpr qint64 largestEarlierHelpFile = 64 * 1024;
+
+QByteArray helpFileContent(const QByteArray& resourceBytes)
+{
+    return resourceBytes + QByteArrayLiteral("\r\n");
+}
+
+bool writtenByEarlierVersion(const QString& path)
+{
+    QFile file(path);
+    if (file.size() > largestEarlierHelpFile || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray digest =
+        QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+    for (const char* earlier : earlierHelpFiles) {
+        if (digest == earlier)
+            return true;
+    }
+    return false;
+}
+
+// Puts the current document in place of an earlier version's, whole or not at all. A file
+// that cannot be replaced (a read-only folder) still is a help document: it is kept quietly,
+// as is the file when the embedded document cannot be used.
+void replaceEarlierHelpFile(const QString& path, const HelpResourceLookup& lookup)
+{
+    const HelpResource resource = lookup();
+    if (resource.state != HelpResourceState::Ready)
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(helpFileContent(resource.bytes));
+    file.commit();
 }
 
 } // namespace
@@ -67,8 +116,11 @@ void showPlainMessage(const QString& text)
 void ensureHelpFile(const QString& path, const HelpResourceLookup& lookup,
                     const PlainMessage& message)
 {
-    if (QFileInfo(path).isFile())
+    if (QFileInfo(path).isFile()) {
+        if (writtenByEarlierVersion(path))
+            replaceEarlierHelpFile(path, lookup);
         return;
+    }
 
     const HelpResource resource = lookup();
     if (resource.state != HelpResourceState::Ready) {
@@ -80,7 +132,7 @@ void ensureHelpFile(const QString& path, const HelpResourceLookup& lookup,
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         fail("Cannot create file", path);
-    const QByteArray content = resource.bytes + QByteArrayLiteral("\r\n");
+    const QByteArray content = helpFileContent(resource.bytes);
     const bool written = file.write(content) == content.size() && file.flush();
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {

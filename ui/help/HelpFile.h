@@ -8,7 +8,8 @@
 namespace corvane::ui {
 
 // Writing the help document file "Corvane.htm" next to the program from the embedded
-// resource, once: a file already there (perhaps edited by the user) is never overwritten.
+// resource, once: a file already there (perhaps edited by the user) is never overwritten,
+// unless it is byte for byte one that an earlier version of the program wrote.
 
 // What looking up the embedded help resource gave.
 enum class HelpResourceState
@@ -41,7 +42,8 @@ QString helpFilePath(const QString& programDir);
 // A plain message box without icon, captioned with the application title.
 void showPlainMessage(const QString& text);
 
-// Makes sure the help document file exists at `path`. An existing file is left alone. When
+// Makes sure the help document file exists at `path`. An existing file is left alone, except
+// one identical to a file an earlier version wrote, which is replaced by the current one. When
 // the resource cannot be used, `message` tells why and nothing is written. Otherwise the file
 // is created with the resource's bytes followed by CR LF. Throws corvane::UserFacingError
 // "Cannot create file <path>" when the file cannot be created, and "Cannot write file <path>"

@@ -340,6 +340,8 @@ void TfrmCorvaneMain::LoadMappingRows(corvane::LoadResult result)
         ShowNoDataReport();
     } else {
         ScrollToMapping();
+        // The keys of the view go on from the header, not from the top of the file.
+        mmoOrig->setCursorPosition({static_cast<long long>(header), 0});
     }
     FinishLoad(result);
 }
@@ -364,6 +366,11 @@ QStringList TfrmCorvaneMain::LoadNotes(const corvane::LoadResult& result) const
     // Each of these leaves a plausible "New Value"; the engineer should know how it came.
     const bool headerFound = result.headerLine != 0;
     QStringList notes;
+    // The zeros of the results panel are no value: said above every page, since Open Log
+    // leaves the page as it was and the red report shows only on the Input and Chart pages.
+    if (result.outcome == corvane::LoadOutcome::NoData ||
+        result.outcome == corvane::LoadOutcome::NoLines)
+        notes << QStringLiteral("No cassette mapping data in this capture: no new value.");
     if (result.outcome == corvane::LoadOutcome::Failed && headerFound) {
         // The rows above the failing one stay, one per line after the header.
         const std::size_t failedLine = result.headerLine + 2 + dtmData.tblData.recordCount();

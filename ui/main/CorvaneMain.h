@@ -137,6 +137,10 @@ private:
     void CreateOutputPage();
     void CreateResultsPanel();
     void CreateChartPage();
+    // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+Page Down/Up change the page; Ctrl+O is Open Log.
+    void CreateKeyboardShortcuts();
+    // The next (1) or previous (-1) page, round the end, with the focus in it.
+    void TurnPage(int step);
 
     void FormCreate();
     void FormDestroy();

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QStyle>
 #include <QTabWidget>
@@ -140,6 +141,8 @@ void TfrmCorvaneMain::CreateControls()
     connect(mniSaveRecord, &QAction::triggered, this,
             [this] { corvane::ui::runHandler(this, [this] { FRecorder->save(); }); });
 
+    CreateKeyboardShortcuts();
+
     connect(btnOpen, &QPushButton::clicked, this, &TfrmCorvaneMain::btnOpenClick);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(pgeMain, &QTabWidget::currentChanged, this, [this](int index) {
@@ -148,6 +151,41 @@ void TfrmCorvaneMain::CreateControls()
     });
     connect(mniHelp, &QAction::triggered, this, &TfrmCorvaneMain::mniHelpClick);
     connect(mniAbout, &QAction::triggered, this, &TfrmCorvaneMain::mniAboutClick);
+}
+
+void TfrmCorvaneMain::CreateKeyboardShortcuts()
+{
+    // Window-wide, so they work wherever the focus is: also in the grid, whose open tick box
+    // would otherwise take Ctrl+Tab as a move to the next cell.
+    const auto addShortcut = [this](const QList<QKeySequence>& keys, auto action) {
+        auto* shortcut = new QShortcut(this);
+        shortcut->setKeys(keys);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    addShortcut({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+                [this] { TurnPage(1); });
+    // Shift+Tab arrives as Backtab on most systems.
+    addShortcut({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                 QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+                [this] { TurnPage(-1); });
+    addShortcut({QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { btnOpenClick(); });
+}
+
+void TfrmCorvaneMain::TurnPage(int step)
+{
+    const int count = pgeMain->count();
+    pgeMain->setCurrentIndex((pgeMain->currentIndex() + step + count) % count);
+    // The keys go on into the page shown (the capture or help, the grid, the chart), not to a
+    // button of the window that happened to have the focus.
+    for (QWidget* child : pgeMain->currentWidget()->findChildren<QWidget*>()) {
+        if (child->isVisible() && child->isEnabled() && !child->focusProxy() &&
+            (child->focusPolicy() & Qt::TabFocus)) {
+            child->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void TfrmCorvaneMain::CreateInputPage()

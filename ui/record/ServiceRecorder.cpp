@@ -9,13 +9,13 @@
 #include "CaptureReader.h"
 #include "CaptureText.h"
 #include "Data.h"
+#include "DurableWrite.h"
 #include "OffsetCalculation.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
 #include <QWidget>
 
@@ -162,7 +162,7 @@ void ServiceRecorder::save()
     content.chart = m_chart->chartData();
 
     const QString shown = QDir::toNativeSeparators(target.path);
-    QSaveFile file(target.path);
+    corvane::DurableSaveFile file(target.path);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error(
             utf8(QStringLiteral("Cannot create file %1: %2").arg(shown, file.errorString())));
@@ -171,10 +171,11 @@ void ServiceRecorder::save()
     } else {
         file.write(recordTextLines(content).join(QLatin1Char('\n')).toUtf8() + '\n');
     }
-    // Only a record written whole replaces the file; a failed one leaves nothing behind.
-    if (!file.commit())
+    // Only a record written whole and synced to the disk replaces the file; a failed one
+    // leaves nothing behind and an earlier record as it was.
+    if (const QString reason = file.commitWhole(); !reason.isEmpty())
         throw std::runtime_error(
-            utf8(QStringLiteral("Cannot write file %1: %2").arg(shown, file.errorString())));
+            utf8(QStringLiteral("Cannot write file %1: %2").arg(shown, reason)));
 }
 
 } // namespace corvane::ui
