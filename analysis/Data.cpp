@@ -18,14 +18,13 @@ void TdtmData::updateResults() const
         m_updateResults();
 }
 
-void TdtmData::takeLoad(LoadResult& result)
+void TdtmData::takeLoad(LoadOutcome outcome, std::vector<SlotRecord> rows)
 {
-    if (result.outcome == LoadOutcome::NoLines)
+    if (outcome == LoadOutcome::NoLines)
         return;
     tblData.emptyTable();
-    tblData.appendRecords(std::move(result.rows));
-    result.rows.clear(); // moved from: empty by rule
-    if (result.outcome == LoadOutcome::Failed)
+    tblData.appendRecords(std::move(rows));
+    if (outcome == LoadOutcome::Failed)
         return; // no number may stand beside the rows of a capture that failed
     if (tblData.recordCount() > 0)
         tblData.setSelected(0, true); // the change handler recomputes with the first row alone

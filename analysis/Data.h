@@ -1,12 +1,12 @@
 #pragma once
 
+#include "CaptureReader.h"
 #include "SlotTable.h"
 
 #include <functional>
+#include <vector>
 
 namespace corvane {
-
-struct LoadResult;
 
 // The data module: owns the slot table and its event handlers.
 class TdtmData
@@ -27,8 +27,7 @@ public:
     // first row (which recomputes the results); one without rows and a capture without mapping
     // data recompute directly; a failed load keeps the rows read before the failure and
     // recomputes nothing; an empty capture changes nothing.
-    // The rows are taken, not copied: `result.rows` is left empty.
-    void takeLoad(LoadResult& result);
+    void takeLoad(LoadOutcome outcome, std::vector<SlotRecord> rows);
 
     void tblDataCalcFields(SlotRecord& record) const;
     void tblDataSelectChange() const;

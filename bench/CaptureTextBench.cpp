@@ -107,7 +107,7 @@ void BM_LoadMappingRows(benchmark::State& state)
     for (auto _ : state) {
         corvane::TdtmData data;
         corvane::LoadResult result = corvane::loadCapture(text, {});
-        data.takeLoad(result);
+        data.takeLoad(result.outcome, std::move(result.rows));
         benchmark::DoNotOptimize(data.tblData.recordCount());
     }
 }

@@ -1,5 +1,6 @@
 #include "CaptureFile.h"
 
+#include "FileDescriptor.h"
 #include "FileMapping.h"
 #include "FileStamp.h"
 #include "PathText.h"
@@ -52,24 +53,6 @@ struct FileCloser
 {
     throw CaptureBeingWritten(cannotOpenFileMessage(pathText(path)));
 }
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    void release() { m_fd = -1; } // someone else closes it now
-
-private:
-    int m_fd;
-};
 
 #endif
 

@@ -280,7 +280,7 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
         err << "warning: the mapping table has no rows; no slot is averaged\n";
 
     TdtmData data; // the report computes once, after the selection
-    data.takeLoad(result);
+    data.takeLoad(result.outcome, std::move(result.rows));
     try {
         if (selectGiven)
             applySelection(data.tblData, slots);

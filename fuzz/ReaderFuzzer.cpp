@@ -200,10 +200,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<OffsetResults> shown;
     module.setResultsUpdate(
         [&] { shown = calculateOffset(module.tblData.records(), result.opticalOffset); });
-    const std::vector<SlotRecord>& rowsRead = result.rows; // taken from a copy below
-    LoadResult taken = result;
-    module.takeLoad(taken);
-    require(taken.rows.empty(), "the table takes the rows");
+    const std::vector<SlotRecord>& rowsRead = result.rows; // the table takes a copy
+    module.takeLoad(result.outcome, result.rows);
     const TSlotTable& table = module.tblData;
 
     switch (result.outcome) {

@@ -36,7 +36,7 @@ struct Loader
     {
         last = loadCapture(text, state);
         state = last.state();
-        data.takeLoad(last);
+        data.takeLoad(last.outcome, last.rows);
         if (last.error)
             throw *last.error;
         return last.outcome;

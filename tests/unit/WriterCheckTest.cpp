@@ -1,5 +1,6 @@
 #include "WriterCheck.h"
 
+#include "FileDescriptor.h"
 #include "InjectedLeaseCall.h"
 #include "ScratchFile.h"
 #include "SecondProcess.h"
@@ -29,20 +30,13 @@ public:
           m_fd(::open(m_file.path().c_str(), O_RDONLY | O_CLOEXEC))
     {
     }
-    ~OpenCapture()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    OpenCapture(const OpenCapture&) = delete;
-    OpenCapture& operator=(const OpenCapture&) = delete;
 
-    int fd() const { return m_fd; }
+    int fd() const { return m_fd.get(); }
     std::string path() const { return m_file.path().string(); }
 
 private:
     ScratchFile m_file; // before the descriptor: closed first, then removed
-    int m_fd = -1;
+    corvane::FileDescriptor m_fd;
 };
 
 void skipWithoutLeases(int fd)

@@ -35,4 +35,13 @@ void BevelPanel::paintEvent(QPaintEvent*)
     }
 }
 
+QFrame* makePanelFrame(QWidget* parent, const char* name, QFrame::Shadow bevel)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setFrameStyle(QFrame::Panel | bevel);
+    panel->setLineWidth(1);
+    return panel;
+}
+
 } // namespace corvane::ui

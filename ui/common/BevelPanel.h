@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFrame>
 #include <QWidget>
 
 namespace corvane::ui {
@@ -36,5 +37,8 @@ private:
     Bevel m_inner = Bevel::None;
     int m_width = 1;
 };
+
+// A frame of one line, raised or sunken: the window's panels and the About box's bevel.
+QFrame* makePanelFrame(QWidget* parent, const char* name, QFrame::Shadow bevel);
 
 } // namespace corvane::ui

@@ -69,10 +69,7 @@ TfrmAbout::TfrmAbout(const QString& version, QWidget* parent) : QDialog(parent)
     const QString sansSerif = QStringLiteral("MS Sans Serif");
     const QString arial = QStringLiteral("Arial");
 
-    bvlBottom = new QFrame(this);
-    bvlBottom->setObjectName(QStringLiteral("bvlBottom"));
-    bvlBottom->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    bvlBottom->setLineWidth(1);
+    bvlBottom = makePanelFrame(this, "bvlBottom", QFrame::Sunken);
     bvlBottom->setGeometry(21, 147, 230, 83);
 
     lblCopyright = makeLabel(this, "lblCopyright", QString::fromUtf8(MakerInfo::copyright),

@@ -161,8 +161,6 @@ void TfrmCorvaneMain::SetVersion(const QString& version)
 void TfrmCorvaneMain::ReadSettings()
 {
     corvane::IniFile ini(FIniPath);
-    FIni = &ini;
-    const auto clearIni = qScopeGuard([this] { FIni = nullptr; });
     FPlacement.read(ini, settingsSection);
     FLastDir = ini.readString(settingsSection, "Dir", QStringLiteral("."));
 }
@@ -170,8 +168,6 @@ void TfrmCorvaneMain::ReadSettings()
 void TfrmCorvaneMain::WriteSettings()
 {
     corvane::IniFile ini(FIniPath);
-    FIni = &ini;
-    const auto clearIni = qScopeGuard([this] { FIni = nullptr; });
     FPlacement.write(ini, settingsSection);
     ini.writeString(settingsSection, "Dir", FLastDir);
     ini.save();
@@ -263,7 +259,7 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
         corvane::CaptureText::fromFile(filePath(path)));
     // The load runs first too, on the file's own pages where they are mapped: a capture that
     // changed meanwhile is refused as one being written, and leaves everything as it was.
-    corvane::LoadResult result = corvane::loadCapture(*lines, FReaderState);
+    corvane::LoadResult result = corvane::loadCapture(*lines, readerState());
     lines->confirmUnchanged();
 
     if (dtmData.tblData.recordCount() > 0)
@@ -328,7 +324,8 @@ void TfrmCorvaneMain::LoadMappingRows(corvane::LoadResult result)
     }
     const std::size_t header = FindMappingHeader(result);
     FScrollLines = result.scrollLines;
-    dtmData.takeLoad(result); // the table takes the rows; ticking the first recomputes
+    // The table takes the rows (from here on it counts them); ticking the first recomputes.
+    dtmData.takeLoad(result.outcome, std::move(result.rows));
     if (result.outcome == corvane::LoadOutcome::Failed) {
         // No number from an earlier file may stand beside the rows of this one.
         ClearResults();
@@ -393,8 +390,10 @@ QStringList TfrmCorvaneMain::LoadNotes(const corvane::LoadResult& result) const
 
 std::size_t TfrmCorvaneMain::FindMappingHeader(const corvane::LoadResult& result)
 {
-    ReadOpticalOffset(result); // in every case, as the reader does before looking for rows
-    return result.headerLine;
+    // The optical offset first, in every case: a capture without a mapping table still had
+    // its "Optical" line read (and a bad one failed the load before any header was looked for).
+    ReadOpticalOffset(result);
+    return result.headerLine; // 0: none, or a header on the first line
 }
 
 void TfrmCorvaneMain::ReadOpticalOffset(const corvane::LoadResult& result)

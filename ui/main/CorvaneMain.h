@@ -16,7 +16,6 @@
 
 namespace corvane {
 class CaptureText;
-class IniFile;
 class TdtmData;
 } // namespace corvane
 
@@ -27,6 +26,7 @@ class QMenu;
 class QPushButton;
 class QStackedLayout;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace corvane::ui {
 
@@ -134,6 +134,8 @@ private:
     // Building the window (CorvaneMainForm.cpp).
     void CreateControls();
     void CreateInputPage();
+    // Names a page whose right-click opens mnuHelpAbout; its layout, edge to edge.
+    QVBoxLayout* CreatePageLayout(QWidget* page, const char* name);
     void CreateOutputPage();
     void CreateResultsPanel();
     void CreateChartPage();
@@ -154,8 +156,13 @@ private:
     void OpenCaptureFile(const QString& path);
     // The capture reader's steps, applied to the one load result.
     void LoadMappingRows(corvane::LoadResult result);
+    // The index of the last mapping header, 0 when there is none; reads the optical offset
+    // first, in every case (ReadOpticalOffset).
     std::size_t FindMappingHeader(const corvane::LoadResult& result);
+    // Sets FOpticalOffset and, when the capture has an "Optical" line, lblOptOffset.
     void ReadOpticalOffset(const corvane::LoadResult& result);
+    // What the next load carries over: the optical offset and the scroll count.
+    corvane::ReaderState readerState() const { return {FOpticalOffset, FScrollLines}; }
     void ShowNoDataReport();
     void UpdateResults();
     void ClearResults();
@@ -182,13 +189,11 @@ private:
     QString FCaptureFile;
     QString FLastDir;
     QString FIniPath;
-    corvane::IniFile* FIni = nullptr; // set only during a settings pass
     QString FHelpPath;
     std::shared_ptr<const corvane::CaptureText> FCaptureLines;
-    // What the capture reader leaves behind from one load to the next.
-    corvane::ReaderState FReaderState;
-    std::int32_t& FOpticalOffset = FReaderState.opticalOffset; // optical offset to slot 1
-    std::int32_t& FScrollLines = FReaderState.scrollLines;     // mapping header index - 2
+    // What the capture reader leaves behind from one load to the next (readerState()).
+    std::int32_t FOpticalOffset = 0; // optical offset to slot 1
+    std::int32_t FScrollLines = 0;   // mapping header index - 2
     bool FHelpShown = true;
     // The capture whose "Optical" line gave FOpticalOffset; empty while it is the 0 of the
     // start or of a capture without a mapping table.

@@ -14,6 +14,7 @@
 #include "SlotTableModel.h"
 #include "UiTexts.h"
 
+#include "BevelPanel.h"
 #include "Data.h"
 #include "ErrorBox.h"
 
@@ -33,15 +34,6 @@ namespace corvane::ui {
 namespace {
 
 const QColor navy(0x00, 0x00, 0x80);
-
-QFrame* makePanel(QWidget* parent, const char* name, QFrame::Shadow bevel)
-{
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->setFrameStyle(QFrame::Panel | bevel);
-    panel->setLineWidth(1);
-    return panel;
-}
 
 QLabel* makePlacedLabel(QWidget* parent, const char* name, const QString& text,
                         const QRect& fixedRect, Qt::Alignment alignment = Qt::AlignLeft)
@@ -88,7 +80,7 @@ void TfrmCorvaneMain::CreateControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    pnlText = makePanel(this, "pnlText", QFrame::Raised);
+    pnlText = makePanelFrame(this, "pnlText", QFrame::Raised);
     pnlText->setFixedHeight(40);
     lblInstruct1 = makePlacedLabel(
         pnlText, "lblInstruct1",
@@ -113,7 +105,7 @@ void TfrmCorvaneMain::CreateControls()
     CreateChartPage();
     pgeMain->setCurrentWidget(tabInput);
 
-    pnlBottom = makePanel(this, "pnlBottom", QFrame::Raised);
+    pnlBottom = makePanelFrame(this, "pnlBottom", QFrame::Raised);
     pnlBottom->setFixedHeight(35);
     btnOpen = new QPushButton(QStringLiteral("&Open Log"), pnlBottom);
     btnOpen->setObjectName(QStringLiteral("btnOpen"));
@@ -209,16 +201,22 @@ void TfrmCorvaneMain::CreateInputPage()
     pgeMain->addTab(tabInput, QStringLiteral("Input"));
 }
 
+QVBoxLayout* TfrmCorvaneMain::CreatePageLayout(QWidget* page, const char* name)
+{
+    page->setObjectName(QString::fromLatin1(name));
+    page->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(page, &QWidget::customContextMenuRequested, this,
+            [this, page](const QPoint& pos) { mnuHelpAbout->popup(page->mapToGlobal(pos)); });
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
 void TfrmCorvaneMain::CreateOutputPage()
 {
     tabOutput = new QWidget;
-    tabOutput->setObjectName(QStringLiteral("tabOutput"));
-    tabOutput->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tabOutput, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { mnuHelpAbout->popup(tabOutput->mapToGlobal(pos)); });
-    auto* layout = new QVBoxLayout(tabOutput);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = CreatePageLayout(tabOutput, "tabOutput");
 
     dtsData = new SlotTableModel(dtmData.tblData, this);
     dtsData->setObjectName(QStringLiteral("dtsData"));
@@ -227,7 +225,7 @@ void TfrmCorvaneMain::CreateOutputPage()
     grdResults->setModel(dtsData);
     layout->addWidget(grdResults, 1);
 
-    pnlResults = makePanel(tabOutput, "pnlResults", QFrame::Sunken);
+    pnlResults = makePanelFrame(tabOutput, "pnlResults", QFrame::Sunken);
     pnlResults->setFixedHeight(91);
     CreateResultsPanel();
     layout->addWidget(pnlResults);
@@ -238,18 +236,14 @@ void TfrmCorvaneMain::CreateOutputPage()
 void TfrmCorvaneMain::CreateChartPage()
 {
     tabChart = new QWidget;
-    tabChart->setObjectName(QStringLiteral("tabChart"));
-    tabChart->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tabChart, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { mnuHelpAbout->popup(tabChart->mapToGlobal(pos)); });
-    auto* layout = new QVBoxLayout(tabChart);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* layout = CreatePageLayout(tabChart, "tabChart");
     chtDeltas = new corvane::ui::DeltaChart(tabChart);
     chtDeltas->setObjectName(QStringLiteral("chtDeltas"));
     chtDeltas->setModel(dtsData);
     layout->addWidget(chtDeltas);
     pgeMain->addTab(tabChart, QStringLiteral("Chart"));
-    FRecorder = new corvane::ui::ServiceRecorder(this, dtmData, FReaderState, dtsData, chtDeltas);
+    FRecorder = new corvane::ui::ServiceRecorder(
+        this, dtmData, [this] { return readerState(); }, dtsData, chtDeltas);
 }
 
 void TfrmCorvaneMain::CreateResultsPanel()

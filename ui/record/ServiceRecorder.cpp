@@ -35,9 +35,10 @@ std::string utf8(const QString& text)
 
 } // namespace
 
-ServiceRecorder::ServiceRecorder(QWidget* window, TdtmData& data, const ReaderState& reader,
-                                 QAbstractItemModel* rows, DeltaChart* chart)
-    : QObject(window), m_window(window), m_data(data), m_reader(reader), m_rows(rows),
+ServiceRecorder::ServiceRecorder(QWidget* window, TdtmData& data,
+                                 std::function<ReaderState()> reader, QAbstractItemModel* rows,
+                                 DeltaChart* chart)
+    : QObject(window), m_window(window), m_data(data), m_reader(std::move(reader)), m_rows(rows),
       m_chart(chart), m_saveAction(new QAction(QStringLiteral("Save Record..."), window)),
       m_hasher(new CaptureHasher(this)), m_hashDelay(new QTimer(this)), m_chooser(&chooseRecordFile)
 {
@@ -154,11 +155,12 @@ void ServiceRecorder::save()
     }
     content.captureSha256 = m_digest;
     content.diskState = diskState();
-    content.headerLine = static_cast<qint64>(m_reader.scrollLines) + 3;
+    const ReaderState reader = m_reader();
+    content.headerLine = static_cast<qint64>(reader.scrollLines) + 3;
     content.opticalSource = opticalSource();
     for (std::size_t row = 0; row < m_data.tblData.recordCount(); ++row)
         content.rows.push_back(m_data.tblData.record(row));
-    content.results = calculateOffset(m_data.tblData.records(), m_reader.opticalOffset);
+    content.results = calculateOffset(m_data.tblData.records(), reader.opticalOffset);
     content.chart = m_chart->chartData();
 
     const QString shown = QDir::toNativeSeparators(target.path);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "CaptureReader.h"
 #include "RecordChooser.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QAbstractItemModel;
@@ -16,7 +18,6 @@ class QWidget;
 namespace corvane {
 class CaptureText;
 class TdtmData;
-struct ReaderState;
 } // namespace corvane
 
 namespace corvane::ui {
@@ -32,7 +33,8 @@ class ServiceRecorder : public QObject
     Q_OBJECT
 
 public:
-    ServiceRecorder(QWidget* window, TdtmData& data, const ReaderState& reader,
+    // `reader` tells the window's optical offset and scroll count when a record is made.
+    ServiceRecorder(QWidget* window, TdtmData& data, std::function<ReaderState()> reader,
                     QAbstractItemModel* rows, DeltaChart* chart);
     ~ServiceRecorder() override;
 
@@ -64,7 +66,7 @@ private:
 
     QWidget* m_window;
     TdtmData& m_data;
-    const ReaderState& m_reader;
+    std::function<ReaderState()> m_reader;
     QAbstractItemModel* m_rows;
     DeltaChart* m_chart;
     QAction* m_saveAction;
