@@ -375,7 +375,13 @@ QStringList TfrmCorvaneMain::LoadNotes(const corvane::LoadResult& result) const
                                 "could not be read: the rows above it are shown.")
                      .arg(failedLine);
     } else if (headerFound && dtmData.tblData.recordCount() == 0) {
-        notes << QStringLiteral("The mapping table has no rows: no slot is averaged.");
+        // By the line rules such a capture has an empty line after every line: say why the
+        // rows on screen were not read.
+        notes << (result.doubledLineEnds
+                      ? QStringLiteral("The capture seems to have doubled line ends (CR CR LF "
+                                       "or LF CR): no row of the mapping table could be read, "
+                                       "so no slot is averaged.")
+                      : QStringLiteral("The mapping table has no rows: no slot is averaged."));
     }
     if (headerFound && result.opticalSource != corvane::OpticalSource::ThisCapture) {
         notes << (FOpticalSource.isEmpty()
