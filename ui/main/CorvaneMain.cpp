@@ -163,13 +163,17 @@ void TfrmCorvaneMain::ReadSettings()
     corvane::IniFile ini(FIniPath);
     FPlacement.read(ini, settingsSection);
     FLastDir = ini.readString(settingsSection, "Dir", QStringLiteral("."));
+    FLastDirStored = ini.readStored(settingsSection, "Dir");
 }
 
 void TfrmCorvaneMain::WriteSettings()
 {
     corvane::IniFile ini(FIniPath);
     FPlacement.write(ini, settingsSection);
-    ini.writeString(settingsSection, "Dir", FLastDir);
+    if (FLastDirStored)
+        ini.writeStored(settingsSection, "Dir", *FLastDirStored);
+    else
+        ini.writeString(settingsSection, "Dir", FLastDir);
     ini.save();
 }
 
@@ -269,6 +273,7 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
     const QFileInfo file(path);
     FCaptureFile = QDir::toNativeSeparators(file.absoluteFilePath());
     FLastDir = QDir::toNativeSeparators(file.absolutePath());
+    FLastDirStored.reset();
     FCaptureLines = std::move(lines);
     // Followed from here on, also when a row of it fails to read.
     const auto follow =
