@@ -40,6 +40,14 @@ SlotRecord readRow(std::string_view line, std::vector<std::string_view>& tokens)
     return row;
 }
 
+// True when a table without rows looks cut off by doubled line breaks: an empty line right
+// after the header, and a row right after that.
+bool rowsHiddenByDoubledLineEnds(const CaptureLines& text, std::size_t header)
+{
+    return header + 2 < text.lineCount() && text.line(header + 1).empty() &&
+           isMappingRow(text.line(header + 2));
+}
+
 std::int32_t scrollLinesFor(std::size_t header)
 {
     constexpr std::size_t most = std::numeric_limits<std::int32_t>::max();
@@ -73,9 +81,13 @@ std::optional<OpticalReading> readOpticalLine(const CaptureLines& text,
         valueFound = closed;
         closed = closed || token.back() == ')';
     }
+    const std::string where =
+        " in the line with \"Optical\" (line " + std::to_string(*found + 1) + ")";
+    if (!closed)
+        throw UserFacingError("No token ends with ')'" + where +
+                              ": the optical offset is the value after it");
     if (!valueFound)
-        throw UserFacingError("No value follows ')' in the line with \"Optical\" (line " +
-                              std::to_string(*found + 1) + ")");
+        throw UserFacingError("No value follows ')'" + where);
     const std::string_view value = token;
     return OpticalReading{*found, toInteger(value), std::string(value)};
 }
@@ -129,6 +141,8 @@ LoadResult loadCapture(const CaptureLines& text, const ReaderState& carried)
                 break;
             result.rows.push_back(readRow(line, tokens));
         }
+        result.doubledLineEnds =
+            result.rows.empty() && rowsHiddenByDoubledLineEnds(text, result.headerLine);
     } catch (const UserFacingError& e) {
         result.outcome = LoadOutcome::Failed;
         result.error = e;

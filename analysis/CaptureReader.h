@@ -63,6 +63,10 @@ struct LoadResult
     std::string opticalToken;             // the value as written, when read from this capture
     std::int32_t scrollLines = 0;         // headerLine - 2 once loaded, else carried over
     std::optional<UserFacingError> error; // set exactly when the outcome is Failed
+    // No row was read because the line after the header is empty and the one after it would
+    // be a row: the mark of a capture whose every line break was written twice (CR CR LF, or
+    // LF CR, from a terminal program that adds a CR to every LF).
+    bool doubledLineEnds = false;
 
     // What the next load carries over.
     ReaderState state() const { return {opticalOffset, scrollLines}; }

@@ -49,7 +49,7 @@ std::string shownText(std::string_view bytes)
     std::string out;
     out.reserve(bytes.size());
     for (const char b : bytes)
-        appendUtf8(out, shownCharacter(static_cast<unsigned char>(b)));
+        appendUtf8(out, b == '\t' ? placeholder : shownCharacter(static_cast<unsigned char>(b)));
     return out;
 }
 

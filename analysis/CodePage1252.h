@@ -25,7 +25,8 @@ constexpr bool isControl(char16_t c)
 char16_t shownCharacter(unsigned char byte);
 
 // Bytes as the capture view shows them, one shown character per byte, in UTF-8: for a
-// message that carries text from a capture.
+// message that carries text from a capture. A tab, too, is the placeholder here: a message
+// has no columns to keep, and a tab shown as a space would hide why the token is wrong.
 std::string shownText(std::string_view bytes);
 
 } // namespace corvane::codepage1252

@@ -3,6 +3,7 @@
 #include "CodePage1252.h"
 #include "UserFacingError.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -33,6 +34,34 @@ inline std::string_view withoutPlus(std::string_view token)
     if (token.size() >= 2 && token[0] == '+' && token[1] != '-')
         return token.substr(1);
     return token;
+}
+
+// For a well-formed number that from_chars found out of range: true when it is too small for a
+// double (it underflows), false when too large. The decimal exponent of its first significant
+// digit tells: below 0 it is tiny, from 0 on it is huge.
+bool underflows(std::string_view number)
+{
+    if (!number.empty() && number.front() == '-')
+        number.remove_prefix(1);
+    const std::size_t e = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, e);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos)
+        return true; // all zeros: never out of range, but zero is the smallest of all
+    long long exponent = first < point ? static_cast<long long>(point - first) - 1
+                                       : -static_cast<long long>(first - point);
+    if (e != std::string_view::npos) {
+        std::string_view digits = number.substr(e + 1);
+        const bool negative = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+            digits.remove_prefix(1);
+        long long written = 0;
+        for (const char c : digits)
+            written = std::min(written * 10 + (c - '0'), 1'000'000'000LL); // far past any double
+        exponent += negative ? -written : written;
+    }
+    return exponent < 0;
 }
 
 } // namespace
@@ -137,8 +166,12 @@ double toDecimal(std::string_view token)
         !unsigned_.empty() && (isDigit(unsigned_.front()) || unsigned_.front() == '.');
     const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
                                            std::chars_format::general);
-    if (!startsWell || ec != std::errc() || end != number.data() + number.size() ||
-        !std::isfinite(value))
+    const bool whole = end == number.data() + number.size();
+    // A value too small for a double is a number all the same: it reads as 0. One too large
+    // stays an error, as no thickness could be shown for it.
+    if (startsWell && whole && ec == std::errc::result_out_of_range && underflows(number))
+        return 0.0;
+    if (!startsWell || ec != std::errc() || !whole || !std::isfinite(value))
         throw UserFacingError("'" + shownToken(token) + "' is not a valid floating point value");
     return value;
 }

@@ -52,7 +52,8 @@ std::string notAnIntegerText(std::string_view shown);
 std::int32_t toInteger(std::string_view token);
 
 // Converts a capture token to a double with "." as the decimal point, on every system locale.
-// Throws UserFacingError("'<shownToken>' is not a valid floating point value").
+// A value too small for a double (1e-400) reads as 0. Throws UserFacingError("'<shownToken>'
+// is not a valid floating point value") for any other token, one too large included.
 double toDecimal(std::string_view token);
 
 } // namespace corvane

@@ -9,7 +9,8 @@ UserFacingError::UserFacingError(const std::string& message)
 
 std::string cannotOpenFileMessage(const std::string& pathText)
 {
-    return "Cannot open file " + pathText;
+    // An empty name would leave the message ending in a blank, as if cut short.
+    return "Cannot open file " + (pathText.empty() ? std::string("\"\"") : pathText);
 }
 
 std::string errorBoxText(const std::string& message)

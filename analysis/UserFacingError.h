@@ -31,7 +31,7 @@ public:
 };
 
 // "Cannot open file <path>": the message for a file that cannot be opened or read, or that
-// another program is writing.
+// another program is writing. An empty path shows as "".
 std::string cannotOpenFileMessage(const std::string& pathText);
 
 // The text an error box shows for a message: a full stop is appended when the last

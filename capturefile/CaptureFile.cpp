@@ -3,6 +3,7 @@
 #include "FileDescriptor.h"
 #include "FileMapping.h"
 #include "FileStamp.h"
+#include "KernelFileSystem.h"
 #include "PathText.h"
 #include "WriterCheck.h"
 
@@ -99,6 +100,9 @@ CaptureBytes readCaptureFile(const std::filesystem::path& path)
         cannotOpen(path);
     struct stat before = {};
     if (::fstat(file.get(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size < 0)
+        cannotOpen(path);
+    // A file of /proc or /sys is a regular file of no size, not an empty capture.
+    if (onKernelFileSystem(file.get()))
         cannotOpen(path);
     auto lease = std::make_unique<ReadLease>(file.get());
     if (lease->state() == WriterState::Writer)

@@ -9,8 +9,8 @@
 namespace corvane {
 
 // Reads a capture file whole: exactly as many bytes as the open file says it holds, never
-// more (a file of /proc that claims no size reads as empty rather than blocking or growing).
-// Only regular files are opened, and without waiting on them.
+// more. Only regular files are opened, and without waiting on them; on Linux the files of
+// /proc and /sys are refused too, as a device is (they claim a size they do not hold).
 //
 // A capture that someone holds open for writing is refused: Windows denies writing by others
 // while the file is read, so the open fails with a sharing violation; Linux asks the kernel
@@ -24,7 +24,8 @@ namespace corvane {
 // not granted, and on other systems, the file is read into private memory.
 //
 // Throws CaptureBeingWritten for a capture being written and UserFacingError("Cannot open file
-// <path>") for one that cannot be opened or read (missing, a folder, no permission).
+// <path>") for one that cannot be opened or read (missing, a folder, a device, a file of /proc,
+// no permission).
 CaptureBytes readCaptureFile(const std::filesystem::path& path);
 
 } // namespace corvane

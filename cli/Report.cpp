@@ -35,8 +35,35 @@ enum ExitCode
 {
     Success = 0,
     CaptureFailed = 1,
-    UsageError = 2
+    UsageError = 2,
+    NoSlotAveraged = 3, // the "new value" is the optical offset alone: no value to type in
 };
+
+// What a script reads about the exit codes, below the options in --help.
+constexpr const char* exitCodesText =
+    "Exit codes:\n"
+    "  0  the new value is printed\n"
+    "  1  the capture fails to read or holds no mapping table\n"
+    "  2  a usage error, a file that cannot be opened or is being written, or output that\n"
+    "     could not be written whole\n"
+    "  3  the report is printed, but no slot was averaged (a mapping table without rows):\n"
+    "     the new value is only the optical offset\n";
+
+// Said on stderr after "warning: ", and listed in JSON as "warnings".
+std::vector<std::string> loadWarnings(const LoadResult& result)
+{
+    std::vector<std::string> warnings;
+    if (result.opticalSource != OpticalSource::ThisCapture)
+        warnings.emplace_back(
+            "the capture has no \"Optical\" line; the optical offset is taken as 0");
+    if (result.doubledLineEnds)
+        warnings.emplace_back("the capture seems to have doubled line ends (CR CR LF or LF CR); "
+                              "no row of the mapping table could be read, so no slot is "
+                              "averaged");
+    else if (result.rows.empty())
+        warnings.emplace_back("the mapping table has no rows; no slot is averaged");
+    return warnings;
+}
 
 std::filesystem::path pathFromArgument(const std::string& argument)
 {
@@ -153,7 +180,8 @@ template <typename Value> std::string jsonText(const Value& value)
 // The report as one JSON object, laid out as nlohmann's dump with an indent of 2 lays it out,
 // but written a row at a time: a document of a million rows is never built.
 void printJson(const std::string& file, const std::string& sha256, std::size_t headerLine,
-               const TSlotTable& table, const OffsetResults& results, std::ostream& out)
+               const std::vector<std::string>& warnings, const TSlotTable& table,
+               const OffsetResults& results, std::ostream& out)
 {
     out << "{\n"
         << "  \"file\": " << jsonText(file) << ",\n";
@@ -165,7 +193,11 @@ void printJson(const std::string& file, const std::string& sha256, std::size_t h
         << "  \"new_offset\": " << jsonText(results.newOffset) << ",\n"
         << "  \"new_offset_hex\": " << jsonText(results.newOffsetHex) << ",\n"
         << "  \"header_line\": " << jsonText(headerLine) << ",\n"
-        << "  \"slots\": [";
+        << "  \"warnings\": [";
+    // Always there, empty when all is well: a script can rely on the key.
+    for (std::size_t i = 0; i < warnings.size(); ++i)
+        out << (i == 0 ? "\n    " : ",\n    ") << jsonText(warnings[i]);
+    out << (warnings.empty() ? "],\n" : "\n  ],\n") << "  \"slots\": [";
     std::string text;
     for (std::size_t row = 0; row < table.recordCount(); ++row) {
         const SlotRecord& r = table.record(row);
@@ -187,6 +219,25 @@ std::string captureDigest(const SparseCaptureText& text)
     Sha256 hash;
     text.forEachPiece([&hash](std::string_view piece) { hash.update(piece); });
     return hexDigest(hash.finish());
+}
+
+// The first argument before any "--" that begins with a single '-' and names no option: most
+// likely a file name, such as "-dash.log", that the parser took for options.
+std::optional<std::string> dashedName(const CLI::App& app, const std::vector<std::string>& args)
+{
+    bool value = false; // the argument is the value of the option before it
+    for (const std::string& arg : args) {
+        if (arg == "--")
+            break;
+        const bool single = arg.size() > 1 && arg[0] == '-' && arg[1] != '-';
+        const CLI::Option* option = single || arg.starts_with("--")
+                                        ? app.get_option_no_throw(arg.substr(0, arg.find('=')))
+                                        : nullptr;
+        if (single && !value && !option)
+            return arg;
+        value = option && option->get_expected_min() > 0 && arg.find('=') == std::string::npos;
+    }
+    return std::nullopt;
 }
 
 // "Cannot open file" and why, for a capture that another program is writing.
@@ -213,6 +264,7 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
     app.add_flag("--sha256", sha256,
                  "Add the SHA-256 of the capture's bytes (\"file_sha256\" in JSON)");
     app.add_option("FILE", file, "The capture log")->required();
+    app.footer(exitCodesText);
 
     std::vector<const char*> argv{program.c_str()};
     for (const std::string& arg : args)
@@ -223,7 +275,14 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
         out << app.help();
         return Success;
     } catch (const CLI::ParseError& e) {
-        err << e.what() << '\n' << app.help();
+        // The parser would say "FILE is required" for "-dash.log".
+        if (const std::optional<std::string> name = dashedName(app, args))
+            err << "Unknown option " << *name
+                << ": a file name that begins with '-' needs \"--\" before it, as in: "
+                << programName(program) << " -- " << *name << '\n'
+                << app.help();
+        else
+            err << e.what() << '\n' << app.help();
         return UsageError;
     }
 
@@ -274,10 +333,9 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
             err << line << '\n';
         return CaptureFailed;
     }
-    if (result.opticalSource != OpticalSource::ThisCapture)
-        err << "warning: the capture has no \"Optical\" line; the optical offset is taken as 0\n";
-    if (result.rows.empty())
-        err << "warning: the mapping table has no rows; no slot is averaged\n";
+    const std::vector<std::string> warnings = loadWarnings(result);
+    for (const std::string& warning : warnings)
+        err << "warning: " << warning << '\n';
 
     TdtmData data; // the report computes once, after the selection
     data.takeLoad(result.outcome, std::move(result.rows));
@@ -290,7 +348,7 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
     }
     const OffsetResults results = calculateOffset(data.tblData.records(), result.opticalOffset);
     if (json)
-        printJson(file, digest, result.headerLine, data.tblData, results, out);
+        printJson(file, digest, result.headerLine, warnings, data.tblData, results, out);
     else
         printText(data.tblData, results, digest, out);
     // A report cut short (a full disk, a closed pipe) must not pass for a complete one.
@@ -298,7 +356,8 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
         err << errorBoxText("Cannot write the report to standard output") << '\n';
         return UsageError;
     }
-    return Success;
+    // The optical offset alone is no new value: a script must not take it for one.
+    return results.selectedCount == 0 ? NoSlotAveraged : Success;
 }
 
 } // namespace

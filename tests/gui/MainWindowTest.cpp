@@ -208,6 +208,11 @@ void MainWindowTest::loadNotesAboveThePages_data()
     QTest::newRow("mapping table without rows")
         << QStringList{"header_without_rows.log"}
         << QStringList{"The mapping table has no rows: no slot is averaged."};
+    // Every line break written twice: the rows on screen are not read, and the note says why.
+    QTest::newRow("doubled line ends")
+        << QStringList{"doubled_line_ends.log"}
+        << QStringList{"The capture seems to have doubled line ends (CR CR LF or LF CR): no row "
+                       "of the mapping table could be read, so no slot is averaged."};
     QTest::newRow("row that fails to read")
         << QStringList{"bad_row.log"}
         << QStringList{"The mapping table was read only up to line 5, whose row could not be "
@@ -355,10 +360,11 @@ void MainWindowTest::readerFailureEmptiesResults_data()
     // No full stop after ")": it sorts below ".".
     QTest::newRow("tabs between values") << "tab_row.log"
                                          << "List index out of bounds (1)" << 1;
-    // The whole token past its NUL; tab, NUL and ESC as the capture view shows them.
+    // The whole token past its NUL; tab, NUL and ESC as the capture view shows control
+    // characters (a tab too: as a blank it would hide what is wrong).
     QTest::newRow("control bytes in a token")
         << "control_bytes_in_row.log"
-        << QStringLiteral("'5 \u25A1\u25A1[31m\u00E9' is not a valid integer value.") << 0;
+        << QStringLiteral("'5\u25A1\u25A1\u25A1[31m\u00E9' is not a valid integer value.") << 0;
 }
 
 void MainWindowTest::readerFailureEmptiesResults()

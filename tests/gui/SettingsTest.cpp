@@ -2,6 +2,7 @@
 // the window's creation and written at every exit.
 #include "WindowHarness.h"
 
+#include "FileChooser.h"
 #include "IniFile.h"
 #include "SettingsFolder.h"
 #include "UserFacingError.h"
@@ -10,8 +11,10 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStringEncoder>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -37,6 +40,19 @@ QByteArray systemLines(QByteArray text)
     return text;
 }
 
+// A text literal with its NUL bytes, all but the one that ends it.
+template <std::size_t N> QByteArray withNuls(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
+// Text as a UTF-16 file in the given byte order, with its byte order mark.
+QByteArray utf16File(const QString& text, QStringConverter::Encoding order)
+{
+    QStringEncoder encoder(order, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
 } // namespace
 
 class SettingsTest : public QObject
@@ -47,6 +63,10 @@ private slots:
     void valuesReadWithDefaults_data();
     void valuesReadWithDefaults();
     void writeKeepsLayoutAndOtherContent();
+    void utf16FileWrittenBackAsUtf16_data();
+    void utf16FileWrittenBackAsUtf16();
+    void keysAfterANulByteSurviveAnExit();
+    void folderNameKeptUnlessAnotherIsChosen();
     void writeFailureIsReported();
     void writesInPlaceWhenFolderIsReadOnly();
     void writeOverNeverTruncatesFirst_data();
@@ -92,6 +112,15 @@ void SettingsTest::valuesReadWithDefaults_data()
     // Backslashes stay as they are: a Windows path written by hand reads back whole.
     QTest::newRow("windows path") << QByteArray("[Main]\nDir=C:\\Data\\logs\n") << 196
                                   << "C:\\Data\\logs";
+    // A NUL (a crash may leave a run of them) ends its line, not the file.
+    QTest::newRow("after a NUL byte")
+        << withNuls("[Main]\nDir=/data\0\0\0\nLeft=12\n") << 12 << "/data";
+    // A file saved as "Unicode" by an editor: read as such, whichever byte order its mark says.
+    const QString unicode = QStringLiteral("[Main]\r\nLeft=12\r\nDir=C:\\Donn\u00E9es\r\n");
+    QTest::newRow("UTF-16 little-endian") << utf16File(unicode, QStringConverter::Utf16LE) << 12
+                                          << QStringLiteral("C:\\Donn\u00E9es");
+    QTest::newRow("UTF-16 big-endian") << utf16File(unicode, QStringConverter::Utf16BE) << 12
+                                       << QStringLiteral("C:\\Donn\u00E9es");
 }
 
 void SettingsTest::valuesReadWithDefaults()
@@ -144,6 +173,76 @@ void SettingsTest::writeKeepsLayoutAndOtherContent()
     QCOMPARE(h.readIni(), text);
     QCOMPARE(corvane::IniFile(h.iniPath()).readString("Main", "Dir", {}),
              QStringLiteral("C:\\Data\\Logs"));
+}
+
+void SettingsTest::utf16FileWrittenBackAsUtf16_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::newRow("little-endian") << int(QStringConverter::Utf16LE);
+    QTest::newRow("big-endian") << int(QStringConverter::Utf16BE);
+}
+
+// A UTF-16 settings file stays UTF-16, in its byte order and with its mark, and keeps what it
+// holds; the program's own values are written into it.
+void SettingsTest::utf16FileWrittenBackAsUtf16()
+{
+    QFETCH(int, order);
+    const auto encoding = static_cast<QStringConverter::Encoding>(order);
+    WindowHarness h;
+    h.writeIni(utf16File(QStringLiteral("[Main]\r\nLeft=12\r\nDir=C:\\Donn\u00E9es\r\n"
+                                        "[Other]\r\nName=\u03A9\r\n"),
+                         encoding));
+    h.start();
+    h.exit();
+    const QByteArray written = h.readIni();
+    QVERIFY(written.startsWith(encoding == QStringConverter::Utf16LE ? "\xFF\xFE" : "\xFE\xFF"));
+    QStringDecoder decoder(encoding);
+    const QString text = decoder.decode(written);
+    QVERIFY(!decoder.hasError());
+    QVERIFY2(text.contains(QStringLiteral("Dir=C:\\Donn\u00E9es")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Name=\u03A9")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Width=600")), qPrintable(text));
+    const corvane::IniFile ini(h.iniPath());
+    QCOMPARE(ini.readString("Main", "Dir", {}), QStringLiteral("C:\\Donn\u00E9es"));
+}
+
+// The keys after a NUL byte are read, and so written back as they were, not as defaults.
+void SettingsTest::keysAfterANulByteSurviveAnExit()
+{
+    WindowHarness h;
+    h.writeIni(withNuls("[Main]\n\0\0Dir=C:\\Data\\logs\n[Other]\nKept=1\n"));
+    h.start();
+    h.openLog(QString());
+    QCOMPARE(h.chooserStarts.last(), QStringLiteral("C:\\Data\\logs"));
+    h.exit();
+    const QByteArray written = h.readIni();
+    QVERIFY(written.contains(systemLines("Dir=C:\\Data\\logs\n")));
+    QVERIFY(written.contains(systemLines("Kept=1\n")));
+    QVERIFY(!written.contains('\0'));
+}
+
+// A folder name whose bytes are not valid text (Latin-1 on a UTF-8 system) goes back into the
+// file unchanged while no other folder is chosen; the dialog starts at the nearest folder it
+// can open. Choosing a file elsewhere replaces it.
+void SettingsTest::folderNameKeptUnlessAnotherIsChosen()
+{
+    WindowHarness h;
+    const QByteArray folder = QFile::encodeName(h.folder.path()) + "/caf\xE9";
+#ifdef Q_OS_UNIX
+    QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+#endif
+    h.writeIni("[Main]\nDir=" + folder + "\n");
+    h.start();
+    h.openLog(QString());
+    QCOMPARE(existingFolder(h.chooserStarts.last()), h.folder.path());
+    h.exit();
+    QVERIFY(h.readIni().contains(systemLines("Dir=" + folder + "\n")));
+
+    h.start();
+    h.openLog(WindowHarness::fixture("basic.log"));
+    h.exit();
+    QCOMPARE(corvane::IniFile(h.iniPath()).readString("Main", "Dir", {}),
+             QDir::toNativeSeparators(QStringLiteral(CORVANE_FIXTURES)));
 }
 
 void SettingsTest::writeFailureIsReported()

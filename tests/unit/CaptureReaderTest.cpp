@@ -213,7 +213,7 @@ TEST_P(Rows, ReadsOrFails)
         EXPECT_EQ(r.slot, 7);
         EXPECT_EQ(r.calc, 300);
         EXPECT_EQ(r.meas, 306);
-        EXPECT_DOUBLE_EQ(r.thick, 25.5);
+        EXPECT_DOUBLE_EQ(r.thick, GetParam().row.ends_with("e-400") ? 0.0 : 25.5);
     }
 }
 
@@ -239,7 +239,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The whole token, past its NUL, its control bytes shown as squares.
         RowCase{"control_bytes_shown",
                 std::string(" 1 5\t") + '\0' + "\x1B[31m\xE9 200 300 400 205 306 407",
-                "'5 \xE2\x96\xA1\xE2\x96\xA1[31m\xC3\xA9' is not a valid integer value"},
+                "'5\xE2\x96\xA1\xE2\x96\xA1\xE2\x96\xA1[31m\xC3\xA9' is not a valid integer value"},
+        // A tab at the end of a token shows: as a blank it would look like nothing wrong.
+        RowCase{"tab_in_thickness", std::string(" 1 7 200 300 400 205 306 407 25.0\t"),
+                "'25.0\xE2\x96\xA1' is not a valid floating point value"},
+        // Too small for a double: a number all the same, read as 0. Too large stays an error.
+        RowCase{"thickness_underflows", " 1 7 200 300 400 205 306 407 1e-400", ""},
+        RowCase{"thickness_overflows", " 1 7 200 300 400 205 306 407 1e400",
+                "'1e400' is not a valid floating point value"},
         // Tokens past the ninth are never looked at, whatever they hold.
         RowCase{"long_tail",
                 " 1 7 200 300 400 205 306 407 25.5 ok \"" + std::string(100000, 'x') + " 1,2", ""}),
@@ -262,6 +269,34 @@ TEST(CaptureReader, TableEnds)
     }
 }
 
+// A terminal program that adds a CR to every LF doubles every line break: by the line rules an
+// empty line then follows each line and the table has no rows. The load tells that case apart.
+TEST(CaptureReader, DoubledLineEndsAreTold)
+{
+    const std::string row = " 1 7 200 300 400 205 306 407 25.5";
+    const std::pair<std::string, bool> cases[] = {
+        {header + "\r\r\n" + row + "\r\r\n" + row + "\r\r\n", true}, // CR CR LF
+        {header + "\n\r" + row + "\n\r" + row + "\n\r", true},       // LF CR
+        {header + "\n\n" + row, true},                               // one empty line, then a row
+        {header + "\r\n> \r\n", false},                              // no rows, nothing doubled
+        {header + "\r\n\r\nA14 idle\r\n", false},                    // an empty line, then no row
+        {header + "\r\n\r\n", false},                                // an empty line at the end
+        {header + "\r\n\r\n\r\n" + row, false},                      // two empty lines
+        {header + "\r\n" + row + "\r\n\r\n" + row, false},           // rows were read
+    };
+    for (const auto& [body, doubled] : cases) {
+        Loader l;
+        ASSERT_EQ(l.loadBytes("x\n" + body), LoadOutcome::Loaded) << body;
+        EXPECT_EQ(l.last.doubledLineEnds, doubled) << body;
+        if (doubled) {
+            EXPECT_EQ(l.data.tblData.recordCount(), 0u) << "the line rules stay";
+        }
+    }
+    Loader l;
+    ASSERT_EQ(l.loadFile("doubled_line_ends.log"), LoadOutcome::Loaded);
+    EXPECT_TRUE(l.last.doubledLineEnds);
+}
+
 TEST(CaptureReader, HeaderWithoutRowsShowsTheOffsetAlone)
 {
     Loader l;
@@ -274,17 +309,27 @@ TEST(CaptureReader, HeaderWithoutRowsShowsTheOffsetAlone)
     EXPECT_EQ(l.results.newOffsetText, "88");
 }
 
+// The message says what the line lacks: the value after ')', or a token ending in ')'.
 TEST(CaptureReader, OpticalLineWithoutValue)
 {
-    for (const char* line : {"Optical Offset (to slot 1)", "Optical Offset 5"}) {
+    const std::string noValue = "No value follows ')' in the line with \"Optical\" (line 2)";
+    const std::string noParen = "No token ends with ')' in the line with \"Optical\" (line 2): "
+                                "the optical offset is the value after it";
+    const std::pair<const char*, std::string> cases[] = {
+        {"Optical Offset (to slot 1)", noValue},
+        {"Optical Offset (to slot 1)  , ", noValue},
+        {"Optical Offset 5", noParen},
+        {"Optical Offset (to slot 1)x 5", noParen}, // a ')' inside a token does not count
+        {"Optical", noParen},
+    };
+    for (const auto& [line, message] : cases) {
         Loader l;
         try {
             l.loadBytes("x\n" + std::string(line) + "\n" + header +
                         "\n 1 7 200 300 400 205 306 407 25.5");
-            FAIL() << line;
+            ADD_FAILURE() << line;
         } catch (const UserFacingError& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "No value follows ')' in the line with \"Optical\" (line 2)");
+            EXPECT_EQ(std::string(e.what()), message) << line;
         }
         EXPECT_EQ(l.data.tblData.recordCount(), 0u);
     }

@@ -101,6 +101,13 @@ TEST(CaptureText, UnopenableFileSaysSo)
             EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
         }
     }
+    // An empty name is shown as "", so the message does not look cut short.
+    try {
+        CaptureText::fromFile("");
+        ADD_FAILURE() << "no error for an empty name";
+    } catch (const corvane::UserFacingError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"\"");
+    }
 }
 
 #if !defined(_WIN32)
@@ -110,7 +117,13 @@ TEST(CaptureText, OnlyRegularFilesAreRead)
     const std::string fifo = testing::TempDir() + "corvane-capture-fifo";
     std::remove(fifo.c_str());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    // The files of /proc and /sys are regular files that claim no size (or one page) whatever
+    // they hold: refused by their file system, not read as an empty capture.
+    for (const std::string& path :
+         {fifo, std::string("/dev/zero"), std::string("/proc/version"),
+          std::string("/proc/self/status"), std::string("/sys/kernel/address_bits")}) {
+        if (!std::filesystem::exists(path))
+            continue; // a /sys without that file
         try {
             CaptureText::fromFile(path);
             ADD_FAILURE() << "no error for " << path;
@@ -214,8 +227,8 @@ TEST(CaptureText, WritesDuringTheReadWithoutALease)
     }
 }
 
-// A file of /proc that claims no size but never ends, read in a child process with little
-// address space and a time limit: it reads as the empty capture it claims to be.
+// A file of /proc that claims no size but never ends, opened in a child process with little
+// address space and a time limit: it is refused at once, nothing of it read.
 TEST(CaptureText, ReadsNoMoreThanTheFileSays)
 {
     const pid_t child = fork();
@@ -226,9 +239,12 @@ TEST(CaptureText, ReadsNoMoreThanTheFileSays)
         alarm(20);
         int status = 3;
         try {
-            status = CaptureText::fromFile("/proc/self/pagemap").empty() ? 0 : 1;
+            CaptureText::fromFile("/proc/self/pagemap");
+            status = 1;
+        } catch (const corvane::UserFacingError& e) {
+            status = e.message() == "Cannot open file /proc/self/pagemap" ? 0 : 2;
         } catch (...) {
-            status = 2;
+            status = 4;
         }
         _exit(status);
     }

@@ -127,13 +127,26 @@ TEST(Tokens, Integers)
 
 TEST(Tokens, DecimalsUseAPointOnEveryLocale)
 {
-    const std::pair<const char*, double> good[] = {{"25.1", 25.1}, {"-0.5", -0.5}, {"+3", 3.0},
-                                                   {".5", 0.5},    {"1e2", 100.0}, {"7.", 7.0}};
+    const std::pair<const char*, double> good[] = {
+        {"25.1", 25.1},
+        {"-0.5", -0.5},
+        {"+3", 3.0},
+        {".5", 0.5},
+        {"1e2", 100.0},
+        {"7.", 7.0},
+        // Too small for a double: read as 0 (the smallest subnormal is about 4.9e-324).
+        {"1e-400", 0.0},
+        {"-1e-400", 0.0},
+        {"+2.5E-330", 0.0},
+        {"0.000001e-320", 0.0},
+        {"1000e-326", 1e-323},
+        {"1e-99999999999999999999", 0.0},
+        {"1e-320", 1e-320}};
     for (const auto& [text, value] : good)
         EXPECT_DOUBLE_EQ(toDecimal(text), value) << text;
 
-    for (const char* bad :
-         {"", ".", "25,1", "inf", "nan", "-inf", "1e999", "abc", "1.2.3", "+-1", "0x1p3"}) {
+    for (const char* bad : {"", ".", "25,1", "inf", "nan", "-inf", "1e999", "-1e999", "0.001e312",
+                            "1e99999999999999999999", "1e-400x", "abc", "1.2.3", "+-1", "0x1p3"}) {
         EXPECT_EQ(messageOf([](std::string_view t) { toDecimal(t); }, bad),
                   std::string("'") + bad + "' is not a valid floating point value");
     }
@@ -161,7 +174,7 @@ TEST(Tokens, MessagesShowControlBytesVisibly)
          "1" + square + "2" + square},
         {"\x1B[31m", square + "[31m"},
         {"\x7F\x81\x9D", square + square + square}, // DEL and undefined bytes are controls
-        {"a\tb", "a b"},                            // a tab takes one column, as a space
+        {"a\tb", "a" + square + "b"},               // a tab too: as a blank it would hide
         {"\xAD", "-"},                              // the soft hyphen is drawn as a hyphen
         {"caf\xE9 \x80 \x9F", "caf\xC3\xA9 \xE2\x82\xAC \xC5\xB8"}, // Windows-1252
     };

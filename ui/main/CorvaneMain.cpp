@@ -167,13 +167,17 @@ void TfrmCorvaneMain::ReadSettings()
     corvane::IniFile ini(FIniPath);
     FPlacement.read(ini, settingsSection);
     FLastDir = ini.readString(settingsSection, "Dir", QStringLiteral("."));
+    FLastDirStored = ini.readStored(settingsSection, "Dir");
 }
 
 void TfrmCorvaneMain::WriteSettings()
 {
     corvane::IniFile ini(FIniPath);
     FPlacement.write(ini, settingsSection);
-    ini.writeString(settingsSection, "Dir", FLastDir);
+    if (FLastDirStored)
+        ini.writeStored(settingsSection, "Dir", *FLastDirStored);
+    else
+        ini.writeString(settingsSection, "Dir", FLastDir);
     ini.save();
 }
 
@@ -275,6 +279,7 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
     const QFileInfo file(path);
     FCaptureFile = QDir::toNativeSeparators(file.absoluteFilePath());
     FLastDir = QDir::toNativeSeparators(file.absolutePath());
+    FLastDirStored.reset();
     FCaptureLines = std::move(lines);
     // Followed from here on, also when a row of it fails to read.
     const auto follow =
@@ -385,7 +390,13 @@ QStringList TfrmCorvaneMain::LoadNotes(const corvane::LoadResult& result) const
                                 "could not be read: the rows above it are shown.")
                      .arg(failedLine);
     } else if (headerFound && dtmData.tblData.recordCount() == 0) {
-        notes << QStringLiteral("The mapping table has no rows: no slot is averaged.");
+        // By the line rules such a capture has an empty line after every line: say why the
+        // rows on screen were not read.
+        notes << (result.doubledLineEnds
+                      ? QStringLiteral("The capture seems to have doubled line ends (CR CR LF "
+                                       "or LF CR): no row of the mapping table could be read, "
+                                       "so no slot is averaged.")
+                      : QStringLiteral("The mapping table has no rows: no slot is averaged."));
     }
     if (headerFound && result.opticalSource != corvane::OpticalSource::ThisCapture) {
         notes << (FOpticalSource.isEmpty()

@@ -6,6 +6,7 @@
 #include "RecordChooser.h"
 #include "WindowPlacement.h"
 
+#include <QByteArray>
 #include <QMargins>
 #include <QSize>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace corvane {
 class CaptureText;
@@ -198,6 +200,9 @@ private:
     QString FVersion;
     QString FCaptureFile;
     QString FLastDir;
+    // `Dir` as the settings file holds it, until the user opens a file elsewhere: written back
+    // unchanged, since a folder name that is not valid text does not survive FLastDir.
+    std::optional<QByteArray> FLastDirStored;
     QString FIniPath;
     QString FHelpPath;
     std::shared_ptr<const corvane::CaptureText> FCaptureLines;
