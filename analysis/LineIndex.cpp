@@ -39,42 +39,48 @@ void LineIndex::append(const unsigned char* p, std::size_t length)
         if (last.offset == base)
             last = markAt(base + 1, m_lineEnds);
         else if (base + 1 - last.offset >= markSpacing)
-            m_marks.push_back(markAt(base + 1, m_lineEnds));
+            addMark(base + 1, m_lineEnds);
     }
     m_size = base + length; // the scan below may look at every byte of the piece
+    // Kept in locals while the piece is scanned: most line ends only move the line start.
+    std::size_t lineStart = m_lineStart;
+    std::size_t lineEnds = m_lineEnds;
+    std::size_t longest = m_longest;
+    std::size_t markDue = m_marks.back().offset + markSpacing; // a line start from here on
     linebreaks::forEachLineEnd(p, length, [&](std::size_t i) {
         if (i == 0 && lfAfterCr)
             return;
         const std::size_t at = base + i;
         // The line's length without its break; a CR before this LF is only looked at when
         // the line might be the longest.
-        if (at - m_lineStart > m_longest) {
+        if (at - lineStart > longest) {
             const unsigned char before = i > 0 ? p[i - 1] : m_lastByte;
             const std::size_t lineLength =
-                at - m_lineStart - (p[i] == '\n' && at > m_lineStart && before == '\r');
-            m_longest = std::max(m_longest, lineLength);
+                at - lineStart - (p[i] == '\n' && at > lineStart && before == '\r');
+            longest = std::max(longest, lineLength);
         }
-        lineEndAt(at);
+        lineStart = at + 1;
+        ++lineEnds;
+        if (lineEnds % groupLines == 0 || lineStart >= markDue) {
+            addMark(lineStart, lineEnds);
+            markDue = lineStart + markSpacing;
+        }
     });
-    if (m_size - m_lineStart > m_longest)
-        m_longest = m_size - m_lineStart; // the last line so far, without a break yet
+    m_lineStart = lineStart;
+    m_lineEnds = lineEnds;
+    m_longest = std::max(longest, m_size - m_lineStart); // the last line may have no break yet
     m_lastByte = p[length - 1];
 }
 
-// The line after the break at `at` starts at at + 1: a mark when it begins a group or lies
-// far enough past the last mark.
-void LineIndex::lineEndAt(std::size_t at)
+// A mark for line `line`, which starts at `offset`; a new group when the line begins one.
+void LineIndex::addMark(std::size_t offset, std::size_t line)
 {
-    m_lineStart = at + 1;
-    const std::size_t line = ++m_lineEnds;
     if (line % groupLines == 0) {
         if (m_marks.size() > std::numeric_limits<std::uint32_t>::max())
             throw std::length_error("Line index too large");
         m_groups.push_back(static_cast<std::uint32_t>(m_marks.size()));
-        m_marks.push_back(markAt(m_lineStart, 0));
-    } else if (m_lineStart - m_marks.back().offset >= markSpacing) {
-        m_marks.push_back(markAt(m_lineStart, line));
     }
+    m_marks.push_back(markAt(offset, line));
 }
 
 const LineIndex::Mark& LineIndex::markBefore(std::size_t line, std::size_t& markLine) const

@@ -64,7 +64,7 @@ private:
     const Mark& markBefore(std::size_t line, std::size_t& markLine) const;
     // The start of line `line` (at most the count of line ends so far).
     std::size_t lineStart(const unsigned char* text, std::size_t line) const;
-    void lineEndAt(std::size_t at);
+    void addMark(std::size_t offset, std::size_t line);
 
     std::vector<Mark> m_marks;
     std::vector<std::uint32_t> m_groups; // the index of each group's first mark
