@@ -28,7 +28,11 @@ IniFile::IniFile(QString path) : m_path(std::move(path)), m_data(std::make_uniqu
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray bytes = file.readAll();
+    if (file.size() > largestSettingsFile) {
+        m_notOurs = true;
+        return;
+    }
+    const QByteArray bytes = file.read(largestSettingsFile);
     if (m_data->ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) < 0)
         m_data->ini.Reset();
 }

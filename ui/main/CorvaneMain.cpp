@@ -165,11 +165,19 @@ void TfrmCorvaneMain::ReadSettings()
     const auto clearIni = qScopeGuard([this] { FIni = nullptr; });
     FPlacement.read(ini, settingsSection);
     FLastDir = ini.readString(settingsSection, "Dir", QStringLiteral("."));
+    if (ini.notOurs()) {
+        pnlMessage->setMessages({QStringLiteral("%1 is larger than 1 MiB, so it is not this "
+                                                "program's settings file: the window starts with "
+                                                "its defaults and leaves that file as it is.")
+                                     .arg(QDir::toNativeSeparators(FIniPath))});
+    }
 }
 
 void TfrmCorvaneMain::WriteSettings()
 {
     corvane::IniFile ini(FIniPath);
+    if (ini.notOurs())
+        return; // someone else's file: never replaced by a few lines of settings
     FIni = &ini;
     const auto clearIni = qScopeGuard([this] { FIni = nullptr; });
     FPlacement.write(ini, settingsSection);
