@@ -86,13 +86,16 @@ SparseCaptureText::KnownLine SparseCaptureText::nearestKnownAtOrBefore(std::size
 
 std::string_view SparseCaptureText::bytesFrom(std::size_t from, std::size_t least) const
 {
+    // A window of a MiB: reading rows in order reads the file a MiB at a time. A line longer
+    // than that is read in place, as its bytes would take as much memory in a window.
+    constexpr std::size_t windowSize = std::size_t{1} << 20;
+    if (least > windowSize)
+        return {m_bytes.data() + from, m_size - from};
     const std::size_t end = std::min(m_size, from + least);
     const bool held = from >= m_windowStart && end <= m_windowStart + m_window.size();
     if (!held) {
-        // A window of at least a MiB: reading rows in order reads the file a MiB at a time.
-        constexpr std::size_t windowSize = std::size_t{1} << 20;
         const std::string_view bytes =
-            m_bytes.piece(from, std::min(m_size, from + std::max(least, windowSize)), m_window);
+            m_bytes.piece(from, std::min(m_size, from + windowSize), m_window);
         if (bytes.data() != m_window.data()) {
             m_window.clear(); // in place: private memory, or a mapping whose file failed
             return bytes;
