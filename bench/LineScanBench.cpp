@@ -135,12 +135,14 @@ void BM_WriteLineStarts(benchmark::State& state)
     });
 }
 
-// The index CaptureText builds (the scans chosen at run time): count, then write.
+// The index CaptureText builds (the scans chosen at run time), in one pass.
 void BM_IndexLines(benchmark::State& state)
 {
     measure(state, static_cast<std::size_t>(state.range(0)),
             [](const unsigned char* p, std::size_t size) {
-                return corvane::indexLines(p, size).lineCount;
+                corvane::LineIndex index;
+                index.append(p, size);
+                return index.lineCount();
             });
 }
 

@@ -8,10 +8,19 @@
 //                                         leaves out copying the whole capture (huge at 1 GB)
 //   corvane-window-bench plain FILE       the same file in a QPlainTextEdit
 //   corvane-window-bench chart FILE       ticks redrawn on the Chart page, a record saved
+//   corvane-window-bench phases FILE      the parts of Open Log one by one (median of 5 each):
+//                                         fresh memory for the bytes, reading the file into
+//                                         memory already touched, the line index, the whole
+//                                         capture text as Open Log takes it, the reader, and
+//                                         the view converting and painting its lines
+#include "CaptureReader.h"
+#include "CaptureText.h"
 #include "CaptureView.h"
 #include "CorvaneMain.h"
 #include "Data.h"
 #include "DeltaChart.h"
+#include "LineIndex.h"
+#include "PageBuffer.h"
 #include "RecordChooser.h"
 #include "SignalHandlers.h"
 #include "SlotTableModel.h"
@@ -19,6 +28,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -207,6 +218,81 @@ int runChart(const QString& path)
     return 0;
 }
 
+// Open Log's parts one by one, each the median of five runs, so that a slow system shows which
+// part it is slow at.
+int runPhases(const QString& path)
+{
+    const std::string file = QFile::encodeName(path).toStdString();
+    QFileInfo info(path);
+    const auto size = static_cast<std::size_t>(info.size());
+    constexpr int runs = 5;
+    auto medianOf = [](auto&& step) {
+        std::vector<double> times;
+        QElapsedTimer timer;
+        for (int i = 0; i < runs; ++i) {
+            timer.start();
+            step();
+            times.push_back(millis(timer));
+        }
+        return median(times);
+    };
+
+    // Memory the program has not touched yet, as the bytes of a capture read into memory take.
+    const double freshMs = medianOf([&] {
+        corvane::PageBuffer buffer(size);
+        auto* bytes = static_cast<volatile char*>(buffer.data());
+        for (std::size_t i = 0; i < size; i += 4096)
+            bytes[i] = 1;
+    });
+
+    // Reading alone: into memory touched before.
+    std::vector<char> bytes(size);
+    const double readMs = medianOf([&] {
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        if (!f)
+            return;
+        std::size_t got = 0;
+        while (got < size) {
+            const std::size_t n = std::fread(bytes.data() + got, 1, size - got, f);
+            if (n == 0)
+                break;
+            got += n;
+        }
+        std::fclose(f);
+    });
+
+    std::size_t lines = 0;
+    const double indexMs = medianOf([&] {
+        corvane::LineIndex index;
+        index.append(reinterpret_cast<const unsigned char*>(bytes.data()), size);
+        lines = index.lineCount();
+    });
+
+    // All of it as Open Log takes it: read (or mapped) and indexed.
+    const double textMs = medianOf([&] { corvane::CaptureText::fromFile(file); });
+
+    const auto text =
+        std::make_shared<const corvane::CaptureText>(corvane::CaptureText::fromFile(file));
+    corvane::LoadResult result;
+    const double loadMs = medianOf([&] { result = corvane::loadCapture(*text, {}); });
+
+    // The view turning the capture's bytes into the characters it paints, at the table.
+    CaptureView view;
+    view.resize(600, 300);
+    view.show();
+    settle(view);
+    const double paintMs = medianOf([&] {
+        view.setCapture(text);
+        view.setTopLine(static_cast<qint64>(result.headerLine));
+        view.viewport()->repaint();
+    });
+
+    std::printf("bytes %zu lines %zu fresh_ms %.1f read_ms %.1f index_ms %.1f text_ms %.1f "
+                "load_ms %.1f paint_ms %.1f\n",
+                size, lines, freshMs, readMs, indexMs, textMs, loadMs, paintMs);
+    return 0;
+}
+
 int runPlain(const QString& path)
 {
     QPlainTextEdit edit;
@@ -251,7 +337,9 @@ int main(int argc, char* argv[])
         return runPlain(args[2]);
     if (mode == QLatin1String("chart") && args.size() == 3)
         return runChart(args[2]);
-    std::fprintf(stderr,
-                 "usage: corvane-window-bench open FILE [--no-copy] | plain FILE | chart FILE\n");
+    if (mode == QLatin1String("phases") && args.size() == 3)
+        return runPhases(args[2]);
+    std::fprintf(stderr, "usage: corvane-window-bench open FILE [--no-copy] | plain FILE | chart "
+                         "FILE | phases FILE\n");
     return 2;
 }

@@ -6,7 +6,13 @@
 # is painted at the mapping table, so Wine's start-up is not counted.
 #
 #   bench/measure-window-wine.sh [BUILD_DIR] [WINDOWS_BUILD_DIR]   (build/ build-win/;
-#                                                                  RUNS=7 SIZE_MB=100)
+#                                                                  RUNS=7 SIZE_MB=100;
+#                                                                  SKIP_BUILD=1 measures the
+#                                                                  programs as they are)
+#
+# The folders are relative to the checkout or absolute. Then Open Log's parts one by one
+# (corvane-window-bench phases) on both systems: fresh memory, reading the file, the line index,
+# the whole capture text as Open Log takes it, the reader and the view's paint.
 #
 # The Windows build needs the window (a Qt for Windows, see scripts/test.sh) and is configured
 # here with -DCORVANE_BENCH=ON for corvane-window-bench.exe. Wine runs in a prefix of its own
@@ -18,16 +24,22 @@ win=${2:-build-win}
 runs=${RUNS:-7}
 mb=${SIZE_MB:-100}
 
-cmake --build "$build" --target corvane-window-bench corvane-make-capture >/dev/null
-cmake -S . -B "$win" -DCORVANE_BENCH=ON >/dev/null
-cmake --build "$win" --target corvane-window-bench >/dev/null
+case $win in
+/*) ;;
+*) win=$PWD/$win ;;
+esac
+if [ -z "${SKIP_BUILD:-}" ]; then
+    cmake --build "$build" --target corvane-window-bench corvane-make-capture >/dev/null
+    cmake -S . -B "$win" -DCORVANE_BENCH=ON >/dev/null
+    cmake --build "$win" --target corvane-window-bench >/dev/null
+fi
 captures="$build/bench-captures"
 mkdir -p "$captures"
 file=$captures/capture-${mb}mb.log
 [ -f "$file" ] || "$build/corvane-make-capture" "$file" "$mb"
 cat "$file" >/dev/null # warm the cache
 
-export WINEPREFIX=$PWD/$win/bench-wine-prefix WINEARCH=win64 WINEDEBUG=-all \
+export WINEPREFIX=$win/bench-wine-prefix WINEARCH=win64 WINEDEBUG=-all \
     WINEDLLOVERRIDES="mscoree,mshtml="
 WINEPATH=$(cat "$win/wine-dll-path.txt")
 export WINEPATH
@@ -56,6 +68,8 @@ for _ in $(seq "$runs"); do
     wine_line=$(wine "$win/corvane-window-bench.exe" open "$wine_file" 2>/dev/null | tr -d '\r')
     wine_ms+=("$(value open_ms "$wine_line")")
 done
+linux_phases=$(QT_QPA_PLATFORM=offscreen "$build/corvane-window-bench" phases "$file" 2>/dev/null)
+wine_phases=$(wine "$win/corvane-window-bench.exe" phases "$wine_file" 2>/dev/null | tr -d '\r')
 wineserver -k 2>/dev/null || true
 
 linux_med=$(printf '%s\n' "${linux_ms[@]}" | median)
@@ -72,3 +86,13 @@ awk -v bytes="$(stat -c %s "$file")" -v lines="$(value lines "$linux_line")" -v 
            (lpeak - lempty) / 1024, (wpeak - wempty) / 1024
     printf "top line after Open  %8d Linux, %d Wine\n", ltop, wtop
 }'
+printf '\nparts of Open Log (median of 5 each)     Linux ms    Wine ms   Wine / Linux\n'
+for part in fresh:"fresh memory for the bytes" read:"reading into touched memory" \
+    index:"the line index (in memory)" text:"capture text as Open Log reads it" \
+    load:"the reader" paint:"the view's paint at the table"; do
+    key=${part%%:*}
+    awk -v name="${part#*:}" -v l="$(value "${key}_ms" "$linux_phases")" \
+        -v w="$(value "${key}_ms" "$wine_phases")" 'BEGIN {
+        printf "%-38s %10.1f %10.1f %12.1fx\n", name, l, w, (l > 0 ? w / l : 0)
+    }'
+done

@@ -74,10 +74,11 @@ public:
     // bytes, before its results are used.
     void confirmUnchanged() const;
 
-private:
     // The bytes [begin, end): read from the file into `buffer` for a mapping, else in place.
+    // Reading keeps the file's pages out of this process's memory.
     std::string_view piece(std::size_t begin, std::size_t end, std::vector<char>& buffer) const;
 
+private:
     PageBuffer m_buffer;
     std::unique_ptr<FileMapping> m_mapping;
     std::string m_pathText;

@@ -1,10 +1,7 @@
 #include "CaptureText.h"
 
 #include "CaptureFile.h"
-#include "LineIndex.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <utility>
 
 namespace corvane {
@@ -29,34 +26,23 @@ CaptureText CaptureText::fromBytes(std::string_view bytes)
 
 void CaptureText::indexLines()
 {
-    LineIndexBuilder builder(m_size, m_bytes.countLineBreaks());
-    m_bytes.forEachPiece([&builder](std::string_view piece) {
-        builder.add(reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+    m_index = LineIndex();
+    m_bytes.forEachPiece([this](std::string_view piece) {
+        m_index.append(reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
     });
-    LineIndex index = builder.finish();
-    m_starts = std::move(index.starts);
-    m_lineCount = index.lineCount;
-    m_longestLine = index.longestLine;
 }
 
 std::string_view CaptureText::line(std::size_t index) const
 {
-    const auto* starts = static_cast<const std::size_t*>(m_starts.data());
-    const char* p = m_bytes.data();
-    const std::size_t start = starts[index];
-    std::size_t end = starts[index + 1];
-    if (end > start && p[end - 1] == '\n')
-        --end;
-    if (end > start && p[end - 1] == '\r')
-        --end;
-    return {p + start, end - start};
+    const LineIndex::Span span = m_index.line(text(), index);
+    return {m_bytes.data() + span.start, span.end - span.start};
 }
 
 std::size_t CaptureText::lineAt(std::size_t offset) const
 {
-    const auto* starts = static_cast<const std::size_t*>(m_starts.data());
-    const auto* after = std::upper_bound(starts, starts + m_lineCount, offset);
-    return after == starts ? 0 : static_cast<std::size_t>(after - starts) - 1;
+    if (offset >= m_size)
+        return m_index.lineCount() > 0 ? m_index.lineCount() - 1 : 0;
+    return m_index.lineAt(text(), offset);
 }
 
 std::vector<std::optional<std::size_t>>

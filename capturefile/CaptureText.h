@@ -2,7 +2,7 @@
 
 #include "CaptureBytes.h"
 #include "CaptureLines.h"
-#include "PageBuffer.h"
+#include "LineIndex.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -26,7 +26,7 @@ public:
     static CaptureText fromFile(const std::filesystem::path& path);
     static CaptureText fromBytes(std::string_view bytes);
 
-    std::size_t lineCount() const override { return m_lineCount; }
+    std::size_t lineCount() const override { return m_index.lineCount(); }
 
     // The line without its break. Valid as long as this object lives.
     std::string_view line(std::size_t index) const override;
@@ -35,7 +35,10 @@ public:
     std::size_t lineAt(std::size_t offset) const;
 
     // Length in bytes of the longest line, for sizing a fixed-pitch view.
-    std::size_t longestLineLength() const { return m_longestLine; }
+    std::size_t longestLineLength() const { return m_index.longestLine(); }
+
+    // Memory held by the line index, in bytes.
+    std::size_t indexBytes() const { return m_index.memoryBytes(); }
 
     std::string_view bytes() const { return {m_bytes.data(), m_size}; }
 
@@ -61,12 +64,14 @@ private:
     lastLinesHolding(std::span<const std::string_view> texts) const override;
 
     void indexLines();
+    const unsigned char* text() const
+    {
+        return reinterpret_cast<const unsigned char*>(m_bytes.data());
+    }
 
     CaptureBytes m_bytes;
     std::size_t m_size = 0;
-    PageBuffer m_starts; // m_lineCount + 1 offsets; the last one is m_size
-    std::size_t m_lineCount = 0;
-    std::size_t m_longestLine = 0;
+    LineIndex m_index;
 };
 
 } // namespace corvane

@@ -3,6 +3,7 @@
 #include "CaptureFile.h"
 #include "LineBreaks.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace corvane {
@@ -83,23 +84,60 @@ SparseCaptureText::KnownLine SparseCaptureText::nearestKnownAtOrBefore(std::size
     return best;
 }
 
+std::string_view SparseCaptureText::bytesFrom(std::size_t from, std::size_t least) const
+{
+    // A window of a MiB: reading rows in order reads the file a MiB at a time. A line longer
+    // than that is read in place, as its bytes would take as much memory in a window.
+    constexpr std::size_t windowSize = std::size_t{1} << 20;
+    if (least > windowSize)
+        return {m_bytes.data() + from, m_size - from};
+    const std::size_t end = std::min(m_size, from + least);
+    const bool held = from >= m_windowStart && end <= m_windowStart + m_window.size();
+    if (!held) {
+        const std::string_view bytes =
+            m_bytes.piece(from, std::min(m_size, from + windowSize), m_window);
+        if (bytes.data() != m_window.data()) {
+            m_window.clear(); // in place: private memory, or a mapping whose file failed
+            return bytes;
+        }
+        m_windowStart = from;
+    }
+    const std::size_t at = from - m_windowStart;
+    return {m_window.data() + at, m_window.size() - at};
+}
+
+std::size_t SparseCaptureText::nextLineEnd(std::size_t from) const
+{
+    for (std::size_t least = 4096;;) {
+        const std::string_view bytes = bytesFrom(from, least);
+        const std::size_t i = linebreaks::nextLineEnd(
+            reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0);
+        // A break in the last byte held may be the CR of a CR LF: judged with the byte after it.
+        const bool toTheEnd = from + bytes.size() == m_size;
+        if (toTheEnd || i + 1 < bytes.size())
+            return from + i;
+        least = std::max(2 * least, bytes.size() + 1);
+    }
+}
+
 std::string_view SparseCaptureText::line(std::size_t index) const
 {
-    const unsigned char* p = data();
     if (index >= lineCount())
         return {};
     KnownLine at = nearestKnownAtOrBefore(index);
     while (at.index < index) {
-        at.start = linebreaks::nextLineEnd(p, m_size, at.start) + 1;
+        at.start = nextLineEnd(at.start) + 1;
         ++at.index;
     }
-    const std::size_t lineEnd = linebreaks::nextLineEnd(p, m_size, at.start);
+    const std::size_t lineEnd = nextLineEnd(at.start);
     m_lastRead = at;
     m_afterLastRead = {index + 1, lineEnd + 1}; // so that reading on needs no second search
-    std::size_t end = lineEnd;
-    if (end < m_size && p[end] == '\n' && end > at.start && p[end - 1] == '\r')
-        --end; // the CR of a CR LF
-    return {reinterpret_cast<const char*>(p) + at.start, end - at.start};
+    const std::string_view bytes =
+        bytesFrom(at.start, std::min(m_size, lineEnd + 1) - at.start); // held since the search
+    std::size_t length = lineEnd - at.start;
+    if (lineEnd < m_size && bytes[length] == '\n' && length > 0 && bytes[length - 1] == '\r')
+        --length; // the CR of a CR LF
+    return bytes.substr(0, length);
 }
 
 std::vector<std::optional<std::size_t>>

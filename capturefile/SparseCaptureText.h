@@ -20,6 +20,10 @@ namespace corvane {
 // (the start of the capture, a line found by a search, the line read last). Reading lines in
 // order is cheap; reading them backwards walks from the nearest known line each time.
 //
+// A mapped capture's lines are read from its file into a window rather than through the mapping,
+// so that a table of millions of rows leaves none of the file's pages in this process's memory:
+// a line's view is valid until the next line is asked for.
+//
 // Its const functions remember what they found: one object is not to be read from two threads.
 class SparseCaptureText final : public CaptureLines
 {
@@ -32,6 +36,7 @@ public:
 
     std::size_t lineCount() const override { return lineEnds() + (m_unended ? 1 : 0); }
     bool empty() const override { return m_size == 0; }
+    // The line without its break; valid until the next call of line().
     std::string_view line(std::size_t index) const override;
 
     std::string_view bytes() const { return {m_bytes.data(), m_size}; }
@@ -64,6 +69,11 @@ private:
         return reinterpret_cast<const unsigned char*>(m_bytes.data());
     }
     KnownLine lineHolding(std::size_t offset) const;
+    // The bytes from `from` on, at least `least` of them where the capture has them: in place,
+    // or for a mapped capture read from its file into m_window.
+    std::string_view bytesFrom(std::size_t from, std::size_t least) const;
+    // The first byte at or after `from` that ends a line, or m_size when none does.
+    std::size_t nextLineEnd(std::size_t from) const;
     KnownLine nearestKnownAtOrBefore(std::size_t index) const;
 
     CaptureBytes m_bytes;
@@ -73,6 +83,8 @@ private:
     mutable std::vector<KnownLine> m_found; // lines found by a search
     mutable KnownLine m_lastRead;           // the line read last
     mutable KnownLine m_afterLastRead;      // and the one after it
+    mutable std::vector<char> m_window;     // bytes read from a mapped capture's file
+    mutable std::size_t m_windowStart = 0;  // the offset of its first byte
 };
 
 } // namespace corvane

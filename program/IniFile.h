@@ -16,7 +16,12 @@ namespace corvane {
 class IniFile
 {
 public:
-    // Reads the file; a missing or unreadable file reads as an empty one.
+    // A settings file holds a few lines: a file larger than this is not ours (some other
+    // program's file under the same name), and none of it is read.
+    static constexpr qint64 largestSettingsFile = qint64{1} << 20;
+
+    // Reads the file; a missing or unreadable file reads as an empty one, and so does one
+    // larger than largestSettingsFile, which notOurs() then tells.
     explicit IniFile(QString path);
     ~IniFile();
     IniFile(const IniFile&) = delete;
@@ -29,6 +34,10 @@ public:
     // The value exactly as stored, for one that may not survive the round trip through a
     // QString (a folder name that is not valid in the code page); nothing when it is missing.
     std::optional<QByteArray> readStored(const char* section, const char* key) const;
+
+    // True when the file was larger than largestSettingsFile: it was not read, and it is not to
+    // be written over.
+    bool notOurs() const { return m_notOurs; }
 
     // Change the file in memory; save() writes it.
     void writeInteger(const char* section, const char* key, int value);
@@ -47,6 +56,7 @@ private:
     struct Data;
     QString m_path;
     std::unique_ptr<Data> m_data;
+    bool m_notOurs = false;
 };
 
 } // namespace corvane

@@ -4,6 +4,7 @@
 
 #include "FileChooser.h"
 #include "IniFile.h"
+#include "MessageArea.h"
 #include "SettingsFolder.h"
 #include "UserFacingError.h"
 #include "WindowGeometry.h"
@@ -78,6 +79,8 @@ private slots:
     void garbledValueReadsAsDefault_data();
     void garbledValueReadsAsDefault();
     void exitWritesTheFiveKeys();
+    void largeFileIsNotOurs_data();
+    void largeFileIsNotOurs();
     void threeStartsKeepTheSameNumbers();
     void maximisedWindowStoresNormalPlace();
     void positionOnNoScreenFallsBackToVisible();
@@ -412,6 +415,38 @@ void SettingsTest::exitWritesTheFiveKeys()
     h.exit();
     QCOMPARE(windowNumbers(h.iniPath()), (QList<int>{196, 341, 424, 600}));
     QCOMPARE(corvane::IniFile(h.iniPath()).readString("Main", "Dir", {}), QStringLiteral("."));
+    QVERIFY(h.errors.isEmpty());
+}
+
+void SettingsTest::largeFileIsNotOurs_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("ours");
+    QTest::newRow("exactly 1 MiB") << corvane::IniFile::largestSettingsFile << true;
+    QTest::newRow("one byte more") << corvane::IniFile::largestSettingsFile + 1 << false;
+}
+
+// A settings file holds a few lines: a larger file of that name belongs to someone else. It is
+// not read (the defaults), the strip says so at start, and exit leaves it as it was.
+void SettingsTest::largeFileIsNotOurs()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, ours);
+    QByteArray file("[Main]\nLeft=30\nTop=40\nHeight=400\nWidth=640\nDir=/data\n");
+    while (file.size() < size)
+        file += QByteArray(std::min<qint64>(99, size - file.size() - 1), ';') + '\n';
+    QCOMPARE(file.size(), size);
+    WindowHarness h;
+    h.writeIni(file);
+    TfrmCorvaneMain& w = h.start();
+    const auto* strip = w.findChild<MessageArea*>(QStringLiteral("pnlMessage"));
+    QCOMPARE(strip->messages().size(), ours ? 0 : 1);
+    if (!ours)
+        QVERIFY(strip->text().contains(QStringLiteral("not this program's settings file")));
+    h.openLog(QString());
+    QCOMPARE(h.chooserStarts, QStringList{ours ? QStringLiteral("/data") : QStringLiteral(".")});
+    h.exit();
+    QCOMPARE(h.readIni() == file, !ours);
     QVERIFY(h.errors.isEmpty());
 }
 

@@ -427,7 +427,9 @@ TEST_P(BreaksAtPieceEdge, CountedAsInTheBytes)
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     EXPECT_EQ(mapped.countLineBreaks(), corvane::linebreaks::countLineBreaks(p, bytes.size()));
     const CaptureText inMemory = CaptureText::fromBytes(bytes);
-    EXPECT_EQ(corvane::SparseCaptureText::fromFile(file.path()).lineCount(), inMemory.lineCount());
+    // The report's lines, read from the file through a window of a MiB that starts at the first
+    // line: its edge is this one.
+    EXPECT_EQ(linesOf(corvane::SparseCaptureText::fromFile(file.path())), linesOf(inMemory));
     // The window's index, built from the same pieces.
     const CaptureText viaFile = CaptureText::fromFile(file.path());
     EXPECT_EQ(linesOf(viaFile), linesOf(inMemory));

@@ -168,11 +168,19 @@ void TfrmCorvaneMain::ReadSettings()
     FPlacement.read(ini, settingsSection);
     FLastDir = ini.readString(settingsSection, "Dir", QStringLiteral("."));
     FLastDirStored = ini.readStored(settingsSection, "Dir");
+    if (ini.notOurs()) {
+        pnlMessage->setMessages({QStringLiteral("%1 is larger than 1 MiB, so it is not this "
+                                                "program's settings file: the window starts with "
+                                                "its defaults and leaves that file as it is.")
+                                     .arg(QDir::toNativeSeparators(FIniPath))});
+    }
 }
 
 void TfrmCorvaneMain::WriteSettings()
 {
     corvane::IniFile ini(FIniPath);
+    if (ini.notOurs())
+        return; // someone else's file: never replaced by a few lines of settings
     FPlacement.write(ini, settingsSection);
     if (FLastDirStored)
         ini.writeStored(settingsSection, "Dir", *FLastDirStored);
