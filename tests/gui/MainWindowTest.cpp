@@ -69,9 +69,10 @@ private slots:
     void openLogShowsSlotsAndResults_data();
     void openLogShowsSlotsAndResults();
     void opticalOffsetCarriesOverToFileWithoutOne();
-    void loadNotesAboveThePages_data();
-    void loadNotesAboveThePages();
+    void loadNotesBelowThePages_data();
+    void loadNotesBelowThePages();
     void loadNotesStayUntilTheNextLoad();
+    void wrappedNumbersAreNamed();
     void noMappingDataShowsReport_data();
     void noMappingDataShowsReport();
     void readerFailureEmptiesResults_data();
@@ -182,7 +183,7 @@ void MainWindowTest::opticalOffsetCarriesOverToFileWithoutOne()
     QVERIFY(h.errors.isEmpty());
 }
 
-void MainWindowTest::loadNotesAboveThePages_data()
+void MainWindowTest::loadNotesBelowThePages_data()
 {
     // Captures opened one after the other; the notes shown after the last. "{dir}" stands for
     // the fixtures folder.
@@ -211,6 +212,10 @@ void MainWindowTest::loadNotesAboveThePages_data()
         << QStringList{"bad_row.log"}
         << QStringList{"The mapping table was read only up to line 5, whose row could not be "
                        "read: the rows above it are shown."};
+    QTest::newRow("first row fails to read")
+        << QStringList{"bad_first_row.log"}
+        << QStringList{"The mapping table was read only up to line 4, whose row could not be "
+                       "read: no row could be shown."};
     QTest::newRow("gone with the next complete capture")
         << QStringList{"bad_row.log", "no_optical.log", "header_without_rows.log", "basic.log"}
         << QStringList();
@@ -219,7 +224,7 @@ void MainWindowTest::loadNotesAboveThePages_data()
         << QStringList{"no_optical.log", "no_data.log"} << QStringList();
 }
 
-void MainWindowTest::loadNotesAboveThePages()
+void MainWindowTest::loadNotesBelowThePages()
 {
     QFETCH(QStringList, files);
     QFETCH(QStringList, notes);
@@ -239,16 +244,55 @@ void MainWindowTest::loadNotesAboveThePages()
     auto* label = area->findChild<QLabel*>(QStringLiteral("lblMessage"));
     QVERIFY(label);
     QCOMPARE(label->text(), notes.join(u'\n'));
+    // The page tabs stay right below the instructions, where the user may be aiming; the
+    // notes sit between the pages and the bottom panel, across the window.
+    auto* pages = w.findChild<QTabWidget*>(QStringLiteral("pgeMain"));
+    auto* instructions = w.findChild<QFrame*>(QStringLiteral("pnlText"));
+    QCOMPARE(pages->y(), instructions->geometry().bottom() + 1);
     if (!notes.isEmpty()) {
-        // Between the instructions and the pages, across the window.
-        auto* pages = w.findChild<QTabWidget*>(QStringLiteral("pgeMain"));
-        auto* instructions = w.findChild<QFrame*>(QStringLiteral("pnlText"));
-        QCOMPARE(area->y(), instructions->geometry().bottom() + 1);
-        QCOMPARE(pages->y(), area->geometry().bottom() + 1);
+        QCOMPARE(area->y(), pages->geometry().bottom() + 1);
+        QCOMPARE(pnlBottom(w)->y(), area->geometry().bottom() + 1);
         QCOMPARE(area->width(), w.width());
     }
     // No box asks for a click, except the one for the row that could not be read.
-    QCOMPARE(h.errors.size(), files.contains(QStringLiteral("bad_row.log")) ? 1 : 0);
+    const bool rowFails = files.contains(QStringLiteral("bad_row.log")) ||
+                          files.contains(QStringLiteral("bad_first_row.log"));
+    QCOMPARE(h.errors.size(), rowFails ? 1 : 0);
+}
+
+// The numbers stay as calculated; the strip names each one that wrapped around 32 bits, and a
+// new value the 16-bit hex word cannot hold, as long as the ticks make it so.
+void MainWindowTest::wrappedNumbersAreNamed()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    h.openLog(WindowHarness::fixture("wide_values.log"));
+    auto* area = w.findChild<MessageArea*>(QStringLiteral("pnlMessage"));
+    auto* table = w.findChild<SlotTableModel*>(QStringLiteral("dtsData"));
+    QVERIFY(area && table);
+    const QString slotWraps =
+        QStringLiteral("Meas - Calc lies beyond 32 bits in slot 2: its Delta has wrapped around.");
+    QCOMPARE(table->index(1, SlotTableModel::Delta).data().toString(), QStringLiteral("1"));
+    QCOMPARE(lblThru(w)->text(), QStringLiteral("-2147483648"));
+    QCOMPARE(lblThruHex(w)->text(), QStringLiteral("0x0000"));
+    QCOMPARE(area->resultMessages(),
+             QStringList({slotWraps, "The new value -2147483648 lies outside -32768 to 65535: the "
+                                     "hex word shows only its low 16 bits."}));
+    QVERIFY(area->isVisible());
+    QVERIFY(area->text().contains(slotWraps));
+    // The notes follow the ticks: slot 3 (-6) instead of slot 1 gives another new value, which
+    // the optical offset of -2000000000 still keeps beyond a word.
+    QVERIFY(table->setData(table->index(0, SlotTableModel::Select), false));
+    QVERIFY(table->setData(table->index(2, SlotTableModel::Select), true));
+    QCOMPARE(lblThru(w)->text(), QStringLiteral("-2000000006"));
+    QCOMPARE(area->resultMessages().value(1),
+             QStringLiteral("The new value -2000000006 lies outside -32768 to 65535: the hex word "
+                            "shows only its low 16 bits."));
+    h.openLog(WindowHarness::fixture("basic.log"));
+    QVERIFY(area->resultMessages().isEmpty());
+    QVERIFY(!area->isVisible());
 }
 
 void MainWindowTest::loadNotesStayUntilTheNextLoad()
@@ -548,9 +592,18 @@ void MainWindowTest::noLabelClipsItsText()
     const auto labels = w.findChildren<QLabel*>();
     QVERIFY(labels.size() >= 10);
     for (QLabel* label : labels) {
-        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
-        QVERIFY2(label->height() >= label->sizeHint().height(), qPrintable(label->objectName()));
+        // A label that wraps its lines (the notes' strip) gets taller instead.
+        QVERIFY2(label->wordWrap() || label->width() >= label->sizeHint().width(),
+                 qPrintable(label->objectName()));
+        QVERIFY2(label->wordWrap() || label->height() >= label->sizeHint().height(),
+                 qPrintable(label->objectName()));
     }
+    // Shown, the strip is as tall as its wrapped notes.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* notes = part<QLabel>(w, "lblMessage");
+    QVERIFY(notes->isVisible());
+    QVERIFY(notes->height() >= notes->heightForWidth(notes->width()));
 
     QCOMPARE(btnOpen(w)->geometry(), QRect(15, 5, 85, 25));
     for (const QPushButton* button : {btnOpen(w), btnClose(w)}) {

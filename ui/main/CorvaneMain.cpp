@@ -23,6 +23,7 @@
 #include "CaptureText.h"
 #include "Data.h"
 #include "OffsetCalculation.h"
+#include "WrapWarnings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -48,9 +49,10 @@ namespace corvane::ui {
 namespace {
 
 constexpr char settingsSection[] = "Main";
+// The folder of the last service record saved: where the Save Record dialog starts.
+constexpr char recordDirKey[] = "RecordDir";
 // Where the window opens when the settings do not say.
 constexpr QRect defaultOuter(196, 341, 368, 424); // left, top, width, height
-constexpr int closeButtonFromRight = 90;
 
 std::filesystem::path filePath(const QString& path)
 {
@@ -149,6 +151,7 @@ void TfrmCorvaneMain::FormResize()
 {
     FPlacement.followFrame();
     btnClose->move(pnlBottom->width() - closeButtonFromRight, btnClose->y());
+    btnSaveRecord->move(pnlBottom->width() - saveRecordFromRight, btnSaveRecord->y());
     FitCaptureScrollBars();
     ScrollToMapping();
 }
@@ -165,6 +168,7 @@ void TfrmCorvaneMain::ReadSettings()
     const auto clearIni = qScopeGuard([this] { FIni = nullptr; });
     FPlacement.read(ini, settingsSection);
     FLastDir = ini.readString(settingsSection, "Dir", QStringLiteral("."));
+    FRecorder->setRecordDir(ini.readString(settingsSection, recordDirKey, QString()));
 }
 
 void TfrmCorvaneMain::WriteSettings()
@@ -174,6 +178,9 @@ void TfrmCorvaneMain::WriteSettings()
     const auto clearIni = qScopeGuard([this] { FIni = nullptr; });
     FPlacement.write(ini, settingsSection);
     ini.writeString(settingsSection, "Dir", FLastDir);
+    // Written once a record was saved, so a settings file of an earlier version stays as it was.
+    if (!FRecorder->recordDir().isEmpty())
+        ini.writeString(settingsSection, recordDirKey, FRecorder->recordDir());
     ini.save();
 }
 
@@ -268,6 +275,7 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
 
     if (dtmData.tblData.recordCount() > 0)
         dtmData.tblData.emptyTable();
+    FSaveNote.clear(); // said of the capture before
     ShowCaptureView();
     FHelpShown = false;
     const QFileInfo file(path);
@@ -368,8 +376,11 @@ QStringList TfrmCorvaneMain::LoadNotes(const corvane::LoadResult& result) const
         // The rows above the failing one stay, one per line after the header.
         const std::size_t failedLine = result.headerLine + 2 + dtmData.tblData.recordCount();
         notes << QStringLiteral("The mapping table was read only up to line %1, whose row "
-                                "could not be read: the rows above it are shown.")
-                     .arg(failedLine);
+                                "could not be read: %2")
+                     .arg(failedLine)
+                     .arg(dtmData.tblData.recordCount() == 0
+                              ? QStringLiteral("no row could be shown.")
+                              : QStringLiteral("the rows above it are shown."));
     } else if (headerFound && dtmData.tblData.recordCount() == 0) {
         notes << QStringLiteral("The mapping table has no rows: no slot is averaged.");
     }
@@ -420,6 +431,29 @@ void TfrmCorvaneMain::UpdateResults()
     SetResultText(lblThru, fromUtf8(results.newOffsetText));
     SetResultText(lblThruHex, fromUtf8(results.newOffsetHex));
     chtDeltas->setAverage(results.averageDelta);
+    FResultNotes.clear();
+    for (const std::string& warning :
+         corvane::wrapWarnings(dtmData.tblData.records(), FOpticalOffset))
+        FResultNotes << fromUtf8(warning);
+    ShowResultNotes();
+}
+
+void TfrmCorvaneMain::ShowResultNotes()
+{
+    QStringList notes = FResultNotes;
+    if (!FSaveNote.isEmpty())
+        notes << FSaveNote;
+    pnlMessage->setResultMessages(notes);
+}
+
+void TfrmCorvaneMain::SaveRecord()
+{
+    runHandler(this, [this] {
+        FSaveNote = FRecorder->whyNothingToSave();
+        ShowResultNotes();
+        if (FSaveNote.isEmpty())
+            FRecorder->save();
+    });
 }
 
 void TfrmCorvaneMain::ClearResults()
@@ -427,6 +461,8 @@ void TfrmCorvaneMain::ClearResults()
     for (QLabel* label : {lblOptOffset, lblAvgDelta, lblAvgDeltaHex, lblThru, lblThruHex})
         SetResultText(label, QString());
     chtDeltas->setAverage(std::nullopt);
+    FResultNotes.clear();
+    ShowResultNotes();
 }
 
 void TfrmCorvaneMain::SetResultText(QLabel* label, const QString& text)
