@@ -5,6 +5,7 @@
 #include "CaptureText.h"
 #include "CaptureView.h"
 #include "FileChooser.h"
+#include "Fonts.h"
 #include "MessageArea.h"
 #include "ResultsGrid.h"
 #include "SlotTableModel.h"
@@ -12,6 +13,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -23,6 +25,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 
 using namespace corvane::ui;
@@ -88,6 +91,8 @@ private slots:
     void controlsAtTheirFixedPlaces();
     void noLabelClipsItsText();
     void windowsFacesMapToInstalledFaces();
+    void facesFallBackToTheirKind_data();
+    void facesFallBackToTheirKind();
     void minimumOuterSizeAndCloseButton();
     void activationRestoresMinimisedWindow();
     void openLogDialogShowsInstruction();
@@ -628,6 +633,33 @@ void MainWindowTest::noLabelClipsItsText()
     QCOMPARE(pgeMain(w)->tabText(1), QStringLiteral("Output"));
 }
 
+void MainWindowTest::facesFallBackToTheirKind_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("hint");
+    QTest::newRow("MS Sans Serif") << "MS Sans Serif" << int(QFont::SansSerif);
+    QTest::newRow("Arial") << "Arial" << int(QFont::SansSerif);
+    QTest::newRow("Tahoma") << "Tahoma" << int(QFont::SansSerif);
+    QTest::newRow("Courier New") << "Courier New" << int(QFont::TypeWriter);
+    QTest::newRow("Times New Roman") << "Times New Roman" << int(QFont::Serif);
+}
+
+// Every face is asked for with the kind it is, so a machine without it falls back to one of the
+// same kind: the interface sans serif, the capture view fixed pitch.
+void MainWindowTest::facesFallBackToTheirKind()
+{
+    QFETCH(QString, family);
+    QFETCH(int, hint);
+    QCOMPARE(int(layoutFont(family, 11).styleHint()), hint);
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    for (const QWidget* widget :
+         {static_cast<QWidget*>(&w), static_cast<QWidget*>(grdResults(w)),
+          static_cast<QWidget*>(lblOffset(w)), static_cast<QWidget*>(lblThru(w))})
+        QCOMPARE(widget->font().styleHint(), QFont::SansSerif);
+    QCOMPARE(mmoOrig(w)->font().styleHint(), QFont::TypeWriter);
+}
+
 void MainWindowTest::windowsFacesMapToInstalledFaces()
 {
     if (!QFontDatabase::families().contains(QStringLiteral("Liberation Sans")))
@@ -676,7 +708,22 @@ void MainWindowTest::activationRestoresMinimisedWindow()
 void MainWindowTest::openLogDialogShowsInstruction()
 {
     const QString start = QStringLiteral(CORVANE_FIXTURES);
-    const auto dialog = corvane::ui::makeCaptureFileDialog(nullptr, start);
+    const QString instructionText =
+        QStringLiteral("Select the file containing the data capture from the A14 pcb.");
+    // The system's dialog on Windows, where it cannot show the instruction but as its title;
+    // Qt's own elsewhere.
+    const auto usual = corvane::ui::makeCaptureFileDialog(nullptr, start);
+#ifdef Q_OS_WIN
+    QVERIFY(!usual->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(usual->windowTitle(), instructionText);
+#else
+    QVERIFY(usual->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(usual->windowTitle(), QStringLiteral("Open Data Capture File"));
+#endif
+    QCOMPARE(usual->fileMode(), QFileDialog::ExistingFile);
+
+    const auto dialog =
+        corvane::ui::makeCaptureFileDialog(nullptr, start, corvane::ui::DialogKind::QtOwn);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Open Data Capture File"));
     QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
     QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
@@ -686,16 +733,30 @@ void MainWindowTest::openLogDialogShowsInstruction()
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     auto* instruction = dialog->findChild<QLabel*>(QStringLiteral("lblInstruction"));
     QVERIFY(instruction);
-    QCOMPARE(instruction->text(),
-             QStringLiteral("Select the file containing the data capture from the A14 pcb."));
+    QCOMPARE(instruction->text(), instructionText);
     QVERIFY(instruction->isVisible());
     auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
     QVERIFY(list);
     const int instructionBottom =
         instruction->mapTo(dialog.get(), QPoint(0, instruction->height())).y();
     QVERIFY(instructionBottom <= list->mapTo(dialog.get(), QPoint(0, 0)).y());
-    // The dialog lists the files of the folder.
+    // The dialog lists the files of the folder, in columns wide enough to read: each of size,
+    // type and date as wide as its widest entry, beside the name.
     QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) > 0);
+    auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(tree && tree->isVisible());
+    QTRY_VERIFY(tree->model()->rowCount(tree->rootIndex()) > 5);
+    QTest::qWait(50);
+    for (int column = 1; column < 4; ++column)
+        QVERIFY2(
+            tree->header()->sectionSize(column) >=
+                static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column),
+            qPrintable(QStringLiteral("column %1: %2 < %3")
+                           .arg(column)
+                           .arg(tree->header()->sectionSize(column))
+                           .arg(static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column))));
+    QVERIFY(tree->header()->sectionSize(0) >=
+            tree->fontMetrics().horizontalAdvance(QStringLiteral("header_without_rows.log")));
     dialog->reject();
 }
 
@@ -724,8 +785,8 @@ void MainWindowTest::openLogDialogStartsInNearestExistingFolder()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
 
-    const auto dialog =
-        corvane::ui::makeCaptureFileDialog(nullptr, nativePath(folder.filePath(saved)));
+    const auto dialog = corvane::ui::makeCaptureFileDialog(
+        nullptr, nativePath(folder.filePath(saved)), corvane::ui::DialogKind::QtOwn);
     QCOMPARE(QDir(dialog->directory()).canonicalPath(),
              QDir(folder.filePath(shown)).canonicalPath());
     dialog->show();
