@@ -200,6 +200,7 @@ private slots:
     void nothingToSaveSaysWhy();
     void saveRecordButton();
     void saveDialogStartsWhereTheLastRecordWent();
+    void textRecordLineEnds();
     void pdfValueKeepsDatesWhole();
 };
 
@@ -569,7 +570,12 @@ void RecordTest::saveDialogStartsAtTheSuggestion()
 {
     QTemporaryDir folder;
     const QString suggested = folder.filePath(QStringLiteral("capture-record-2026-12-16.pdf"));
-    const auto dialog = corvane::ui::makeRecordFileDialog(nullptr, suggested);
+#ifdef Q_OS_WIN
+    QVERIFY(!corvane::ui::makeRecordFileDialog(nullptr, suggested)
+                 ->testOption(QFileDialog::DontUseNativeDialog));
+#endif
+    const auto dialog =
+        corvane::ui::makeRecordFileDialog(nullptr, suggested, corvane::ui::DialogKind::QtOwn);
     QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
     QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
@@ -683,6 +689,25 @@ void RecordTest::saveDialogStartsWhereTheLastRecordWent()
     saveAndReadText(h, h.folder.filePath(QStringLiteral("fourth.txt")), &suggested);
     QCOMPARE(QFileInfo(suggested).absolutePath(), QFileInfo(h.folder.path()).absoluteFilePath());
     QVERIFY(h.errors.isEmpty());
+}
+
+// The text record ends its lines as the system's text files do: CR LF on Windows.
+void RecordTest::textRecordLineEnds()
+{
+    WindowHarness h;
+    h.start();
+    openCopyOf(h, "basic.log");
+    const QString record = h.folder.filePath(QStringLiteral("record.txt"));
+    saveWithKeys(h, {record, RecordFormat::Text});
+    const QByteArray bytes = fileBytes(record);
+    QVERIFY(bytes.endsWith('\n'));
+    const auto lineFeeds = bytes.count('\n');
+    QVERIFY(lineFeeds > 10);
+#ifdef Q_OS_WIN
+    QCOMPARE(bytes.count("\r\n"), lineFeeds);
+#else
+    QCOMPARE(bytes.count('\r'), 0);
+#endif
 }
 
 // A value of the PDF record breaks between words, and anywhere in a word longer than a line,

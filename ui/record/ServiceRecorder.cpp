@@ -187,7 +187,7 @@ void ServiceRecorder::save()
     if (target.format == RecordFormat::Pdf) {
         writeRecordPdf(content, file, recordPageSize());
     } else {
-        file.write(recordTextLines(content).join(QLatin1Char('\n')).toUtf8() + '\n');
+        file.write(recordTextBytes(content));
     }
     // Only a record written whole replaces the file; a failed one leaves nothing behind.
     if (!file.commit())
