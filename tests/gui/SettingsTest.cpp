@@ -563,16 +563,20 @@ void SettingsTest::frameFittedToTheArea_data()
     // 1600 by 1100 at 150% is 1067 by 733: the default place shown whole, its bottom at 733.
     QTest::newRow("default place at 150%, openbox")
         << QRect(196, 309, 600, 424) << QRect(0, 0, 1067, 733) << QMargins(1, 13, 1, 3) << 1.5
-        << QRect(197, 323, 597, 406);
+        << QRect(197, 323, 598, 406);
+    // Away from the edges the outer size stays as saved, so the next start reads the same.
+    QTest::newRow("away from the edges at 150%")
+        << QRect(196, 100, 600, 424) << QRect(0, 0, 1067, 733) << QMargins(1, 13, 1, 3) << 1.5
+        << QRect(197, 113, 598, 408);
     QTest::newRow("default place at 150%, Windows frame")
         << QRect(196, 309, 600, 424) << QRect(0, 0, 1067, 733) << QMargins(5, 21, 5, 5) << 1.5
-        << QRect(201, 331, 589, 396);
+        << QRect(201, 331, 590, 396);
     QTest::newRow("larger than the area")
         << QRect(0, 0, 1400, 1000) << screen1280 << QMargins(8, 31, 8, 8) << 1.0
         << QRect(8, 31, 1264, 861);
     QTest::newRow("at 125%, area not at the origin")
         << QRect(1536, 0, 1024, 576) << QRect(1536, 0, 1024, 576) << QMargins(6, 25, 6, 6) << 1.25
-        << QRect(1542, 25, 1011, 544);
+        << QRect(1542, 25, 1011, 545);
     QTest::newRow("left hanging below the screen stays there")
         << QRect(10, 800, 640, 400) << screen1280 << QMargins(1, 20, 1, 5) << 1.0
         << QRect(11, 820, 638, 375);

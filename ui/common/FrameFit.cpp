@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace corvane::ui {
 
@@ -61,6 +63,25 @@ std::pair<int, int> innerSpan(Span frame, long long before, long long after, dou
     return {static_cast<int>(begin), static_cast<int>(std::max(0LL, length))};
 }
 
+// The plain fit in device-independent pixels, begin of the frame and inner length, when the
+// frame it gives surely lies on the area (device pixels `area`); none otherwise. Kept where it
+// fits, the outer size read at the next start is the one saved, with no pixel lost to rounding.
+std::optional<std::pair<int, int>> plainSpan(int begin, int length, int areaBegin, int areaLength,
+                                             int minimum, int before, int after, bool onArea,
+                                             Span area, double scale)
+{
+    length = std::max(std::min(length, areaLength), minimum);
+    if (onArea)
+        begin = std::max(areaBegin, std::min(begin, areaBegin + areaLength - length));
+    const int inner = length - before - after;
+    const long long frameBegin = std::llround(begin * scale);
+    const long long frameEnd = std::llround((begin + before) * scale) +
+                               std::llround(inner * scale) + marginPixels(after, scale);
+    if (onArea && (frameBegin < area.begin || frameEnd > area.end))
+        return std::nullopt;
+    return std::pair{begin, std::max(0, inner)};
+}
+
 } // namespace
 
 QRect fitFrame(const QRect& outer, const QRect& area, const QMargins& frame, double scale,
@@ -76,10 +97,16 @@ QRect fitFrame(const QRect& outer, const QRect& area, const QMargins& frame, dou
     const Span y = fitSpan(devicePixels(outer.top(), outer.height(), scale),
                            devicePixels(area.top(), area.height(), scale),
                            ceilOf(minimum.height() * scale), onAreaY);
-    const auto [left, width] =
-        innerSpan(x, marginPixels(frame.left(), scale), marginPixels(frame.right(), scale), scale);
-    const auto [top, height] =
-        innerSpan(y, marginPixels(frame.top(), scale), marginPixels(frame.bottom(), scale), scale);
+    const auto [left, width] = plainSpan(outer.left(), outer.width(), area.left(), area.width(),
+                                         minimum.width(), frame.left(), frame.right(), onAreaX,
+                                         devicePixels(area.left(), area.width(), scale), scale)
+                                   .value_or(innerSpan(x, marginPixels(frame.left(), scale),
+                                                       marginPixels(frame.right(), scale), scale));
+    const auto [top, height] = plainSpan(outer.top(), outer.height(), area.top(), area.height(),
+                                         minimum.height(), frame.top(), frame.bottom(), onAreaY,
+                                         devicePixels(area.top(), area.height(), scale), scale)
+                                   .value_or(innerSpan(y, marginPixels(frame.top(), scale),
+                                                       marginPixels(frame.bottom(), scale), scale));
     return {left + frame.left(), top + frame.top(), width, height};
 }
 
