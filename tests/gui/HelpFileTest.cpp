@@ -84,8 +84,10 @@ void HelpFileTest::tellsWhatCameLater()
     QVERIFY(
         text.contains("Click on the button \x93<u>O</u>pen Log\x94 and select the capture file"));
     for (const char* words :
-         {"\x93" "Chart\x94 page", "\x93<u>S</u>ave Record\x94", "Ctrl+S", "\x93<u>R</u>eload\x94",
-          "F5", "Ctrl+F", "corvane-report capture.log", "--select 1,13,25", "corvane capture.log"})
+         {"\x93"
+          "Chart\x94 page",
+          "\x93<u>S</u>ave Record\x94", "Ctrl+S", "\x93<u>R</u>eload\x94", "F5", "Ctrl+F",
+          "corvane-report capture.log", "--select 1,13,25", "corvane capture.log"})
         QVERIFY2(text.indexOf(words) > firstPart, words);
 }
 
