@@ -12,6 +12,7 @@
 #include "SparseCaptureText.h"
 #include "Tokens.h"
 #include "UserFacingError.h"
+#include "WrapWarnings.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -241,6 +242,16 @@ std::optional<std::string> dashedName(const CLI::App& app, const std::vector<std
 }
 
 // "Cannot open file" and why, for a capture that another program is writing.
+// A window's note as a warning line of the report: a first "The" in lower case, no full stop.
+std::string warningText(std::string note)
+{
+    if (note.starts_with("The "))
+        note[0] = 't';
+    if (note.ends_with('.'))
+        note.pop_back();
+    return note;
+}
+
 int beingWritten(const CaptureBeingWritten& e, std::ostream& err)
 {
     err << errorBoxText(e.message()) << '\n' << captureBeingWrittenNote << '\n';
@@ -347,6 +358,8 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
         return UsageError;
     }
     const OffsetResults results = calculateOffset(data.tblData.records(), result.opticalOffset);
+    for (const std::string& warning : wrapWarnings(data.tblData.records(), result.opticalOffset))
+        err << "warning: " << warningText(warning) << '\n';
     if (json)
         printJson(file, digest, result.headerLine, warnings, data.tblData, results, out);
     else

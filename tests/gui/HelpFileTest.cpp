@@ -47,6 +47,7 @@ class HelpFileTest : public QObject
 
 private slots:
     void embeddedResourceIsTheWindows1252Document();
+    void tellsWhatCameLater();
     void pathIsNextToTheProgram();
     void firstStartWritesResourceAndLineBreak();
     void deletedFileIsWrittenAgain();
@@ -63,7 +64,7 @@ void HelpFileTest::embeddedResourceIsTheWindows1252Document()
 {
     const HelpResource resource = embeddedHelpResource();
     QCOMPARE(resource.state, HelpResourceState::Ready);
-    QVERIFY2(resource.bytes.size() > 2000 && resource.bytes.size() < 3000,
+    QVERIFY2(resource.bytes.size() > 2000 && resource.bytes.size() < 4000,
              QByteArray::number(resource.bytes.size()));
     QVERIFY(resource.bytes.contains("charset=windows-1252"));
     // The curly quotation marks of Windows-1252, in pairs.
@@ -73,6 +74,23 @@ void HelpFileTest::embeddedResourceIsTheWindows1252Document()
     QFile source(QStringLiteral(CORVANE_RESOURCES_DIR "/Corvane.htm"));
     QVERIFY(source.open(QIODevice::ReadOnly));
     QCOMPARE(resource.bytes, source.readAll());
+}
+
+// The Windows zip has no README: the help page names the Chart page, Save Record, Reload, Find
+// and the command line, in a section after the first instructions, which stay.
+void HelpFileTest::tellsWhatCameLater()
+{
+    const QByteArray text = embeddedHelpResource().bytes.simplified();
+    const qsizetype firstPart = text.indexOf("spreadsheet-like layout");
+    QVERIFY(firstPart > 0);
+    QVERIFY(
+        text.contains("Click on the button \x93<u>O</u>pen Log\x94 and select the capture file"));
+    for (const char* words :
+         {"\x93"
+          "Chart\x94 page",
+          "\x93<u>S</u>ave Record\x94", "Ctrl+S", "\x93<u>R</u>eload\x94", "F5", "Ctrl+F",
+          "corvane-report capture.log", "--select 1,13,25", "corvane capture.log"})
+        QVERIFY2(text.indexOf(words) > firstPart, words);
 }
 
 void HelpFileTest::pathIsNextToTheProgram()

@@ -5,6 +5,7 @@
 #include "CaptureText.h"
 #include "CaptureView.h"
 #include "FileChooser.h"
+#include "Fonts.h"
 #include "MessageArea.h"
 #include "ResultsGrid.h"
 #include "SlotTableModel.h"
@@ -12,6 +13,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -23,6 +25,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 
 using namespace corvane::ui;
@@ -69,10 +72,11 @@ private slots:
     void openLogShowsSlotsAndResults_data();
     void openLogShowsSlotsAndResults();
     void opticalOffsetCarriesOverToFileWithoutOne();
-    void loadNotesAboveThePages_data();
-    void loadNotesAboveThePages();
+    void loadNotesBelowThePages_data();
+    void loadNotesBelowThePages();
     void loadNotesStayUntilTheNextLoad();
     void noDataNoteShowsOnEveryPage();
+    void wrappedNumbersAreNamed();
     void noMappingDataShowsReport_data();
     void noMappingDataShowsReport();
     void readerFailureEmptiesResults_data();
@@ -88,6 +92,8 @@ private slots:
     void controlsAtTheirFixedPlaces();
     void noLabelClipsItsText();
     void windowsFacesMapToInstalledFaces();
+    void facesFallBackToTheirKind_data();
+    void facesFallBackToTheirKind();
     void minimumOuterSizeAndCloseButton();
     void activationRestoresMinimisedWindow();
     void openLogDialogShowsInstruction();
@@ -183,7 +189,7 @@ void MainWindowTest::opticalOffsetCarriesOverToFileWithoutOne()
     QVERIFY(h.errors.isEmpty());
 }
 
-void MainWindowTest::loadNotesAboveThePages_data()
+void MainWindowTest::loadNotesBelowThePages_data()
 {
     // Captures opened one after the other; the notes shown after the last. "{dir}" stands for
     // the fixtures folder.
@@ -217,6 +223,10 @@ void MainWindowTest::loadNotesAboveThePages_data()
         << QStringList{"bad_row.log"}
         << QStringList{"The mapping table was read only up to line 5, whose row could not be "
                        "read: the rows above it are shown."};
+    QTest::newRow("first row fails to read")
+        << QStringList{"bad_first_row.log"}
+        << QStringList{"The mapping table was read only up to line 4, whose row could not be "
+                       "read: no row could be shown."};
     QTest::newRow("gone with the next complete capture")
         << QStringList{"bad_row.log", "no_optical.log", "header_without_rows.log", "basic.log"}
         << QStringList();
@@ -232,7 +242,7 @@ void MainWindowTest::loadNotesAboveThePages_data()
         << QStringList{"no_data.log", "basic.log"} << QStringList();
 }
 
-void MainWindowTest::loadNotesAboveThePages()
+void MainWindowTest::loadNotesBelowThePages()
 {
     QFETCH(QStringList, files);
     QFETCH(QStringList, notes);
@@ -252,16 +262,55 @@ void MainWindowTest::loadNotesAboveThePages()
     auto* label = area->findChild<QLabel*>(QStringLiteral("lblMessage"));
     QVERIFY(label);
     QCOMPARE(label->text(), notes.join(u'\n'));
+    // The page tabs stay right below the instructions, where the user may be aiming; the
+    // notes sit between the pages and the bottom panel, across the window.
+    auto* pages = w.findChild<QTabWidget*>(QStringLiteral("pgeMain"));
+    auto* instructions = w.findChild<QFrame*>(QStringLiteral("pnlText"));
+    QCOMPARE(pages->y(), instructions->geometry().bottom() + 1);
     if (!notes.isEmpty()) {
-        // Between the instructions and the pages, across the window.
-        auto* pages = w.findChild<QTabWidget*>(QStringLiteral("pgeMain"));
-        auto* instructions = w.findChild<QFrame*>(QStringLiteral("pnlText"));
-        QCOMPARE(area->y(), instructions->geometry().bottom() + 1);
-        QCOMPARE(pages->y(), area->geometry().bottom() + 1);
+        QCOMPARE(area->y(), pages->geometry().bottom() + 1);
+        QCOMPARE(pnlBottom(w)->y(), area->geometry().bottom() + 1);
         QCOMPARE(area->width(), w.width());
     }
     // No box asks for a click, except the one for the row that could not be read.
-    QCOMPARE(h.errors.size(), files.contains(QStringLiteral("bad_row.log")) ? 1 : 0);
+    const bool rowFails = files.contains(QStringLiteral("bad_row.log")) ||
+                          files.contains(QStringLiteral("bad_first_row.log"));
+    QCOMPARE(h.errors.size(), rowFails ? 1 : 0);
+}
+
+// The numbers stay as calculated; the strip names each one that wrapped around 32 bits, and a
+// new value the 16-bit hex word cannot hold, as long as the ticks make it so.
+void MainWindowTest::wrappedNumbersAreNamed()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    h.openLog(WindowHarness::fixture("wide_values.log"));
+    auto* area = w.findChild<MessageArea*>(QStringLiteral("pnlMessage"));
+    auto* table = w.findChild<SlotTableModel*>(QStringLiteral("dtsData"));
+    QVERIFY(area && table);
+    const QString slotWraps =
+        QStringLiteral("Meas - Calc lies beyond 32 bits in slot 2: its Delta has wrapped around.");
+    QCOMPARE(table->index(1, SlotTableModel::Delta).data().toString(), QStringLiteral("1"));
+    QCOMPARE(lblThru(w)->text(), QStringLiteral("-2147483648"));
+    QCOMPARE(lblThruHex(w)->text(), QStringLiteral("0x0000"));
+    QCOMPARE(area->resultMessages(),
+             QStringList({slotWraps, "The new value -2147483648 lies outside -32768 to 65535: the "
+                                     "hex word shows only its low 16 bits."}));
+    QVERIFY(area->isVisible());
+    QVERIFY(area->text().contains(slotWraps));
+    // The notes follow the ticks: slot 3 (-6) instead of slot 1 gives another new value, which
+    // the optical offset of -2000000000 still keeps beyond a word.
+    QVERIFY(table->setData(table->index(0, SlotTableModel::Select), false));
+    QVERIFY(table->setData(table->index(2, SlotTableModel::Select), true));
+    QCOMPARE(lblThru(w)->text(), QStringLiteral("-2000000006"));
+    QCOMPARE(area->resultMessages().value(1),
+             QStringLiteral("The new value -2000000006 lies outside -32768 to 65535: the hex word "
+                            "shows only its low 16 bits."));
+    h.openLog(WindowHarness::fixture("basic.log"));
+    QVERIFY(area->resultMessages().isEmpty());
+    QVERIFY(!area->isVisible());
 }
 
 void MainWindowTest::loadNotesStayUntilTheNextLoad()
@@ -589,9 +638,18 @@ void MainWindowTest::noLabelClipsItsText()
     const auto labels = w.findChildren<QLabel*>();
     QVERIFY(labels.size() >= 10);
     for (QLabel* label : labels) {
-        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
-        QVERIFY2(label->height() >= label->sizeHint().height(), qPrintable(label->objectName()));
+        // A label that wraps its lines (the notes' strip) gets taller instead.
+        QVERIFY2(label->wordWrap() || label->width() >= label->sizeHint().width(),
+                 qPrintable(label->objectName()));
+        QVERIFY2(label->wordWrap() || label->height() >= label->sizeHint().height(),
+                 qPrintable(label->objectName()));
     }
+    // Shown, the strip is as tall as its wrapped notes.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* notes = part<QLabel>(w, "lblMessage");
+    QVERIFY(notes->isVisible());
+    QVERIFY(notes->height() >= notes->heightForWidth(notes->width()));
 
     QCOMPARE(btnOpen(w)->geometry(), QRect(15, 5, 85, 25));
     for (const QPushButton* button : {btnOpen(w), btnClose(w)}) {
@@ -614,6 +672,33 @@ void MainWindowTest::noLabelClipsItsText()
     QCOMPARE(bvlOutput(w)->geometry(), QRect(112, 43, 345, 2));
     QCOMPARE(pgeMain(w)->tabText(0), QStringLiteral("Input"));
     QCOMPARE(pgeMain(w)->tabText(1), QStringLiteral("Output"));
+}
+
+void MainWindowTest::facesFallBackToTheirKind_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("hint");
+    QTest::newRow("MS Sans Serif") << "MS Sans Serif" << int(QFont::SansSerif);
+    QTest::newRow("Arial") << "Arial" << int(QFont::SansSerif);
+    QTest::newRow("Tahoma") << "Tahoma" << int(QFont::SansSerif);
+    QTest::newRow("Courier New") << "Courier New" << int(QFont::TypeWriter);
+    QTest::newRow("Times New Roman") << "Times New Roman" << int(QFont::Serif);
+}
+
+// Every face is asked for with the kind it is, so a machine without it falls back to one of the
+// same kind: the interface sans serif, the capture view fixed pitch.
+void MainWindowTest::facesFallBackToTheirKind()
+{
+    QFETCH(QString, family);
+    QFETCH(int, hint);
+    QCOMPARE(int(layoutFont(family, 11).styleHint()), hint);
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    for (const QWidget* widget :
+         {static_cast<QWidget*>(&w), static_cast<QWidget*>(grdResults(w)),
+          static_cast<QWidget*>(lblOffset(w)), static_cast<QWidget*>(lblThru(w))})
+        QCOMPARE(widget->font().styleHint(), QFont::SansSerif);
+    QCOMPARE(mmoOrig(w)->font().styleHint(), QFont::TypeWriter);
 }
 
 void MainWindowTest::windowsFacesMapToInstalledFaces()
@@ -664,7 +749,22 @@ void MainWindowTest::activationRestoresMinimisedWindow()
 void MainWindowTest::openLogDialogShowsInstruction()
 {
     const QString start = QStringLiteral(CORVANE_FIXTURES);
-    const auto dialog = corvane::ui::makeCaptureFileDialog(nullptr, start);
+    const QString instructionText =
+        QStringLiteral("Select the file containing the data capture from the A14 pcb.");
+    // The system's dialog on Windows, where it cannot show the instruction but as its title;
+    // Qt's own elsewhere.
+    const auto usual = corvane::ui::makeCaptureFileDialog(nullptr, start);
+#ifdef Q_OS_WIN
+    QVERIFY(!usual->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(usual->windowTitle(), instructionText);
+#else
+    QVERIFY(usual->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(usual->windowTitle(), QStringLiteral("Open Data Capture File"));
+#endif
+    QCOMPARE(usual->fileMode(), QFileDialog::ExistingFile);
+
+    const auto dialog =
+        corvane::ui::makeCaptureFileDialog(nullptr, start, corvane::ui::DialogKind::QtOwn);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Open Data Capture File"));
     QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
     QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
@@ -674,16 +774,30 @@ void MainWindowTest::openLogDialogShowsInstruction()
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     auto* instruction = dialog->findChild<QLabel*>(QStringLiteral("lblInstruction"));
     QVERIFY(instruction);
-    QCOMPARE(instruction->text(),
-             QStringLiteral("Select the file containing the data capture from the A14 pcb."));
+    QCOMPARE(instruction->text(), instructionText);
     QVERIFY(instruction->isVisible());
     auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
     QVERIFY(list);
     const int instructionBottom =
         instruction->mapTo(dialog.get(), QPoint(0, instruction->height())).y();
     QVERIFY(instructionBottom <= list->mapTo(dialog.get(), QPoint(0, 0)).y());
-    // The dialog lists the files of the folder.
+    // The dialog lists the files of the folder, in columns wide enough to read: each of size,
+    // type and date as wide as its widest entry, beside the name.
     QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) > 0);
+    auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(tree && tree->isVisible());
+    QTRY_VERIFY(tree->model()->rowCount(tree->rootIndex()) > 5);
+    QTest::qWait(50);
+    for (int column = 1; column < 4; ++column)
+        QVERIFY2(
+            tree->header()->sectionSize(column) >=
+                static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column),
+            qPrintable(QStringLiteral("column %1: %2 < %3")
+                           .arg(column)
+                           .arg(tree->header()->sectionSize(column))
+                           .arg(static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column))));
+    QVERIFY(tree->header()->sectionSize(0) >=
+            tree->fontMetrics().horizontalAdvance(QStringLiteral("header_without_rows.log")));
     dialog->reject();
 }
 
@@ -712,8 +826,8 @@ void MainWindowTest::openLogDialogStartsInNearestExistingFolder()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
 
-    const auto dialog =
-        corvane::ui::makeCaptureFileDialog(nullptr, nativePath(folder.filePath(saved)));
+    const auto dialog = corvane::ui::makeCaptureFileDialog(
+        nullptr, nativePath(folder.filePath(saved)), corvane::ui::DialogKind::QtOwn);
     QCOMPARE(QDir(dialog->directory()).canonicalPath(),
              QDir(folder.filePath(shown)).canonicalPath());
     dialog->show();

@@ -5,6 +5,8 @@
 #include "WindowHarness.h"
 
 #include "CaptureHasher.h"
+#include "MessageArea.h"
+#include "PdfText.h"
 #include "RecordChooser.h"
 #include "ServiceRecorder.h"
 
@@ -17,6 +19,8 @@
 #include <QAction>
 #include <QCryptographicHash>
 #include <QFileDialog>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -180,6 +184,11 @@ private slots:
     void hashOffTheGuiThread();
     void cutCaptureHasNoDigest();
     void saveDialogStartsAtTheSuggestion();
+    void nothingToSaveSaysWhy();
+    void saveRecordButton();
+    void saveDialogStartsWhereTheLastRecordWent();
+    void textRecordLineEnds();
+    void pdfValueKeepsDatesWhole();
 };
 
 void RecordTest::enabledOnlyWithLoadedRows()
@@ -549,7 +558,12 @@ void RecordTest::saveDialogStartsAtTheSuggestion()
 {
     QTemporaryDir folder;
     const QString suggested = folder.filePath(QStringLiteral("capture-record-2026-12-16.pdf"));
-    const auto dialog = corvane::ui::makeRecordFileDialog(nullptr, suggested);
+#ifdef Q_OS_WIN
+    QVERIFY(!corvane::ui::makeRecordFileDialog(nullptr, suggested)
+                 ->testOption(QFileDialog::DontUseNativeDialog));
+#endif
+    const auto dialog =
+        corvane::ui::makeRecordFileDialog(nullptr, suggested, corvane::ui::DialogKind::QtOwn);
     QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
     QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
@@ -567,6 +581,150 @@ void RecordTest::saveDialogStartsAtTheSuggestion()
                                           dialog->selectedNameFilter()),
              RecordFormat::Text);
     dialog->reject();
+}
+
+// Ctrl+S with nothing to save says why in the strip, until a capture with rows loads.
+void RecordTest::nothingToSaveSaysWhy()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    auto* area = part<MessageArea>(w, "pnlMessage");
+    const auto pressCtrlS = [&] {
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    };
+    w.show();
+    pressCtrlS();
+    QCOMPARE(area->text(),
+             QStringLiteral("Nothing to save yet: open a capture log with Open Log first."));
+    QVERIFY(area->isVisible());
+    h.openLog(WindowHarness::fixture("no_data.log"));
+    QVERIFY(area->text().isEmpty());
+    pressCtrlS();
+    QCOMPARE(area->text(),
+             QStringLiteral("Nothing to save: this capture has no cassette mapping data."));
+    h.openLog(WindowHarness::fixture("header_without_rows.log"));
+    pressCtrlS();
+    QVERIFY(area->text().endsWith(
+        QStringLiteral("Nothing to save: the mapping table of this capture has no rows.")));
+    h.openLog(WindowHarness::fixture("basic.log"));
+    QVERIFY(!area->text().contains(QStringLiteral("Nothing to save")));
+    QVERIFY(h.errors.isEmpty());
+}
+
+// Save Record can be seen: a button in the bottom panel, enabled with the command, that moves
+// none of the other controls there and overlaps none.
+void RecordTest::saveRecordButton()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    QVERIFY(h.showAt(QSize(800, 500)));
+    auto* button = part<QPushButton>(w, "btnSaveRecord");
+    QVERIFY(button->isVisible());
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(btnOpen(w)->geometry(), QRect(15, 5, 85, 25));
+    QCOMPARE(btnClose(w)->x(), pnlBottom(w)->width() - 90);
+    const QList<QPushButton*> buttons = pnlBottom(w)->findChildren<QPushButton*>();
+    for (const QPushButton* a : buttons)
+        for (const QPushButton* b : buttons)
+            QVERIFY2(a == b || !a->isVisible() || !b->isVisible() ||
+                         !a->geometry().intersects(b->geometry()),
+                     qPrintable(a->objectName() + " " + b->objectName()));
+    h.openLog(WindowHarness::fixture("basic.log"));
+    QVERIFY(button->isEnabled());
+    bool asked = false;
+    w.setRecordChooser([&](QWidget*, const QString&) {
+        asked = true;
+        return RecordTarget{};
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(asked);
+    // It follows Close when the window widens.
+    w.resize(900, 500);
+    QTRY_COMPARE(btnClose(w)->x(), pnlBottom(w)->width() - 90);
+    QVERIFY(button->geometry().right() < btnClose(w)->x());
+    QVERIFY(button->x() > btnOpen(w)->geometry().right());
+}
+
+// The dialog starts in the folder of the last record saved, also after a restart; the folder
+// is kept in Corvane.ini under a key of its own.
+void RecordTest::saveDialogStartsWhereTheLastRecordWent()
+{
+    WindowHarness h;
+    h.start();
+    QVERIFY(QDir(h.folder.path()).mkdir(QStringLiteral("records")));
+    const QString records = h.folder.filePath(QStringLiteral("records"));
+    openCopyOf(h, "basic.log");
+    QString suggested;
+    saveAndReadText(h, records + QStringLiteral("/first.txt"), &suggested);
+    QCOMPARE(QFileInfo(suggested).absolutePath(), QFileInfo(h.capturePath()).absolutePath());
+    saveAndReadText(h, records + QStringLiteral("/second.txt"), &suggested);
+    QCOMPARE(QFileInfo(suggested).absolutePath(), QFileInfo(records).absoluteFilePath());
+    QCOMPARE(QFileInfo(suggested).fileName().left(13), QStringLiteral("basic-record-"));
+    h.exit();
+    QVERIFY(h.readIni().contains("RecordDir="));
+
+    h.start();
+    openCopyOf(h, "basic.log");
+    saveAndReadText(h, records + QStringLiteral("/third.txt"), &suggested);
+    QCOMPARE(QFileInfo(suggested).absolutePath(), QFileInfo(records).absoluteFilePath());
+    // A folder that is gone gives the capture's folder again.
+    h.exit();
+    QVERIFY(QDir(records).removeRecursively());
+    h.start();
+    openCopyOf(h, "basic.log");
+    saveAndReadText(h, h.folder.filePath(QStringLiteral("fourth.txt")), &suggested);
+    QCOMPARE(QFileInfo(suggested).absolutePath(), QFileInfo(h.folder.path()).absoluteFilePath());
+    QVERIFY(h.errors.isEmpty());
+}
+
+// The text record ends its lines as the system's text files do: CR LF on Windows.
+void RecordTest::textRecordLineEnds()
+{
+    WindowHarness h;
+    h.start();
+    openCopyOf(h, "basic.log");
+    const QString record = h.folder.filePath(QStringLiteral("record.txt"));
+    saveWithKeys(h, {record, RecordFormat::Text});
+    const QByteArray bytes = fileBytes(record);
+    QVERIFY(bytes.endsWith('\n'));
+    const auto lineFeeds = bytes.count('\n');
+    QVERIFY(lineFeeds > 10);
+#ifdef Q_OS_WIN
+    QCOMPARE(bytes.count("\r\n"), lineFeeds);
+#else
+    QCOMPARE(bytes.count('\r'), 0);
+#endif
+}
+
+// A value of the PDF record breaks between words, and anywhere in a word longer than a line,
+// but never inside a date and time.
+void RecordTest::pdfValueKeepsDatesWhole()
+{
+    QImage page(2000, 2000, QImage::Format_RGB32);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(20);
+    const QString dateTime = QStringLiteral("2026-12-16 07:12:03 UTC+00:00");
+    const QString value =
+        QStringLiteral("CHANGED since it was loaded: now 123456 bytes, modified ") + dateTime;
+    const QFontMetricsF metrics(font, &page);
+    const double dateWidth = metrics.horizontalAdvance(dateTime);
+    for (const double width : {dateWidth + 2, dateWidth * 1.3, dateWidth * 1.8}) {
+        const corvane::ui::WrappedText wrapped(value, font, width, &page);
+        const QStringList lines = wrapped.lines();
+        QVERIFY(lines.size() >= 2);
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [&](const QString& line) { return line.contains(dateTime); }),
+                 qPrintable(lines.join('|')));
+        QCOMPARE(lines.join(QString()).remove(' '), QString(value).remove(' '));
+    }
+    // A path without spaces still wraps within the width.
+    const QString path = QStringLiteral("C:\\Captures\\") + QString(80, QLatin1Char('x'));
+    const corvane::ui::WrappedText wrapped(path, font, 300, &page);
+    QVERIFY(wrapped.lines().size() > 1);
+    for (const QString& line : wrapped.lines())
+        QVERIFY(metrics.horizontalAdvance(line) <= 300);
 }
 
 QTEST_MAIN(RecordTest)

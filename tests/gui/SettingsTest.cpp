@@ -3,6 +3,7 @@
 #include "WindowHarness.h"
 
 #include "FileChooser.h"
+#include "FrameFit.h"
 #include "IniFile.h"
 #include "MessageArea.h"
 #include "SettingsFolder.h"
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringEncoder>
+#include <QtMath>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -93,6 +95,8 @@ private slots:
     void lastDirectoryComesBackAfterRestart();
     void failedWriteAtExitShowsErrorBox();
     void geometryConversion();
+    void frameFittedToTheArea_data();
+    void frameFittedToTheArea();
 };
 
 void SettingsTest::valuesReadWithDefaults_data()
@@ -670,6 +674,72 @@ void SettingsTest::geometryConversion()
     QVERIFY(!corvane::ui::isOnAnyScreen(QRect(0, 1080, 600, 400), screens));
     QCOMPARE(corvane::ui::centredIn(QSize(600, 400), QRect(0, 0, 1920, 1080)), QPoint(660, 340));
     QCOMPARE(corvane::ui::centredIn(QSize(3000, 400), QRect(10, 0, 1920, 1080)), QPoint(10, 340));
+}
+
+void SettingsTest::frameFittedToTheArea_data()
+{
+    // The outer rect the window should take, the available area, the frame the window system
+    // reports (device-independent pixels, rounded by Qt) and the scale; the inner rect Qt gets.
+    // Openbox draws a frame of 1, 20, 1 and 5 device pixels; Windows 10 one of 8, 31, 8, 8.
+    QTest::addColumn<QRect>("outer");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QRect>("inner");
+    const QRect screen1280(0, 0, 1280, 900);
+    QTest::newRow("no frame yet") << QRect(196, 341, 600, 424) << screen1280 << QMargins() << 1.0
+                                  << QRect(196, 341, 600, 424);
+    QTest::newRow("whole screen, openbox at 100%")
+        << screen1280 << screen1280 << QMargins(1, 20, 1, 5) << 1.0 << QRect(1, 20, 1278, 875);
+    QTest::newRow("whole screen, openbox at 150%")
+        << QRect(0, 0, 853, 600) << QRect(0, 0, 853, 600) << QMargins(1, 13, 1, 3) << 1.5
+        << QRect(1, 13, 850, 583);
+    // 1600 by 1100 at 150% is 1067 by 733: the default place shown whole, its bottom at 733.
+    QTest::newRow("default place at 150%, openbox")
+        << QRect(196, 309, 600, 424) << QRect(0, 0, 1067, 733) << QMargins(1, 13, 1, 3) << 1.5
+        << QRect(197, 323, 598, 406);
+    // Away from the edges the outer size stays as saved, so the next start reads the same.
+    QTest::newRow("away from the edges at 150%")
+        << QRect(196, 100, 600, 424) << QRect(0, 0, 1067, 733) << QMargins(1, 13, 1, 3) << 1.5
+        << QRect(197, 113, 598, 408);
+    QTest::newRow("default place at 150%, Windows frame")
+        << QRect(196, 309, 600, 424) << QRect(0, 0, 1067, 733) << QMargins(5, 21, 5, 5) << 1.5
+        << QRect(201, 331, 590, 396);
+    QTest::newRow("larger than the area")
+        << QRect(0, 0, 1400, 1000) << screen1280 << QMargins(8, 31, 8, 8) << 1.0
+        << QRect(8, 31, 1264, 861);
+    QTest::newRow("at 125%, area not at the origin")
+        << QRect(1536, 0, 1024, 576) << QRect(1536, 0, 1024, 576) << QMargins(6, 25, 6, 6) << 1.25
+        << QRect(1542, 25, 1011, 545);
+    QTest::newRow("left hanging below the screen stays there")
+        << QRect(10, 800, 640, 400) << screen1280 << QMargins(1, 20, 1, 5) << 1.0
+        << QRect(11, 820, 638, 375);
+    QTest::newRow("the minimum wins on a smaller screen")
+        << QRect(0, 0, 600, 392) << QRect(0, 0, 500, 300) << QMargins(4, 30, 4, 4) << 1.0
+        << QRect(4, 30, 592, 358);
+}
+
+void SettingsTest::frameFittedToTheArea()
+{
+    QFETCH(QRect, outer);
+    QFETCH(QRect, area);
+    QFETCH(QMargins, frame);
+    QFETCH(double, scale);
+    QFETCH(QRect, inner);
+    const QSize minimum(600, 392);
+    QCOMPARE(corvane::ui::fitFrame(outer, area, frame, scale, minimum), inner);
+    // The frame the window system draws around it, in device pixels, stays on the area as far
+    // as the window lay on it, however the margins were rounded.
+    const auto device = [scale](double pixels) { return qRound(pixels * scale); };
+    const auto widestMargin = [scale](int margin) { return qFloor((margin + 0.5) * scale); };
+    const int frameTop = device(inner.top() - frame.top());
+    const int frameBottom = frameTop + widestMargin(frame.top()) + device(inner.height()) +
+                            widestMargin(frame.bottom());
+    if (area.contains(outer)) {
+        QVERIFY(frameTop >= qCeil(area.top() * scale));
+        QVERIFY2(frameBottom <= qFloor((area.top() + area.height()) * scale),
+                 qPrintable(QString::number(frameBottom)));
+    }
 }
 
 QTEST_MAIN(SettingsTest)

@@ -1,6 +1,7 @@
 #include "Data.h"
 #include "OffsetCalculation.h"
 #include "ResultText.h"
+#include "WrapWarnings.h"
 
 #include <gtest/gtest.h>
 
@@ -109,3 +110,78 @@ TEST(Calculation, ReadsOnlyTheStoredRecords)
     EXPECT_EQ(data.tblData.recNo(), 1u);
     EXPECT_EQ(data.tblData.state(), TableState::Edit);
 }
+
+namespace {
+
+struct WrapCase
+{
+    const char* name;
+    std::int32_t optical;
+    std::vector<Slot> slots;
+    std::vector<std::string> warnings;
+};
+
+class Wraps : public testing::TestWithParam<WrapCase>
+{
+};
+
+constexpr std::int32_t int32Min = -2147483647 - 1;
+constexpr std::int32_t int32Max = 2147483647;
+
+} // namespace
+
+// Every wrap beyond 32 bits is named, and a new value the 16-bit hex word cannot hold; the
+// numbers themselves stay as calculated.
+TEST_P(Wraps, NameWhatWrapped)
+{
+    const WrapCase& c = GetParam();
+    TdtmData data;
+    std::int32_t slot = 0;
+    for (const Slot& s : c.slots) {
+        data.tblData.append();
+        data.tblData.setSlot(++slot);
+        data.tblData.setSelect(s.select);
+        data.tblData.setCalc(s.calc);
+        data.tblData.setMeas(s.meas);
+        data.tblData.post();
+    }
+    EXPECT_EQ(wrapWarnings(data.tblData.records(), c.optical), c.warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Wraps,
+    testing::Values(
+        WrapCase{"ordinary", 120, {{true, 100, 97}, {false, 0, 1000}}, {}},
+        WrapCase{"word_edges", 0, {{true, 0, 65535}}, {}},
+        WrapCase{"lowest_word", -32768, {{true, 0, 0}}, {}},
+        WrapCase{"delta_wraps",
+                 0,
+                 {{false, 5, 5}, {true, int32Max, int32Min}},
+                 {"Meas - Calc lies beyond 32 bits in slot 2: its Delta has wrapped around."}},
+        WrapCase{"two_slots_wrap_unticked",
+                 0,
+                 {{false, int32Max, -2}, {true, 0, 0}, {false, -2, int32Max}},
+                 {"Meas - Calc lies beyond 32 bits in slot 1, 3: its Delta has wrapped around."}},
+        WrapCase{"sum_wraps",
+                 0,
+                 {{true, 0, int32Max}, {true, 0, int32Max}},
+                 {"The sum of the ticked Deltas lies beyond 32 bits: it has wrapped around, and "
+                  "so has the Average Delta."}},
+        WrapCase{"new_value_wraps",
+                 int32Max,
+                 {{true, 0, 1}},
+                 {"Optical Offset plus Average Delta lies beyond 32 bits: the new value "
+                  "-2147483648 has wrapped around.",
+                  "The new value -2147483648 lies outside -32768 to 65535: the hex word shows only "
+                  "its low 16 bits."}},
+        WrapCase{"beyond_a_word",
+                 69990,
+                 {{true, 0, 10}},
+                 {"The new value 70000 lies outside -32768 to 65535: the hex word shows only its "
+                  "low 16 bits."}},
+        WrapCase{"below_a_word",
+                 -32768,
+                 {{true, 0, -1}},
+                 {"The new value -32769 lies outside -32768 to 65535: the hex word shows only its "
+                  "low 16 bits."}}),
+    [](const testing::TestParamInfo<WrapCase>& info) { return info.param.name; });

@@ -20,9 +20,20 @@ void installFontSubstitutes()
     }
 }
 
+QFont::StyleHint styleHintFor(const QString& family)
+{
+    if (family == QLatin1String("Courier New"))
+        return QFont::TypeWriter;
+    if (family == QLatin1String("Times New Roman"))
+        return QFont::Serif;
+    return QFont::SansSerif;
+}
+
 QFont layoutFont(const QString& family, int pixelSize, bool bold)
 {
     QFont font(family);
+    // A machine without the face falls back to one of the same kind, not to a serif face.
+    font.setStyleHint(styleHintFor(family));
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;

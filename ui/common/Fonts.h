@@ -10,7 +10,12 @@ namespace corvane::ui {
 // "Tahoma" have none and are mapped here to the closest installed face. Safe to call again.
 void installFontSubstitutes();
 
-// A face at a character height in pixels, as the fixed pixel layout gives it.
+// The kind of face a family is, for the fallback when it is missing: "Courier New" is fixed
+// pitch, "Times New Roman" serif, the rest of the window's faces sans serif.
+QFont::StyleHint styleHintFor(const QString& family);
+
+// A face at a character height in pixels, as the fixed pixel layout gives it, with the style
+// hint of its kind.
 QFont layoutFont(const QString& family, int pixelSize, bool bold = false);
 
 } // namespace corvane::ui

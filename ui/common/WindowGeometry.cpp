@@ -23,14 +23,6 @@ std::int64_t squaredDistance(const QPoint& point, const QRect& area)
     return dx * dx + dy * dy;
 }
 
-// The area that holds `point`, else the one nearest to it.
-QRect nearestArea(const QPoint& point, const QList<QRect>& areas)
-{
-    return *std::min_element(areas.begin(), areas.end(), [&point](const QRect& a, const QRect& b) {
-        return squaredDistance(point, a) < squaredDistance(point, b);
-    });
-}
-
 bool titleBarReachable(const QRect& outer, int titleBarHeight, const QList<QRect>& areas)
 {
     const QRect titleBar(outer.topLeft(), QSize(outer.width(), titleBarHeight));
@@ -55,6 +47,13 @@ QRect movedOnto(QRect outer, const QRect& area, Qt::Orientations axes)
 }
 
 } // namespace
+
+QRect nearestArea(const QPoint& point, const QList<QRect>& areas)
+{
+    return *std::min_element(areas.begin(), areas.end(), [&point](const QRect& a, const QRect& b) {
+        return squaredDistance(point, a) < squaredDistance(point, b);
+    });
+}
 
 QSize innerSize(const QSize& outer, const QMargins& frame)
 {

@@ -14,6 +14,9 @@ namespace corvane::ui {
 QSize innerSize(const QSize& outer, const QMargins& frame);
 QRect outerRect(const QRect& inner, const QMargins& frame);
 
+// The area that holds `point`, else the one nearest to it; `areas` must not be empty.
+QRect nearestArea(const QPoint& point, const QList<QRect>& areas);
+
 // True when the outer window shares at least one pixel with one of the screens' areas.
 bool isOnAnyScreen(const QRect& outer, const QList<QRect>& areas);
 

@@ -1,5 +1,6 @@
 #include "WindowPlacement.h"
 
+#include "FrameFit.h"
 #include "IniFile.h"
 #include "WindowGeometry.h"
 
@@ -41,11 +42,30 @@ void WindowPlacement::read(const IniFile& ini, const char* section)
     const QRect outer = showWhole(placeSavedWindow(topLeft, QSize(width, height), titleBarHeight(),
                                                    areas, m_minimumOuterSize),
                                   areas, unsavedAxes);
-    m_window.move(outer.topLeft());
-    // Until the window system tells the frame, it counts as none; followFrame then brings the
-    // outer size to this.
-    m_requestedOuterSize = outer.size();
-    m_window.resize(innerSize(m_requestedOuterSize, currentFrameMargins()));
+    if (areas.isEmpty()) {
+        m_window.move(outer.topLeft());
+        m_window.resize(innerSize(outer.size(), currentFrameMargins()));
+        return;
+    }
+    // Until the window system tells the frame, it counts as none; followFrame fits the window
+    // again once it is known.
+    m_requestedOuter = outer;
+    m_requestedArea = nearestArea(outer.topLeft(), areas);
+    fitRequested(currentFrameMargins());
+}
+
+void WindowPlacement::fitRequested(const QMargins& margins)
+{
+    double scale = 1;
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry() == m_requestedArea)
+            scale = screen->devicePixelRatio();
+    const QRect inner =
+        fitFrame(m_requestedOuter, m_requestedArea, margins, scale, m_minimumOuterSize);
+    // Placed by its frame, as the window system then moves the window once it has drawn the
+    // frame, which calls followFrame.
+    m_window.move(inner.topLeft() - QPoint(margins.left(), margins.top()));
+    m_window.resize(inner.size());
 }
 
 void WindowPlacement::write(IniFile& ini, const char* section) const
@@ -72,10 +92,9 @@ void WindowPlacement::followFrame()
         return;
     m_frameMargins = margins;
     m_window.setMinimumSize(innerSize(m_minimumOuterSize, margins));
-    if (m_requestedOuterSize.isValid() && !margins.isNull()) {
-        const QSize outer = m_requestedOuterSize.expandedTo(m_minimumOuterSize);
-        m_requestedOuterSize = QSize();
-        m_window.resize(innerSize(outer, margins));
+    if (m_requestedOuter.isValid() && !margins.isNull()) {
+        fitRequested(margins);
+        m_requestedOuter = QRect();
     }
 }
 

@@ -43,7 +43,12 @@ private:
     const QSize m_minimumOuterSize;
     const QRect m_defaultOuter;
     QMargins m_frameMargins;
-    QSize m_requestedOuterSize; // from the settings, until the frame is known
+    // Puts the window's frame on the requested place, as far as the frame `margins` allow.
+    void fitRequested(const QMargins& margins);
+
+    // From the settings, and the available area it was placed on, until the frame is known.
+    QRect m_requestedOuter;
+    QRect m_requestedArea;
 };
 
 } // namespace corvane::ui

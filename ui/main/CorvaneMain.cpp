@@ -24,6 +24,7 @@
 #include "CaptureText.h"
 #include "Data.h"
 #include "OffsetCalculation.h"
+#include "WrapWarnings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,9 +50,10 @@ namespace corvane::ui {
 namespace {
 
 constexpr char settingsSection[] = "Main";
+// The folder of the last service record saved: where the Save Record dialog starts.
+constexpr char recordDirKey[] = "RecordDir";
 // Where the window opens when the settings do not say.
 constexpr QRect defaultOuter(196, 341, 368, 424); // left, top, width, height
-constexpr int closeButtonFromRight = 90;
 
 std::filesystem::path filePath(const QString& path)
 {
@@ -153,6 +155,7 @@ void TfrmCorvaneMain::FormResize()
 {
     FPlacement.followFrame();
     btnClose->move(pnlBottom->width() - closeButtonFromRight, btnClose->y());
+    btnSaveRecord->move(pnlBottom->width() - saveRecordFromRight, btnSaveRecord->y());
     FitCaptureScrollBars();
     ScrollToMapping();
 }
@@ -174,6 +177,7 @@ void TfrmCorvaneMain::ReadSettings()
                                                 "its defaults and leaves that file as it is.")
                                      .arg(QDir::toNativeSeparators(FIniPath))});
     }
+    FRecorder->setRecordDir(ini.readString(settingsSection, recordDirKey, QString()));
 }
 
 void TfrmCorvaneMain::WriteSettings()
@@ -186,6 +190,9 @@ void TfrmCorvaneMain::WriteSettings()
         ini.writeStored(settingsSection, "Dir", *FLastDirStored);
     else
         ini.writeString(settingsSection, "Dir", FLastDir);
+    // Written once a record was saved, so a settings file of an earlier version stays as it was.
+    if (!FRecorder->recordDir().isEmpty())
+        ini.writeString(settingsSection, recordDirKey, FRecorder->recordDir());
     ini.save();
 }
 
@@ -282,6 +289,7 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
 
     if (dtmData.tblData.recordCount() > 0)
         dtmData.tblData.emptyTable();
+    FSaveNote.clear(); // said of the capture before
     ShowCaptureView();
     FHelpShown = false;
     const QFileInfo file(path);
@@ -395,8 +403,11 @@ QStringList TfrmCorvaneMain::LoadNotes(const corvane::LoadResult& result) const
         // The rows above the failing one stay, one per line after the header.
         const std::size_t failedLine = result.headerLine + 2 + dtmData.tblData.recordCount();
         notes << QStringLiteral("The mapping table was read only up to line %1, whose row "
-                                "could not be read: the rows above it are shown.")
-                     .arg(failedLine);
+                                "could not be read: %2")
+                     .arg(failedLine)
+                     .arg(dtmData.tblData.recordCount() == 0
+                              ? QStringLiteral("no row could be shown.")
+                              : QStringLiteral("the rows above it are shown."));
     } else if (headerFound && dtmData.tblData.recordCount() == 0) {
         // By the line rules such a capture has an empty line after every line: say why the
         // rows on screen were not read.
@@ -455,6 +466,29 @@ void TfrmCorvaneMain::UpdateResults()
     SetResultText(lblThru, fromUtf8(results.newOffsetText));
     SetResultText(lblThruHex, fromUtf8(results.newOffsetHex));
     chtDeltas->setAverage(results.averageDelta);
+    FResultNotes.clear();
+    for (const std::string& warning :
+         corvane::wrapWarnings(dtmData.tblData.records(), FOpticalOffset))
+        FResultNotes << fromUtf8(warning);
+    ShowResultNotes();
+}
+
+void TfrmCorvaneMain::ShowResultNotes()
+{
+    QStringList notes = FResultNotes;
+    if (!FSaveNote.isEmpty())
+        notes << FSaveNote;
+    pnlMessage->setResultMessages(notes);
+}
+
+void TfrmCorvaneMain::SaveRecord()
+{
+    runHandler(this, [this] {
+        FSaveNote = FRecorder->whyNothingToSave();
+        ShowResultNotes();
+        if (FSaveNote.isEmpty())
+            FRecorder->save();
+    });
 }
 
 void TfrmCorvaneMain::ClearResults()
@@ -462,6 +496,8 @@ void TfrmCorvaneMain::ClearResults()
     for (QLabel* label : {lblOptOffset, lblAvgDelta, lblAvgDeltaHex, lblThru, lblThruHex})
         SetResultText(label, QString());
     chtDeltas->setAverage(std::nullopt);
+    FResultNotes.clear();
+    ShowResultNotes();
 }
 
 void TfrmCorvaneMain::SetResultText(QLabel* label, const QString& text)

@@ -10,6 +10,7 @@
 #include <QMargins>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstddef>
@@ -84,6 +85,9 @@ public:
 
     // The window's smallest outer size.
     static constexpr QSize minimumOuterSize{600, 392};
+    // The Close button's left edge and the Save Record button's, from the bottom panel's right.
+    static constexpr int closeButtonFromRight = 90;
+    static constexpr int saveRecordFromRight = 200;
 
 public slots:
     // Another start of the program asked this one to come to the front: restore it when
@@ -117,6 +121,7 @@ private:
     QFrame* pnlBottom = nullptr;
     QPushButton* btnOpen = nullptr;
     QPushButton* btnClose = nullptr;
+    QPushButton* btnSaveRecord = nullptr; // left of Close
     QFrame* pnlText = nullptr;
     QLabel* lblInstruct1 = nullptr;
     QLabel* lblInstruct2 = nullptr;
@@ -178,6 +183,11 @@ private:
     void ShowNoDataReport();
     void UpdateResults();
     void ClearResults();
+    // The notes on the results (numbers that wrapped) and on the last Save Record, in the strip.
+    void ShowResultNotes();
+    // Save Record (Ctrl+S, the button, the menu): says in the strip why when there is nothing
+    // to save.
+    void SaveRecord();
     void SetResultText(QLabel* label, const QString& text);
     // After each load, whether it ends in rows, no data or a failure.
     void FinishLoad(const corvane::LoadResult& result);
@@ -213,6 +223,8 @@ private:
     // The capture whose "Optical" line gave FOpticalOffset; empty while it is the 0 of the
     // start or of a capture without a mapping table.
     QString FOpticalSource;
+    QStringList FResultNotes; // what wrapped in the results shown
+    QString FSaveNote;        // why the last Save Record had nothing to save
 
     // Above the pages: what the engineer should know about the numbers shown (`pnlMessage`).
     MessageArea* pnlMessage = nullptr;

@@ -10,6 +10,7 @@
 #include "Resources.h"
 #include "ResultLabels.h"
 #include "ResultsGrid.h"
+#include "SaveRecordButton.h"
 #include "ServiceRecorder.h"
 #include "SlotTableModel.h"
 #include "UiTexts.h"
@@ -95,7 +96,6 @@ void TfrmCorvaneMain::CreateControls()
 
     pnlMessage = new MessageArea(this);
     pnlMessage->setObjectName(QStringLiteral("pnlMessage"));
-    layout->addWidget(pnlMessage);
 
     pgeMain = new QTabWidget(this);
     pgeMain->setObjectName(QStringLiteral("pgeMain"));
@@ -117,6 +117,8 @@ void TfrmCorvaneMain::CreateControls()
     btnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     btnClose->setGeometry(minimumOuterSize.width() - 90, 5, 75, 25);
     layout->addWidget(pnlBottom);
+    // Below the pages, so a note that appears after a load leaves the page tabs where they were.
+    layout->insertWidget(layout->indexOf(pnlBottom), pnlMessage);
 
     mnuHelpAbout = new QMenu(this);
     mnuHelpAbout->setObjectName(QStringLiteral("mnuHelpAbout"));
@@ -130,8 +132,10 @@ void TfrmCorvaneMain::CreateControls()
     mnuHelpAbout->addSeparator();
     mnuHelpAbout->addAction(mniSaveRecord);
     addAction(mniSaveRecord); // Ctrl+S from any page
-    connect(mniSaveRecord, &QAction::triggered, this,
-            [this] { corvane::ui::runHandler(this, [this] { FRecorder->save(); }); });
+    connect(mniSaveRecord, &QAction::triggered, this, [this] { SaveRecord(); });
+    btnSaveRecord = makeSaveRecordButton(pnlBottom, mniSaveRecord);
+    btnSaveRecord->setGeometry(minimumOuterSize.width() - saveRecordFromRight, 5, 100, 25);
+    makeNothingToSaveShortcut(this, mniSaveRecord, [this] { SaveRecord(); });
 
     CreateKeyboardShortcuts();
 

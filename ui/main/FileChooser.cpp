@@ -59,18 +59,23 @@ QString existingFolder(const QString& path)
     return folder;
 }
 
-std::unique_ptr<QFileDialog> makeCaptureFileDialog(QWidget* parent, const QString& startDir)
+std::unique_ptr<QFileDialog> makeCaptureFileDialog(QWidget* parent, const QString& startDir,
+                                                   DialogKind kind)
 {
     // Given a folder that is gone, the dialog would put its last part into the file name box.
+    const QString instructionText =
+        QStringLiteral("Select the file containing the data capture from the A14 pcb.");
     auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Open Data Capture File"),
                                                 existingFolder(startDir));
     dialog->setObjectName(QStringLiteral("dlgFileOpen"));
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    useDialogKind(*dialog, kind);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    auto* instruction =
-        new QLabel(QStringLiteral("Select the file containing the data capture from the A14 pcb."),
-                   dialog.get());
+    if (!dialog->testOption(QFileDialog::DontUseNativeDialog)) {
+        dialog->setWindowTitle(instructionText);
+        return dialog;
+    }
+    auto* instruction = new QLabel(instructionText, dialog.get());
     instruction->setObjectName(QStringLiteral("lblInstruction"));
     instruction->setWordWrap(true);
     addInstruction(*dialog, instruction);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileDialogKind.h"
+
 #include <QString>
 
 #include <functional>
@@ -18,10 +20,11 @@ using FileChooser = std::function<QString(QWidget* parent, const QString& startD
 // when none does).
 QString existingFolder(const QString& path);
 
-// The Open Log dialog, in the nearest existing folder of `startDir` with an empty file name: Qt's
-// own file dialog (a native one cannot show the instruction), with the instruction above the file
-// list.
-std::unique_ptr<QFileDialog> makeCaptureFileDialog(QWidget* parent, const QString& startDir);
+// The Open Log dialog, in the nearest existing folder of `startDir` with an empty file name. Qt's
+// own dialog shows the instruction above the file list; the system's dialog has no room for it,
+// so there the instruction is the dialog's title.
+std::unique_ptr<QFileDialog> makeCaptureFileDialog(QWidget* parent, const QString& startDir,
+                                                   DialogKind kind = DialogKind::System);
 
 // Runs that dialog; the chosen file, or an empty text when the user cancels.
 QString chooseCaptureFile(QWidget* parent, const QString& startDir);

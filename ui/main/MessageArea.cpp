@@ -32,14 +32,25 @@ MessageArea::MessageArea(QWidget* parent) : QFrame(parent), m_label(new QLabel(t
 void MessageArea::setMessages(const QStringList& messages)
 {
     m_messages = messages;
+    showMessages();
+}
+
+void MessageArea::setResultMessages(const QStringList& messages)
+{
+    m_resultMessages = messages;
+    showMessages();
+}
+
+void MessageArea::showMessages()
+{
     m_label->setText(text());
     // Hidden, not empty: the pages keep their whole height while there is nothing to say.
-    setVisible(!m_messages.isEmpty());
+    setVisible(!m_messages.isEmpty() || !m_resultMessages.isEmpty());
 }
 
 QString MessageArea::text() const
 {
-    return m_messages.join(u'\n');
+    return (m_messages + m_resultMessages).join(u'\n');
 }
 
 void MessageArea::addWidget(QWidget* widget)

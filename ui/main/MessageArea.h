@@ -22,13 +22,21 @@ public:
     // Shows these notes, one a line; no notes hide the area, with any widgets in it.
     void setMessages(const QStringList& messages);
     QStringList messages() const { return m_messages; }
+    // Notes about the results as they stand now (they change with the ticks), shown below the
+    // notes of the load; setMessages leaves them.
+    void setResultMessages(const QStringList& messages);
+    QStringList resultMessages() const { return m_resultMessages; }
+    // All the notes shown, one a line.
     QString text() const;
 
     // Puts a widget (a button) at the right end, shown with the notes.
     void addWidget(QWidget* widget);
 
 private:
+    void showMessages();
+
     QStringList m_messages;
+    QStringList m_resultMessages;
     QLabel* m_label;
     QHBoxLayout* m_widgets;
 };

@@ -25,13 +25,14 @@ RecordFormat recordFormatFor(const QString& path, const QString& selectedFilter)
     return selectedFilter == textRecordFilter() ? RecordFormat::Text : RecordFormat::Pdf;
 }
 
-std::unique_ptr<QFileDialog> makeRecordFileDialog(QWidget* parent, const QString& suggestedPath)
+std::unique_ptr<QFileDialog> makeRecordFileDialog(QWidget* parent, const QString& suggestedPath,
+                                                  DialogKind kind)
 {
     const QFileInfo suggested(suggestedPath);
     auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Save Record"),
                                                 suggested.absolutePath());
     dialog->setObjectName(QStringLiteral("dlgSaveRecord"));
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    useDialogKind(*dialog, kind);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilters({pdfRecordFilter(), textRecordFilter()});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileDialogKind.h"
+
 #include <QString>
 
 #include <functional>
@@ -35,8 +37,9 @@ QString textRecordFilter();
 // type chosen in the dialog.
 RecordFormat recordFormatFor(const QString& path, const QString& selectedFilter);
 
-// The Save Record dialog: the same Qt file dialog as Open Log, saving.
-std::unique_ptr<QFileDialog> makeRecordFileDialog(QWidget* parent, const QString& suggestedPath);
+// The Save Record dialog: the same kind of file dialog as Open Log, saving.
+std::unique_ptr<QFileDialog> makeRecordFileDialog(QWidget* parent, const QString& suggestedPath,
+                                                  DialogKind kind = DialogKind::System);
 
 // Runs that dialog.
 RecordTarget chooseRecordFile(QWidget* parent, const QString& suggestedPath);

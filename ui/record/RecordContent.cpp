@@ -75,4 +75,17 @@ QStringList recordTextLines(const RecordContent& content)
     return lines;
 }
 
+QByteArray recordTextBytes(const RecordContent& content)
+{
+#ifdef Q_OS_WIN
+    const QByteArray lineEnd = "\r\n";
+#else
+    const QByteArray lineEnd = "\n";
+#endif
+    QByteArray bytes;
+    for (const QString& line : recordTextLines(content))
+        bytes += line.toUtf8() + lineEnd;
+    return bytes;
+}
+
 } // namespace corvane::ui

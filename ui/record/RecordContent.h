@@ -4,6 +4,7 @@
 #include "OffsetCalculation.h"
 #include "SlotTable.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -41,5 +42,9 @@ std::vector<std::pair<QString, QString>> recordFields(const RecordContent& conte
 
 // The plain-text record: the title, "label: value" lines, a blank line and the slot table.
 QStringList recordTextLines(const RecordContent& content);
+
+// Those lines as the text file holds them: UTF-8, each line ended as the system's text files
+// are (CR LF on Windows, where Notepad and the terminal programs expect it; LF elsewhere).
+QByteArray recordTextBytes(const RecordContent& content);
 
 } // namespace corvane::ui

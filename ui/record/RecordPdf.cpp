@@ -2,6 +2,7 @@
 
 #include "ChartLayout.h"
 #include "ChartPainter.h"
+#include "PdfText.h"
 #include "RecordContent.h"
 #include "ResultLabels.h"
 #include "SlotTableText.h"
@@ -108,16 +109,13 @@ void writeFields(PageWriter& out, const RecordContent& content)
         const bool result = results.contains(label);
         const QFont font = result ? pageFont(10, true) : valueFont;
         const QFontMetricsF metrics(font, p.device());
-        // A long path wraps anywhere rather than running off the page.
-        const QRectF bounds =
-            metrics.boundingRect(QRectF(0, 0, valueWidth, mm(100)), Qt::TextWrapAnywhere, value);
-        const double height = std::max(bounds.height(), metrics.height()) + mm(1.2);
+        // A long path wraps anywhere rather than running off the page; a date stays whole.
+        const WrappedText wrapped(value, font, valueWidth, p.device());
+        const double height = std::max(wrapped.height(), metrics.height()) + mm(1.2);
         out.ensureRoom(height);
         p.setFont(labelFont);
         p.drawText(QRectF(0, out.y(), labelWidth, height), Qt::AlignLeft | Qt::AlignTop, label);
-        p.setFont(font);
-        p.drawText(QRectF(valueLeft, out.y(), valueWidth, height),
-                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, value);
+        wrapped.draw(p, QPointF(valueLeft, out.y()));
         out.advance(height);
     }
 }

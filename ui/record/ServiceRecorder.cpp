@@ -74,6 +74,7 @@ void ServiceRecorder::captureRead(const QString& path, std::shared_ptr<const Cap
     m_text = std::move(text);
     m_modified = QFileInfo(path).lastModified();
     m_loaded = false;
+    m_noData = false;
     updateAction();
 }
 
@@ -89,6 +90,7 @@ void ServiceRecorder::loadEnded(bool loaded, bool noData, bool opticalRead)
         m_opticalHere = false;
     }
     m_loaded = loaded && !noData;
+    m_noData = noData;
     // The hash waits until the window has shown the capture; a save before then computes it.
     if (m_loaded)
         m_hashDelay->start();
@@ -98,9 +100,25 @@ void ServiceRecorder::loadEnded(bool loaded, bool noData, bool opticalRead)
 QString ServiceRecorder::suggestedPath(const QDate& today) const
 {
     const QFileInfo capture(m_capturePath);
-    return QDir(capture.absolutePath())
-        .filePath(capture.completeBaseName() + QStringLiteral("-record-") +
-                  today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf"));
+    const QString folder = !m_recordDir.isEmpty() && QFileInfo(m_recordDir).isDir()
+                               ? m_recordDir
+                               : capture.absolutePath();
+    return QDir(folder).filePath(capture.completeBaseName() + QStringLiteral("-record-") +
+                                 today.toString(QStringLiteral("yyyy-MM-dd")) +
+                                 QStringLiteral(".pdf"));
+}
+
+QString ServiceRecorder::whyNothingToSave() const
+{
+    if (m_saveAction->isEnabled())
+        return {};
+    if (m_capturePath.isEmpty())
+        return QStringLiteral("Nothing to save yet: open a capture log with Open Log first.");
+    if (m_noData)
+        return QStringLiteral("Nothing to save: this capture has no cassette mapping data.");
+    if (m_loaded)
+        return QStringLiteral("Nothing to save: the mapping table of this capture has no rows.");
+    return QStringLiteral("Nothing to save: the capture could not be read.");
 }
 
 QString ServiceRecorder::diskState() const
@@ -181,13 +199,14 @@ void ServiceRecorder::save()
     if (target.format == RecordFormat::Pdf) {
         writeRecordPdf(content, file, recordPageSize());
     } else {
-        file.write(recordTextLines(content).join(QLatin1Char('\n')).toUtf8() + '\n');
+        file.write(recordTextBytes(content));
     }
     // Only a record written whole and synced to the disk replaces the file; a failed one
     // leaves nothing behind and an earlier record as it was.
     if (const QString reason = file.commitWhole(); !reason.isEmpty())
         throw std::runtime_error(
             utf8(QStringLiteral("Cannot write file %1: %2").arg(shown, reason)));
+    m_recordDir = QDir::toNativeSeparators(targetInfo.absolutePath());
 }
 
 } // namespace corvane::ui

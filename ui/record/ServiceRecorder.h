@@ -49,8 +49,16 @@ public:
     // optical offset.
     void loadEnded(bool loaded, bool noData, bool opticalRead);
 
-    // The path the dialog suggests: the capture's folder, its name and today's date.
+    // The path the dialog suggests: the folder of the last record saved (the capture's folder
+    // before the first, or when that folder is gone), the capture's name and today's date.
     QString suggestedPath(const QDate& today) const;
+
+    // The folder of the last record saved (empty: none yet); kept in the settings.
+    QString recordDir() const { return m_recordDir; }
+    void setRecordDir(const QString& folder) { m_recordDir = folder; }
+
+    // Why Save Record has nothing to save now, for the user; empty when it has.
+    QString whyNothingToSave() const;
 
     // Asks where, then writes the record; a failure throws with the reason.
     void save();
@@ -78,6 +86,8 @@ private:
     std::shared_ptr<const CaptureText> m_text;
     QDateTime m_modified; // of the file when it was read
     bool m_loaded = false;
+    bool m_noData = false; // the last load found no mapping table
+    QString m_recordDir;
     QString m_digest;
     // The file the optical offset was last read from (empty: none since it was last reset),
     // and whether that was the capture now loaded.
