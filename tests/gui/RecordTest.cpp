@@ -600,10 +600,11 @@ void RecordTest::nothingToSaveSaysWhy()
              QStringLiteral("Nothing to save yet: open a capture log with Open Log first."));
     QVERIFY(area->isVisible());
     h.openLog(WindowHarness::fixture("no_data.log"));
-    QVERIFY(area->text().isEmpty());
-    pressCtrlS();
     QCOMPARE(area->text(),
-             QStringLiteral("Nothing to save: this capture has no cassette mapping data."));
+             QStringLiteral("No cassette mapping data in this capture: no new value."));
+    pressCtrlS();
+    QVERIFY(area->text().endsWith(
+        QStringLiteral("Nothing to save: this capture has no cassette mapping data.")));
     h.openLog(WindowHarness::fixture("header_without_rows.log"));
     pressCtrlS();
     QVERIFY(area->text().endsWith(
