@@ -1,27 +1,12 @@
 #include "CaptureText.h"
 
-#include "CaptureFile.h"
-
 #include <utility>
 
 namespace corvane {
 
-CaptureText CaptureText::fromFile(const std::filesystem::path& path)
+CaptureText::CaptureText(CaptureBytes bytes) : m_bytes(std::move(bytes))
 {
-    CaptureText text;
-    text.m_bytes = readCaptureFile(path);
-    text.m_size = text.m_bytes.size();
-    text.indexLines();
-    return text;
-}
-
-CaptureText CaptureText::fromBytes(std::string_view bytes)
-{
-    CaptureText text;
-    text.m_bytes = CaptureBytes::copyOf(bytes);
-    text.m_size = bytes.size();
-    text.indexLines();
-    return text;
+    indexLines();
 }
 
 void CaptureText::indexLines()
@@ -40,7 +25,7 @@ std::string_view CaptureText::line(std::size_t index) const
 
 std::size_t CaptureText::lineAt(std::size_t offset) const
 {
-    if (offset >= m_size)
+    if (offset >= m_bytes.size())
         return m_index.lineCount() > 0 ? m_index.lineCount() - 1 : 0;
     return m_index.lineAt(text(), offset);
 }

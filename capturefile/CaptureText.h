@@ -2,10 +2,10 @@
 
 #include "CaptureBytes.h"
 #include "CaptureLines.h"
+#include "CaptureTextSource.h"
 #include "LineIndex.h"
 
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -15,16 +15,12 @@ namespace corvane {
 // line starts. A line ends at CR LF, a lone CR or a lone LF; a break at the very end adds no
 // empty line. NUL bytes are ordinary characters. The reader and the capture view share one
 // object of this class; neither keeps a copy of the lines.
-class CaptureText final : public CaptureLines
+class CaptureText final : public CaptureLines, public CaptureTextSource<CaptureText>
 {
 public:
     CaptureText() = default;
 
-    // Reads the whole file (readCaptureFile in CaptureFile.h): throws UserFacingError("Cannot
-    // open file <path>") when it cannot be opened or read (missing, a folder, no permission),
-    // CaptureBeingWritten when another program is writing it.
-    static CaptureText fromFile(const std::filesystem::path& path);
-    static CaptureText fromBytes(std::string_view bytes);
+    // fromFile and fromBytes come from CaptureTextSource.
 
     std::size_t lineCount() const override { return m_index.lineCount(); }
 
@@ -40,7 +36,7 @@ public:
     // Memory held by the line index, in bytes.
     std::size_t indexBytes() const { return m_index.memoryBytes(); }
 
-    std::string_view bytes() const { return {m_bytes.data(), m_size}; }
+    std::string_view bytes() const { return {m_bytes.data(), m_bytes.size()}; }
 
     // Linux: true while the bytes are the file's own pages, mapped under a read lease (see
     // readCaptureFile); false for private memory.
@@ -58,6 +54,9 @@ public:
     void confirmUnchanged() const { m_bytes.confirmUnchanged(); }
 
 private:
+    friend class CaptureTextSource<CaptureText>;
+    explicit CaptureText(CaptureBytes bytes);
+
     // Searches the bytes backward from the end, a window at a time, rather than line by line:
     // a capture holds millions of lines and the wanted one is usually near the end.
     std::vector<std::optional<std::size_t>>
@@ -70,7 +69,6 @@ private:
     }
 
     CaptureBytes m_bytes;
-    std::size_t m_size = 0;
     LineIndex m_index;
 };
 

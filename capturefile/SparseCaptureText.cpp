@@ -1,6 +1,5 @@
 #include "SparseCaptureText.h"
 
-#include "CaptureFile.h"
 #include "LineBreaks.h"
 
 #include <algorithm>
@@ -8,28 +7,15 @@
 
 namespace corvane {
 
-SparseCaptureText SparseCaptureText::fromFile(const std::filesystem::path& path)
+SparseCaptureText::SparseCaptureText(CaptureBytes bytes) : m_bytes(std::move(bytes))
 {
-    SparseCaptureText text;
-    text.m_bytes = readCaptureFile(path);
-    text.m_size = text.m_bytes.size();
-    text.findLastLineEnd();
-    return text;
-}
-
-SparseCaptureText SparseCaptureText::fromBytes(std::string_view bytes)
-{
-    SparseCaptureText text;
-    text.m_bytes = CaptureBytes::copyOf(bytes);
-    text.m_size = bytes.size();
-    text.findLastLineEnd();
-    return text;
+    findLastLineEnd();
 }
 
 void SparseCaptureText::findLastLineEnd()
 {
     // The last line needs no break of its own; a break at the very end adds no empty line.
-    m_unended = m_size > 0 && !linebreaks::isBreak(data()[m_size - 1]);
+    m_unended = size() > 0 && !linebreaks::isBreak(data()[size() - 1]);
 }
 
 std::size_t SparseCaptureText::lineEnds() const
@@ -48,8 +34,8 @@ SparseCaptureText::KnownLine SparseCaptureText::lineHolding(std::size_t offset) 
     // of it (the wanted lines are usually near the end). Whether a byte ends a line depends on
     // it and the next byte only, so either side is counted exactly on its own.
     KnownLine found;
-    found.index = offset >= m_size / 2
-                      ? lineEnds() - linebreaks::countLineBreaks(p + offset, m_size - offset)
+    found.index = offset >= size() / 2
+                      ? lineEnds() - linebreaks::countLineBreaks(p + offset, size() - offset)
                       : linebreaks::countLineBreaks(p, offset);
     // Its start: after the last line end before `offset`, looked for a block at a time.
     constexpr std::size_t block = 4096;
@@ -58,10 +44,10 @@ SparseCaptureText::KnownLine SparseCaptureText::lineHolding(std::size_t offset) 
         const std::size_t begin = limit > block ? limit - block : 0;
         // A CR at the block's edge is judged as the last byte: the byte after it is no LF, or
         // the block after it (searched before) would have held a line end.
-        std::size_t last = m_size;
+        std::size_t last = size();
         linebreaks::forEachLineEnd(p + begin, limit - begin,
                                    [&](std::size_t i) { last = begin + i; });
-        if (last != m_size) {
+        if (last != size()) {
             found.start = last + 1;
             return found;
         }
@@ -90,12 +76,12 @@ std::string_view SparseCaptureText::bytesFrom(std::size_t from, std::size_t leas
     // than that is read in place, as its bytes would take as much memory in a window.
     constexpr std::size_t windowSize = std::size_t{1} << 20;
     if (least > windowSize)
-        return {m_bytes.data() + from, m_size - from};
-    const std::size_t end = std::min(m_size, from + least);
+        return {m_bytes.data() + from, size() - from};
+    const std::size_t end = std::min(size(), from + least);
     const bool held = from >= m_windowStart && end <= m_windowStart + m_window.size();
     if (!held) {
         const std::string_view bytes =
-            m_bytes.piece(from, std::min(m_size, from + windowSize), m_window);
+            m_bytes.piece(from, std::min(size(), from + windowSize), m_window);
         if (bytes.data() != m_window.data()) {
             m_window.clear(); // in place: private memory, or a mapping whose file failed
             return bytes;
@@ -113,7 +99,7 @@ std::size_t SparseCaptureText::nextLineEnd(std::size_t from) const
         const std::size_t i = linebreaks::nextLineEnd(
             reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0);
         // A break in the last byte held may be the CR of a CR LF: judged with the byte after it.
-        const bool toTheEnd = from + bytes.size() == m_size;
+        const bool toTheEnd = from + bytes.size() == size();
         if (toTheEnd || i + 1 < bytes.size())
             return from + i;
         least = std::max(2 * least, bytes.size() + 1);
@@ -133,9 +119,9 @@ std::string_view SparseCaptureText::line(std::size_t index) const
     m_lastRead = at;
     m_afterLastRead = {index + 1, lineEnd + 1}; // so that reading on needs no second search
     const std::string_view bytes =
-        bytesFrom(at.start, std::min(m_size, lineEnd + 1) - at.start); // held since the search
+        bytesFrom(at.start, std::min(size(), lineEnd + 1) - at.start); // held since the search
     std::size_t length = lineEnd - at.start;
-    if (lineEnd < m_size && bytes[length] == '\n' && length > 0 && bytes[length - 1] == '\r')
+    if (lineEnd < size() && bytes[length] == '\n' && length > 0 && bytes[length - 1] == '\r')
         --length; // the CR of a CR LF
     return bytes.substr(0, length);
 }

@@ -2,9 +2,9 @@
 
 #include "CaptureBytes.h"
 #include "CaptureLines.h"
+#include "CaptureTextSource.h"
 
 #include <cstddef>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -25,21 +25,19 @@ namespace corvane {
 // a line's view is valid until the next line is asked for.
 //
 // Its const functions remember what they found: one object is not to be read from two threads.
-class SparseCaptureText final : public CaptureLines
+class SparseCaptureText final : public CaptureLines, public CaptureTextSource<SparseCaptureText>
 {
 public:
     SparseCaptureText() = default;
 
-    // As CaptureText::fromFile: the same errors.
-    static SparseCaptureText fromFile(const std::filesystem::path& path);
-    static SparseCaptureText fromBytes(std::string_view bytes);
+    // fromFile and fromBytes come from CaptureTextSource.
 
     std::size_t lineCount() const override { return lineEnds() + (m_unended ? 1 : 0); }
-    bool empty() const override { return m_size == 0; }
+    bool empty() const override { return size() == 0; }
     // The line without its break; valid until the next call of line().
     std::string_view line(std::size_t index) const override;
 
-    std::string_view bytes() const { return {m_bytes.data(), m_size}; }
+    std::string_view bytes() const { return {m_bytes.data(), size()}; }
     // Hands all the bytes to `use` in order, a mapped capture read from its file a piece at a
     // time (CaptureBytes::forEachPiece): cheaper than walking the mapping page by page.
     void forEachPiece(const std::function<void(std::string_view piece)>& use) const
@@ -52,6 +50,11 @@ public:
     void confirmUnchanged() const { m_bytes.confirmUnchanged(); }
 
 private:
+    friend class CaptureTextSource<SparseCaptureText>;
+    explicit SparseCaptureText(CaptureBytes bytes);
+
+    std::size_t size() const { return m_bytes.size(); }
+
     std::vector<std::optional<std::size_t>>
     lastLinesHolding(std::span<const std::string_view> texts) const override;
 
@@ -72,12 +75,11 @@ private:
     // The bytes from `from` on, at least `least` of them where the capture has them: in place,
     // or for a mapped capture read from its file into m_window.
     std::string_view bytesFrom(std::size_t from, std::size_t least) const;
-    // The first byte at or after `from` that ends a line, or m_size when none does.
+    // The first byte at or after `from` that ends a line, or size() when none does.
     std::size_t nextLineEnd(std::size_t from) const;
     KnownLine nearestKnownAtOrBefore(std::size_t index) const;
 
     CaptureBytes m_bytes;
-    std::size_t m_size = 0;
     bool m_unended = false; // the last line has no break of its own
     mutable std::optional<std::size_t> m_lineEnds;
     mutable std::vector<KnownLine> m_found; // lines found by a search
