@@ -15,4 +15,8 @@ inline constexpr const char* averageDeltaLabel = "Average Delta";
 inline constexpr const char* newValueLabel = "New Value for \"ThruBeamOffset\"";
 inline constexpr const char* captureSha256Label = "Capture SHA-256";
 
+// The words both warnings about a missing "Optical" line say after "the"/"The": the window
+// writes a sentence, the report a lower-case line, and they go on differently.
+inline constexpr const char* noOpticalLineStem = "capture has no \"Optical\" line";
+
 } // namespace corvane

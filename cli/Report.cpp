@@ -55,8 +55,8 @@ std::vector<std::string> loadWarnings(const LoadResult& result)
 {
     std::vector<std::string> warnings;
     if (result.opticalSource != OpticalSource::ThisCapture)
-        warnings.emplace_back(
-            "the capture has no \"Optical\" line; the optical offset is taken as 0");
+        warnings.push_back(std::string("the ") + noOpticalLineStem +
+                           "; the optical offset is taken as 0");
     if (result.doubledLineEnds)
         warnings.emplace_back("the capture seems to have doubled line ends (CR CR LF or LF CR); "
                               "no row of the mapping table could be read, so no slot is "

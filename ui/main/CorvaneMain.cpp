@@ -24,6 +24,7 @@
 #include "CaptureText.h"
 #include "Data.h"
 #include "OffsetCalculation.h"
+#include "ResultLabels.h"
 #include "WrapWarnings.h"
 
 #include <QApplication>
@@ -418,12 +419,11 @@ QStringList TfrmCorvaneMain::LoadNotes(const corvane::LoadResult& result) const
                       : QStringLiteral("The mapping table has no rows: no slot is averaged."));
     }
     if (headerFound && result.opticalSource != corvane::OpticalSource::ThisCapture) {
+        const QString stem = QString::fromUtf8(corvane::noOpticalLineStem);
         notes << (FOpticalSource.isEmpty()
-                      ? QStringLiteral("The capture has no \"Optical\" line: the optical offset "
-                                       "is taken as 0.")
-                      : QStringLiteral("The capture has no \"Optical\" line: the optical offset "
-                                       "%1 is carried over from %2.")
-                            .arg(QString::number(FOpticalOffset), FOpticalSource));
+                      ? QStringLiteral("The %1: the optical offset is taken as 0.").arg(stem)
+                      : QStringLiteral("The %1: the optical offset %2 is carried over from %3.")
+                            .arg(stem, QString::number(FOpticalOffset), FOpticalSource));
     }
     return notes;
 }
