@@ -15,32 +15,40 @@ std::array<std::string, 7> slotCellTexts(const SlotRecord& r)
             hexWordText(r.hex)};
 }
 
-std::vector<std::string> slotTableLines(const std::vector<SlotRecord>& rows)
+SlotTableLayout::SlotTableLayout(std::span<const SlotRecord> rows)
 {
-    std::vector<std::array<std::string, 7>> cells;
-    cells.reserve(rows.size());
-    for (const SlotRecord& row : rows)
-        cells.push_back(slotCellTexts(row));
-    std::array<std::size_t, 7> widths{};
-    for (std::size_t c = 0; c < widths.size(); ++c) {
-        widths[c] = std::string_view(slotColumnHeadings[c]).size();
-        for (const auto& row : cells)
-            widths[c] = std::max(widths[c], row[c].size());
+    for (std::size_t c = 0; c < m_widths.size(); ++c)
+        m_widths[c] = std::string_view(slotColumnHeadings[c]).size();
+    for (const SlotRecord& row : rows) {
+        const auto cells = slotCellTexts(row);
+        for (std::size_t c = 0; c < m_widths.size(); ++c)
+            m_widths[c] = std::max(m_widths[c], cells[c].size());
     }
-    auto line = [&widths](auto cellOf) {
-        std::string text;
-        for (std::size_t c = 0; c < widths.size(); ++c) {
-            const std::string cell = cellOf(c);
-            text += std::string(c == 0 ? 0 : 2, ' ');
-            text += std::string(widths[c] - cell.size(), ' ') + cell;
-        }
-        return text;
-    };
-    std::vector<std::string> lines;
-    lines.push_back(line([](std::size_t c) { return std::string(slotColumnHeadings[c]); }));
-    for (const auto& row : cells)
-        lines.push_back(line([&row](std::size_t c) { return row[c]; }));
-    return lines;
+}
+
+std::string SlotTableLayout::headingLine() const
+{
+    std::array<std::string, 7> headings;
+    for (std::size_t c = 0; c < headings.size(); ++c)
+        headings[c] = slotColumnHeadings[c];
+    return line(headings);
+}
+
+std::string SlotTableLayout::rowLine(const SlotRecord& row) const
+{
+    return line(slotCellTexts(row));
+}
+
+std::string SlotTableLayout::line(const std::array<std::string, 7>& cells) const
+{
+    std::string text;
+    for (std::size_t c = 0; c < m_widths.size(); ++c) {
+        if (c > 0)
+            text.append(2, ' ');
+        text.append(m_widths[c] - cells[c].size(), ' ');
+        text += cells[c];
+    }
+    return text;
 }
 
 } // namespace corvane

@@ -3,8 +3,9 @@
 #include "SlotTable.h"
 
 #include <array>
+#include <cstddef>
+#include <span>
 #include <string>
-#include <vector>
 
 namespace corvane {
 
@@ -12,8 +13,22 @@ namespace corvane {
 // "[x]" or "[ ]", the numbers whole, the thickness with one decimal, the delta's hex word.
 std::array<std::string, 7> slotCellTexts(const SlotRecord& record);
 
-// The headings and one line per row, every column right-aligned to its widest text, two
-// spaces apart: the slot table as the report and the text service record print it.
-std::vector<std::string> slotTableLines(const std::vector<SlotRecord>& rows);
+// The slot table as the text service record prints it: the headings and one line per row,
+// every column right-aligned to its widest text, two spaces apart. The widths come from one
+// pass over the rows, so the lines can then be made one at a time and written as they come,
+// whatever the number of rows.
+class SlotTableLayout
+{
+public:
+    explicit SlotTableLayout(std::span<const SlotRecord> rows);
+
+    std::string headingLine() const;
+    std::string rowLine(const SlotRecord& row) const;
+
+private:
+    std::string line(const std::array<std::string, 7>& cells) const;
+
+    std::array<std::size_t, 7> m_widths{};
+};
 
 } // namespace corvane

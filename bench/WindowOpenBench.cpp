@@ -8,6 +8,8 @@
 //                                         leaves out copying the whole capture (huge at 1 GB)
 //   corvane-window-bench plain FILE       the same file in a QPlainTextEdit
 //   corvane-window-bench chart FILE       ticks redrawn on the Chart page, a record saved
+//   corvane-window-bench record FILE [pdf] one text (or PDF) record saved: the time and the
+//                                         peak memory after Open Log and after the save
 //   corvane-window-bench phases FILE      the parts of Open Log one by one (median of 5 each):
 //                                         fresh memory for the bytes, reading the file into
 //                                         memory already touched, the line index, the whole
@@ -218,6 +220,47 @@ int runChart(const QString& path)
     return 0;
 }
 
+// One Save Record of FILE's table, once: its time and the peak resident memory before and after,
+// which shows what saving a huge table costs beyond opening it.
+int runRecord(const QString& path, corvane::ui::RecordFormat format)
+{
+    QTemporaryDir folder;
+    corvane::TdtmData data;
+    TfrmCorvaneMain window(data, folder.path());
+    window.setFileChooser([&](QWidget*, const QString&) { return path; });
+    window.show();
+    settle(window);
+    window.findChild<QPushButton*>(QStringLiteral("btnOpen"))->click();
+    settle(window);
+    const int rows = window.findChild<QAbstractItemModel*>(QStringLiteral("dtsData"))->rowCount();
+    if (rows == 0) {
+        std::fprintf(stderr, "no rows in %s\n", qPrintable(path));
+        return 1;
+    }
+    const QString target = folder.filePath(QStringLiteral("record"));
+    window.setRecordChooser([&](QWidget*, const QString&) {
+        return corvane::ui::RecordTarget{target, format};
+    });
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        std::fprintf(stderr, "the window did not become active: Ctrl+S may not arrive\n");
+    const long openPeak = peakKiB();
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    const double saveMs = millis(timer);
+    std::printf("rows %d capture_bytes %lld open_peak_kib %ld save_ms %.1f record_bytes %lld "
+                "save_peak_kib %ld\n",
+                rows, static_cast<long long>(QFileInfo(path).size()), openPeak, saveMs,
+                static_cast<long long>(QFileInfo(target).size()), peakKiB());
+    const QString keep = qEnvironmentVariable("CORVANE_BENCH_KEEP_RECORD");
+    if (!keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(target, keep);
+    }
+    return 0;
+}
+
 // Open Log's parts one by one, each the median of five runs, so that a slow system shows which
 // part it is slow at.
 int runPhases(const QString& path)
@@ -339,7 +382,11 @@ int main(int argc, char* argv[])
         return runChart(args[2]);
     if (mode == QLatin1String("phases") && args.size() == 3)
         return runPhases(args[2]);
+    if (mode == QLatin1String("record") && args.size() == 3)
+        return runRecord(args[2], corvane::ui::RecordFormat::Text);
+    if (mode == QLatin1String("record") && args.size() == 4 && args[3] == QLatin1String("pdf"))
+        return runRecord(args[2], corvane::ui::RecordFormat::Pdf);
     std::fprintf(stderr, "usage: corvane-window-bench open FILE [--no-copy] | plain FILE | chart "
-                         "FILE | phases FILE\n");
+                         "FILE | record FILE [pdf] | phases FILE\n");
     return 2;
 }

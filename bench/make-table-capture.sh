@@ -2,7 +2,7 @@
 # A capture whose mapping table has ROWS rows (CR LF line ends), for measuring the window and
 # the report with a huge table: the same rows for the same count.
 #
-#   bench/make-table-capture.sh OUT ROWS      (1000000 rows make about 54 MB)
+#   bench/make-table-capture.sh OUT ROWS      (1000000 rows make about 83 MB)
 set -euo pipefail
 if [ $# -ne 2 ] || ! [[ $2 =~ ^[1-9][0-9]*$ ]]; then
     echo "usage: $0 OUT ROWS" >&2

@@ -135,14 +135,20 @@ void FullDiskTest::recordKeptWhole_data()
     QTest::addColumn<RecordFormat>("format");
     QTest::addColumn<qint64>("free");  // bytes left on the disk
     QTest::addColumn<bool>("earlier"); // a record of that name was saved before
+    QTest::addColumn<int>("rows");     // of a table written for the test; 0: a 25-slot fixture
 
-    QTest::newRow("text, disk full") << RecordFormat::Text << qint64(0) << false;
+    QTest::newRow("text, disk full") << RecordFormat::Text << qint64(0) << false << 0;
     QTest::newRow("text over an earlier record, disk full")
-        << RecordFormat::Text << qint64(0) << true;
-    QTest::newRow("pdf, disk full") << RecordFormat::Pdf << qint64(0) << false;
-    QTest::newRow("pdf, 16 KiB free") << RecordFormat::Pdf << qint64(16 * 1024) << false;
+        << RecordFormat::Text << qint64(0) << true << 0;
+    // The record is written a part at a time: the disk fills after some parts went in.
+    QTest::newRow("text of 4000 rows, 64 KiB free")
+        << RecordFormat::Text << qint64(64 * 1024) << false << 4000;
+    QTest::newRow("text of 4000 rows over an earlier record, 64 KiB free")
+        << RecordFormat::Text << qint64(64 * 1024) << true << 4000;
+    QTest::newRow("pdf, disk full") << RecordFormat::Pdf << qint64(0) << false << 0;
+    QTest::newRow("pdf, 16 KiB free") << RecordFormat::Pdf << qint64(16 * 1024) << false << 0;
     QTest::newRow("pdf over an earlier record, 16 KiB free")
-        << RecordFormat::Pdf << qint64(16 * 1024) << true;
+        << RecordFormat::Pdf << qint64(16 * 1024) << true << 0;
 }
 
 void FullDiskTest::recordKeptWhole()
@@ -150,6 +156,7 @@ void FullDiskTest::recordKeptWhole()
     QFETCH(RecordFormat, format);
     QFETCH(qint64, free);
     QFETCH(bool, earlier);
+    QFETCH(int, rows);
     WindowHarness h;
     const QString records = h.folder.filePath(QStringLiteral("records"));
     QVERIFY(QDir().mkdir(records));
@@ -157,7 +164,10 @@ void FullDiskTest::recordKeptWhole()
     if (!disk.whyNone().isEmpty())
         QSKIP(qPrintable(disk.whyNone()));
     h.start();
-    h.openLog(WindowHarness::fixture("full_cassette.log"));
+    if (rows > 0)
+        QVERIFY(!h.openCapture(tableCapture(rows)).isEmpty());
+    else
+        h.openLog(WindowHarness::fixture("full_cassette.log"));
     const QString record = QDir(records).filePath(
         format == RecordFormat::Pdf ? QStringLiteral("record.pdf") : QStringLiteral("record.txt"));
     QByteArray before;

@@ -28,4 +28,29 @@ inline void saveWithKeys(WindowHarness& h, const RecordTarget& target, QString* 
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
 }
 
+// A capture whose mapping table has `rows` rows; the row of slot `wideSlot` (0: none) measures a
+// slot of many more digits than the others, which widens two of the record's columns.
+inline QByteArray tableCapture(int rows, int wideSlot = 0)
+{
+    QByteArray capture = "A14 debug monitor V2.3\r\n> map\r\nOptical Offset (to slot 1) 120\r\n\r\n"
+                         "waf#  slot#     min     mid    max    low    mid    high    thickness   "
+                         "status\r\n";
+    for (int i = 1; i <= rows; ++i) {
+        const int calc = 1000 + (i * 7919) % 8000;
+        const int meas = i == wideSlot ? 123456789 : calc + (i * 31) % 19 - 9;
+        capture +=
+            QStringLiteral("   %1     %1     %2    %3   %4   %5   %6   %7     25.%8     ok\r\n")
+                .arg(i)
+                .arg(calc - 100)
+                .arg(calc)
+                .arg(calc + 100)
+                .arg(meas - 100)
+                .arg(meas)
+                .arg(meas + 100)
+                .arg(i % 10)
+                .toLatin1();
+    }
+    return capture;
+}
+
 } // namespace corvane::ui

@@ -11,6 +11,7 @@
 #include "ServiceRecorder.h"
 
 #include "CaptureText.h"
+#include "ResultLabels.h"
 #include "ResultsGrid.h"
 #include "SignalHandlers.h"
 #include "SlotTableModel.h"
@@ -188,6 +189,7 @@ private slots:
     void saveRecordButton();
     void saveDialogStartsWhereTheLastRecordWent();
     void textRecordLineEnds();
+    void bigTableTextRecordIsExact();
     void pdfValueKeepsDatesWhole();
 };
 
@@ -697,6 +699,57 @@ void RecordTest::textRecordLineEnds()
 #else
     QCOMPARE(bytes.count('\r'), 0);
 #endif
+}
+
+// A table far larger than one write, whose widest cells come near its end: the record holds the
+// fields, a blank line and then exactly the table, every column right-aligned to the widest
+// text of the whole table.
+void RecordTest::bigTableTextRecordIsExact()
+{
+    constexpr int rowCount = 6000;
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    // Near the end, a measured slot of many more digits widens two columns.
+    QVERIFY(!h.openCapture(tableCapture(rowCount, rowCount - 3)).isEmpty());
+    tick(w, rowCount - 2);
+
+    QList<QStringList> table = gridRows(w);
+    QCOMPARE(table.size(), rowCount);
+    QStringList headings;
+    for (const char* heading : corvane::slotColumnHeadings)
+        headings << QString::fromLatin1(heading);
+    table.prepend(headings);
+    QList<qsizetype> widths(headings.size(), 0);
+    for (const QStringList& cells : table)
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            widths[c] = std::max(widths[c], cells[c].size());
+#ifdef Q_OS_WIN
+    const QByteArray lineEnd = "\r\n";
+#else
+    const QByteArray lineEnd = "\n";
+#endif
+    QByteArray expected;
+    for (const QStringList& cells : table) {
+        QStringList aligned;
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            aligned << cells[c].rightJustified(widths[c]);
+        expected += aligned.join(QStringLiteral("  ")).toUtf8() + lineEnd;
+    }
+    QVERIFY(expected.size() > 4 * 64 * 1024);
+
+    const QString record = h.folder.filePath(QStringLiteral("record.txt"));
+    saveWithKeys(h, {record, RecordFormat::Text});
+    QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join('\n')));
+    const QByteArray bytes = fileBytes(record);
+    QVERIFY(bytes.endsWith(expected));
+    // Before the table: the title, a blank line, the fields and a blank line.
+    const QByteArray head = bytes.chopped(expected.size());
+    QVERIFY(head.startsWith("Service record of a ThruBeamOffset calculation" + lineEnd + lineEnd));
+    QVERIFY(head.endsWith(lineEnd + lineEnd));
+    QCOMPARE(head.count(lineEnd), 2 + 12 + 1);
+    // Slot 1 is ticked from the start.
+    QVERIFY(head.contains("\nTicked slots: 1, " + QByteArray::number(rowCount - 1) + " (2 of " +
+                          QByteArray::number(rowCount) + ")" + lineEnd));
 }
 
 // A value of the PDF record breaks between words, and anywhere in a word longer than a line,

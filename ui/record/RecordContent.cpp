@@ -3,6 +3,10 @@
 #include "ResultLabels.h"
 #include "SlotTableText.h"
 
+#include <QByteArray>
+#include <QIODevice>
+#include <QStringList>
+
 namespace corvane::ui {
 
 namespace {
@@ -12,7 +16,10 @@ QString text(const std::string& s)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-QString tickedSlots(const std::vector<SlotRecord>& rows)
+// The text written at a time: large enough that writes are few, small beside any table.
+constexpr qsizetype chunkBytes = 64 * 1024;
+
+QString tickedSlots(std::span<const SlotRecord> rows)
 {
     QStringList ticked;
     for (const SlotRecord& row : rows)
@@ -64,28 +71,42 @@ std::vector<std::pair<QString, QString>> recordFields(const RecordContent& c)
     };
 }
 
-QStringList recordTextLines(const RecordContent& content)
-{
-    QStringList lines{recordTitle(), QString()};
-    for (const auto& [label, value] : recordFields(content))
-        lines << label + QStringLiteral(": ") + value;
-    lines << QString();
-    for (const std::string& line : slotTableLines(content.rows))
-        lines << text(line);
-    return lines;
-}
-
-QByteArray recordTextBytes(const RecordContent& content)
+void writeRecordText(const RecordContent& content, QIODevice& device)
 {
 #ifdef Q_OS_WIN
     const QByteArray lineEnd = "\r\n";
 #else
     const QByteArray lineEnd = "\n";
 #endif
-    QByteArray bytes;
-    for (const QString& line : recordTextLines(content))
-        bytes += line.toUtf8() + lineEnd;
-    return bytes;
+    QByteArray chunk;
+    chunk.reserve(chunkBytes + 1024);
+    // Appends a line, and writes the chunk once it is full; false when the device refused it.
+    auto add = [&](const QByteArray& line, bool last = false) {
+        chunk += line;
+        chunk += lineEnd;
+        if (chunk.size() < chunkBytes && !last)
+            return true;
+        const bool written = device.write(chunk) == chunk.size();
+        chunk.clear();
+        return written;
+    };
+
+    add(recordTitle().toUtf8());
+    add(QByteArray());
+    for (const auto& [label, value] : recordFields(content))
+        add((label + QStringLiteral(": ") + value).toUtf8());
+    add(QByteArray());
+    const SlotTableLayout table(content.rows);
+    const std::string heading = table.headingLine();
+    if (!add(QByteArray(heading.data(), static_cast<qsizetype>(heading.size())),
+             content.rows.empty()))
+        return;
+    for (std::size_t r = 0; r < content.rows.size(); ++r) {
+        const std::string line = table.rowLine(content.rows[r]);
+        if (!add(QByteArray(line.data(), static_cast<qsizetype>(line.size())),
+                 r + 1 == content.rows.size()))
+            return;
+    }
 }
 
 } // namespace corvane::ui

@@ -4,13 +4,14 @@
 #include "OffsetCalculation.h"
 #include "SlotTable.h"
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 
+#include <span>
 #include <utility>
 #include <vector>
+
+class QIODevice;
 
 namespace corvane::ui {
 
@@ -26,7 +27,7 @@ struct RecordContent
     QString diskState;     // whether the file on disk is still what was loaded
     qint64 headerLine = 0; // of the mapping table, counted from 1
     QString opticalSource;
-    std::vector<SlotRecord> rows;
+    std::span<const SlotRecord> rows; // the table's own rows, not a copy
     OffsetResults results;
     ChartData chart;
 };
@@ -40,11 +41,11 @@ QString recordTitle();
 // The record's facts as label and value, in the order both formats print them.
 std::vector<std::pair<QString, QString>> recordFields(const RecordContent& content);
 
-// The plain-text record: the title, "label: value" lines, a blank line and the slot table.
-QStringList recordTextLines(const RecordContent& content);
-
-// Those lines as the text file holds them: UTF-8, each line ended as the system's text files
-// are (CR LF on Windows, where Notepad and the terminal programs expect it; LF elsewhere).
-QByteArray recordTextBytes(const RecordContent& content);
+// Writes the plain-text record to `device`: the title, "label: value" lines, a blank line and
+// the slot table, a few thousand lines at a time, so that a table of millions of rows never
+// stands in memory as text. UTF-8, each line ended as the system's text files are (CR LF on
+// Windows, where Notepad and the terminal programs expect it; LF elsewhere). Stops at the first
+// write the device refuses; the device keeps the reason.
+void writeRecordText(const RecordContent& content, QIODevice& device);
 
 } // namespace corvane::ui

@@ -149,17 +149,18 @@ void writeTable(PageWriter& out, const RecordContent& content)
     const QFont cellFont = pageFont(8.5);
     const QFontMetricsF headMetrics(headFont, p.device());
     const QFontMetricsF cellMetrics(cellFont, p.device());
-    std::vector<std::array<std::string, 7>> cells;
-    for (const SlotRecord& row : content.rows)
-        cells.push_back(slotCellTexts(row));
-
+    // The cells' texts are made again for each row as it is drawn: a huge table is never held
+    // as text.
     std::array<double, 7> widths{};
-    for (std::size_t c = 0; c < widths.size(); ++c) {
+    for (std::size_t c = 0; c < widths.size(); ++c)
         widths[c] = headMetrics.horizontalAdvance(QString::fromLatin1(slotColumnHeadings[c]));
-        for (const auto& row : cells)
-            widths[c] = std::max(widths[c], cellMetrics.horizontalAdvance(text(row[c])));
-        widths[c] += mm(4);
+    for (const SlotRecord& row : content.rows) {
+        const auto cells = slotCellTexts(row);
+        for (std::size_t c = 0; c < widths.size(); ++c)
+            widths[c] = std::max(widths[c], cellMetrics.horizontalAdvance(text(cells[c])));
     }
+    for (double& w : widths)
+        w += mm(4);
     double total = 0;
     for (const double w : widths)
         total += w;
@@ -184,16 +185,16 @@ void writeTable(PageWriter& out, const RecordContent& content)
 
     out.ensureRoom(headHeight + rowHeight);
     heading();
-    for (std::size_t r = 0; r < cells.size(); ++r) {
+    for (const SlotRecord& row : content.rows) {
         if (out.ensureRoom(rowHeight))
             heading();
-        if (content.rows[r].select)
+        if (row.select)
             p.fillRect(QRectF(0, out.y(), total * stretch, rowHeight), QColor(0xe4, 0xec, 0xf7));
         p.setFont(cellFont);
+        const auto cells = slotCellTexts(row);
         double x = 0;
         for (std::size_t c = 0; c < widths.size(); ++c) {
-            p.drawText(QRectF(x, out.y(), widths[c], rowHeight), Qt::AlignCenter,
-                       text(cells[r][c]));
+            p.drawText(QRectF(x, out.y(), widths[c], rowHeight), Qt::AlignCenter, text(cells[c]));
             x += widths[c];
         }
         p.setPen(QPen(QColor(0xcc, 0xcc, 0xcc), mm(0.1)));

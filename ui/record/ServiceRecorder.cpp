@@ -186,10 +186,8 @@ void ServiceRecorder::save()
     const ReaderState reader = m_reader();
     content.headerLine = static_cast<qint64>(reader.scrollLines) + 3;
     content.opticalSource = opticalSource();
-    for (std::size_t row = 0; row < m_data.tblData.recordCount(); ++row)
-        content.rows.push_back(m_data.tblData.record(row));
-    content.results = calculateOffset(m_data.tblData.records(), reader.opticalOffset);
-    content.chart = m_chart->chartData();
+    content.rows = m_data.tblData.records();
+    content.results = calculateOffset(content.rows, reader.opticalOffset);
 
     const QString shown = QDir::toNativeSeparators(target.path);
     corvane::DurableSaveFile file(target.path);
@@ -197,9 +195,10 @@ void ServiceRecorder::save()
         throw std::runtime_error(
             utf8(QStringLiteral("Cannot create file %1: %2").arg(shown, file.errorString())));
     if (target.format == RecordFormat::Pdf) {
+        content.chart = m_chart->chartData(); // only the PDF draws the chart
         writeRecordPdf(content, file, recordPageSize());
     } else {
-        file.write(recordTextBytes(content));
+        writeRecordText(content, file);
     }
     // Only a record written whole and synced to the disk replaces the file; a failed one
     // leaves nothing behind and an earlier record as it was.
