@@ -146,11 +146,12 @@ void tick(TfrmCorvaneMain& w, int row)
     QVERIFY(model->setData(model->index(row, SlotTableModel::Select), true));
 }
 
-// Saves a text record to `path` with Ctrl+S and reads it back.
+// Saves a text record to `path` with Ctrl+S and reads it back, its lines ending in LF on every
+// system (textRecordLineEnds checks the bytes as written: CR LF on Windows).
 QString saveAndReadText(WindowHarness& h, const QString& path, QString* suggested = nullptr)
 {
     saveWithKeys(h, {path, RecordFormat::Text}, suggested);
-    return QString::fromUtf8(fileBytes(path));
+    return QString::fromUtf8(fileBytes(path).replace("\r\n", "\n"));
 }
 
 bool hasPoppler()
