@@ -107,6 +107,9 @@ TfrmCorvaneMain::~TfrmCorvaneMain()
         FDestroyed = true;
         runHandler(nullptr, [this] { FormDestroy(); });
     }
+    // The live screen filters the capture view's events: it goes while the window is whole,
+    // not among the children the base class deletes after this body.
+    DestroyLiveScreen();
     dtmData.setResultsUpdate({});
 }
 

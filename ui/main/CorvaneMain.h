@@ -239,6 +239,7 @@ private:
     // The live port: Connect/Disconnect and the session on screen (CorvaneMainLive.cpp).
     class LiveScreen;
     void CreateLiveLink();
+    void DestroyLiveScreen();
     LiveLink* FLive = nullptr;
     LiveScreen* FLiveScreen = nullptr;
 

@@ -494,6 +494,12 @@ void TfrmCorvaneMain::LiveScreen::send(const QByteArray& bytes)
 
 // --- the window's part ------------------------------------------------------------------------
 
+void TfrmCorvaneMain::DestroyLiveScreen()
+{
+    delete FLiveScreen;
+    FLiveScreen = nullptr;
+}
+
 void TfrmCorvaneMain::CreateLiveLink()
 {
     FLive = new LiveLink(
