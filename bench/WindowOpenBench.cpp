@@ -11,7 +11,8 @@
 //   corvane-window-bench record FILE [pdf] one text (or PDF) record saved: the time and the
 //                                         peak memory after Open Log and after the save
 //   corvane-window-bench phases FILE      the parts of Open Log one by one (median of 5 each):
-//                                         fresh memory for the bytes, reading the file into
+//                                         fresh memory for the bytes, fresh 4 KiB pages
+//                                         written once and again, reading the file into
 //                                         memory already touched, the line index, the whole
 //                                         capture text as Open Log takes it, the reader, and
 //                                         the view converting and painting its lines
@@ -50,6 +51,8 @@
 #include <windows.h>
 // windows.h first
 #include <psapi.h>
+#else
+#include <sys/mman.h>
 #endif
 
 using namespace corvane::ui;
@@ -288,6 +291,47 @@ int runPhases(const QString& path)
             bytes[i] = 1;
     });
 
+    // Fresh memory in pages of 4 KiB, as Windows hands it to a program without the right to
+    // large pages, written once and then once more: on a virtual machine the first write to
+    // each page can cost far more than the fault itself, on Linux as under Wine.
+    double smallMs = 0;
+    double againMs = 0;
+    {
+        std::vector<double> first;
+        std::vector<double> second;
+        for (int i = 0; i < runs; ++i) {
+#ifdef Q_OS_WIN
+            void* memory = VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+#else
+            void* memory =
+                mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (memory == MAP_FAILED)
+                memory = nullptr;
+            else
+                madvise(memory, size, MADV_NOHUGEPAGE);
+#endif
+            if (!memory)
+                break;
+            auto* bytes = static_cast<volatile char*>(memory);
+            for (std::vector<double>* times : {&first, &second}) {
+                QElapsedTimer timer;
+                timer.start();
+                for (std::size_t at = 0; at < size; at += 4096)
+                    bytes[at] = 1;
+                times->push_back(millis(timer));
+            }
+#ifdef Q_OS_WIN
+            VirtualFree(memory, 0, MEM_RELEASE);
+#else
+            munmap(memory, size);
+#endif
+        }
+        if (!first.empty()) {
+            smallMs = median(first);
+            againMs = median(second);
+        }
+    }
+
     // Reading alone: into memory touched before.
     std::vector<char> bytes(size);
     const double readMs = medianOf([&] {
@@ -330,9 +374,9 @@ int runPhases(const QString& path)
         view.viewport()->repaint();
     });
 
-    std::printf("bytes %zu lines %zu fresh_ms %.1f read_ms %.1f index_ms %.1f text_ms %.1f "
-                "load_ms %.1f paint_ms %.1f\n",
-                size, lines, freshMs, readMs, indexMs, textMs, loadMs, paintMs);
+    std::printf("bytes %zu lines %zu fresh_ms %.1f small_ms %.1f again_ms %.1f read_ms %.1f "
+                "index_ms %.1f text_ms %.1f load_ms %.1f paint_ms %.1f\n",
+                size, lines, freshMs, smallMs, againMs, readMs, indexMs, textMs, loadMs, paintMs);
     return 0;
 }
 

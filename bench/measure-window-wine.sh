@@ -87,7 +87,8 @@ awk -v bytes="$(stat -c %s "$file")" -v lines="$(value lines "$linux_line")" -v 
     printf "top line after Open  %8d Linux, %d Wine\n", ltop, wtop
 }'
 printf '\nparts of Open Log (median of 5 each)     Linux ms    Wine ms   Wine / Linux\n'
-for part in fresh:"fresh memory for the bytes" read:"reading into touched memory" \
+for part in fresh:"fresh memory for the bytes" small:"fresh 4 KiB pages, first write" \
+    again:"the same pages written again" read:"reading into touched memory" \
     index:"the line index (in memory)" text:"capture text as Open Log reads it" \
     load:"the reader" paint:"the view's paint at the table"; do
     key=${part%%:*}
