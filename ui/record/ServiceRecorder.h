@@ -77,7 +77,7 @@ public:
     void save();
 
 signals:
-    // The capture's SHA-256 is known.
+    // The capture's SHA-256 is known (during a session: of the bytes the table shown came from).
     void captureHashed(const QString& digest);
 
 private:
