@@ -2,6 +2,8 @@
 
 #include "Tokens.h"
 
+#include <algorithm>
+
 namespace corvane {
 
 namespace {
@@ -85,6 +87,9 @@ void LiveCapture::showIfComplete(std::size_t lines)
         m_optical == m_shownOptical)
         return;
     m_shown = loadCapture(m_text->settledPrefix(lines), m_carried);
+    // The last line the result comes from: the table's last row, or a later "Optical" line.
+    // Not the line that completed the table: only its first byte may have arrived (a prompt).
+    m_shownBytes = m_text->lineStart(std::max(m_header + m_rows, m_optical.value_or(0)) + 1);
     m_shownHeader = m_header;
     m_shownRows = m_rows;
     m_shownOptical = m_optical;

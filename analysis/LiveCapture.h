@@ -60,6 +60,11 @@ public:
     bool provisional() const;
     // The reader's result for the last complete table, or nothing before the first.
     const std::optional<LoadResult>& lastComplete() const { return m_shown; }
+    // How many of the session's first bytes that result comes from: up to the end of the
+    // table's last row, or of a later "Optical" line that changed the result, with its line
+    // break. These bytes of the session log, opened as a file, give the same result; 0 before
+    // the first table.
+    std::size_t shownBytes() const { return m_shownBytes; }
     // True when the bytes so far end inside a line (the session log would end with it).
     bool endsInsideLine() const { return !m_text->openBytes().empty(); }
 
@@ -91,6 +96,7 @@ private:
     std::size_t m_shownHeader = 0;
     std::size_t m_shownRows = 0;
     std::optional<std::size_t> m_shownOptical;
+    std::size_t m_shownBytes = 0;
 };
 
 } // namespace corvane

@@ -2,14 +2,9 @@
 // the capture view grows and follows its end, the grid and the results show the last complete
 // table only, keys typed into the capture view reach the port, and the end of the session
 // keeps the table and switches the view to the session log. Linux only.
-#include "WindowHarness.h"
+#include "LiveHarness.h"
 
-#include "../live/PseudoTerminal.h"
-
-#include "ConnectSettings.h"
 #include "LiveLink.h"
-#include "MessageArea.h"
-#include "SerialSession.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,63 +18,6 @@ using corvane::live::PseudoTerminal;
 using corvane::live::SerialSession;
 
 namespace {
-
-constexpr int quietMs = 40;
-
-QByteArray basicTable()
-{
-    return "waf#  slot#     min     mid    max    low    mid    high    thickness   status\r\n"
-           "   1     1     1000    1100   1200   1003   1103   1203     25.1     ok\r\n"
-           "   2     2     2000    2100   2200   2005   2105   2205     25.3     ok\r\n"
-           "   3     3     3000    3100   3200   2994   3094   3194     24.9     ok\r\n";
-}
-
-// A session in the window of a harness, on a pseudo-terminal.
-struct LiveHarness
-{
-    WindowHarness h;
-    PseudoTerminal pty;
-    TfrmCorvaneMain* w = nullptr;
-    QTemporaryDir logs;
-    QStringList questions;
-    bool answer = true;
-
-    ConnectSettings settings() const
-    {
-        ConnectSettings s;
-        s.port = pty.slavePath();
-        s.logFolder = logs.path();
-        s.quietMs = quietMs;
-        return s;
-    }
-
-    SerialSession* session() const { return part<SerialSession>(*w, "FSession"); }
-
-    // Starts the window and connects through the Connect button with `s`.
-    bool connect(const ConnectSettings& s)
-    {
-        w = &h.start();
-        if (!h.showAt(TfrmCorvaneMain::minimumOuterSize))
-            return false;
-        w->setConnectChooser([s](QWidget*, const ConnectSettings&) { return s; });
-        w->setLiveQuestion([this](QWidget*, const QString& question) {
-            questions << question;
-            return answer;
-        });
-        QTest::mouseClick(part<QPushButton>(*w, "btnConnect"), Qt::LeftButton);
-        return session()->isActive();
-    }
-
-    QString strip() const { return part<MessageArea>(*w, "pnlMessage")->text(); }
-    QString newValue() const { return lblThru(*w)->text(); }
-    int rows() const { return dtsData(*w)->rowCount(); }
-
-    QByteArray log() const
-    {
-        QFile file(session()->logPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-};
 
 // What the session sent, once `size` bytes came or a few seconds passed.
 QByteArray sent(PseudoTerminal& pty, qsizetype size)

@@ -11,6 +11,7 @@
 #include "ServiceRecorder.h"
 
 #include "CaptureText.h"
+#include "GrowingCaptureText.h"
 #include "ResultLabels.h"
 #include "ResultsGrid.h"
 #include "SignalHandlers.h"
@@ -184,6 +185,7 @@ private slots:
     void failedWriteLeavesNothing();
     void neverWritesTheCapture();
     void hashOffTheGuiThread();
+    void hashOfRunsWhileMoreBytesArrive();
     void cutCaptureHasNoDigest();
     void saveDialogStartsAtTheSuggestion();
     void nothingToSaveSaysWhy();
@@ -516,6 +518,29 @@ void RecordTest::hashOffTheGuiThread()
     QCOMPARE(hasher.digest(), sha256(large));
     hasher.cancel();
     QCOMPARE(hasher.digest(), QString());
+}
+
+// A session's first bytes, in the runs of a text still growing, hash as those bytes in order
+// while more arrive and the text fills block after block.
+void RecordTest::hashOfRunsWhileMoreBytesArrive()
+{
+    auto text = std::make_shared<corvane::GrowingCaptureText>(64);
+    QByteArray bytes;
+    for (int line = 0; bytes.size() < 200000; ++line)
+        bytes += "line " + QByteArray::number(line) + QByteArray(line % 90, 'x') + "\r\n";
+    const qsizetype first = 150001;
+    for (qsizetype at = 0; at < first; at += std::min<qsizetype>(977, first - at))
+        text->append(bytes.mid(at, std::min<qsizetype>(977, first - at)).toStdString());
+    corvane::ui::HashInput input{text->pieces(0, first), text, {}};
+    QVERIFY(input.runs.size() > 100);
+    corvane::ui::CaptureHasher hasher;
+    QSignalSpy hashed(&hasher, &corvane::ui::CaptureHasher::hashed);
+    hasher.start(input);
+    for (qsizetype at = first; at < bytes.size(); at += 977)
+        text->append(bytes.mid(at, 977).toStdString());
+    QTRY_COMPARE_WITH_TIMEOUT(hashed.count(), 1, 60000);
+    QCOMPARE(hashed.at(0).at(0).toString(), sha256(bytes.left(first)));
+    QCOMPARE(corvane::ui::runsDigest(input), sha256(bytes.left(first)));
 }
 
 // Pages of a capture lost while it was open (its file cut short after the lease ran out) read

@@ -107,7 +107,8 @@ LoadResult readAsFile(std::string_view bytes, const ReaderState& carried)
 const ReaderState carried{-12, 7};
 
 // Whenever no table is arriving, the results are the reader's on the log up to its last
-// settled line; before the first table the reader finds none.
+// settled line; before the first table the reader finds none. Always, they are the reader's on
+// the bytes they are said to come from.
 void expectAgreesWithReader(const LiveCapture& live, std::string_view received)
 {
     const std::size_t settledEnd = live.text().lineStart(live.text().settledLineCount());
@@ -120,6 +121,15 @@ void expectAgreesWithReader(const LiveCapture& live, std::string_view received)
         EXPECT_FALSE(live.lastComplete());
         EXPECT_TRUE(file.outcome == LoadOutcome::NoData || file.outcome == LoadOutcome::NoLines ||
                     file.outcome == LoadOutcome::Failed);
+    }
+    // The results shown are those of the log's first shownBytes() bytes, also while a table
+    // arrives after them.
+    if (live.lastComplete()) {
+        ASSERT_LE(live.shownBytes(), received.size());
+        expectSameResult(*live.lastComplete(),
+                         readAsFile(received.substr(0, live.shownBytes()), carried));
+    } else {
+        EXPECT_EQ(live.shownBytes(), 0u);
     }
 }
 
@@ -161,6 +171,8 @@ void feedAndCheck(const ScriptedSession& session, const std::vector<std::size_t>
         for (const ScriptedSession::Table& table : session.tables) {
             if (at == table.wholeAt) {
                 EXPECT_EQ(live.tableState(), LiveTableState::Complete);
+                // Read up to the end of its last row: the line after it is not needed.
+                EXPECT_EQ(live.shownBytes(), table.completesAt - 1);
                 expectSameResult(*live.lastComplete(), readAsFile(bytes.substr(0, at), carried));
             }
         }

@@ -217,7 +217,9 @@ void TfrmCorvaneMain::LiveScreen::started()
     w.mmoOrig->setTextColor(w.palette().color(QPalette::Text));
     w.mmoOrig->setGrowingText(std::make_unique<GrowingLines>(m_session->capture()->sharedText()));
     w.chtDeltas->setMessage({});
-    w.FRecorder->saveAction()->setEnabled(false);
+    w.FSaveNote.clear(); // said of the capture before
+    w.FRecorder->sessionStarted(QDir::toNativeSeparators(m_session->logPath()),
+                                m_session->capture()->sharedText());
     m_previousTicks.clear();
     m_error.clear();
     m_echo.clear();
@@ -245,6 +247,11 @@ void TfrmCorvaneMain::LiveScreen::tableChanged(const corvane::LiveUpdate& update
         return;
     grew();
     corvane::LoadResult result = *update.result;
+    // A record saved from now on describes the bytes these results were read from.
+    w.FSaveNote.clear();
+    w.FRecorder->sessionTableShown(m_session->capture()->shownBytes(),
+                                   result.outcome != corvane::LoadOutcome::Failed,
+                                   result.opticalSource == corvane::OpticalSource::ThisCapture);
     m_error = result.error ? QString::fromStdString(result.error->what()) : QString();
     if (update.change == corvane::TableChange::OpticalOffset) {
         // The same rows: only the results change; the grid keeps its rows and ticks.
@@ -305,7 +312,6 @@ void TfrmCorvaneMain::LiveScreen::ended(corvane::live::SerialSession::End reason
     // they are, nothing is read again that would change them.
     const qint64 topLine = w.mmoOrig->topLine();
     const bool atEnd = w.mmoOrig->showsEnd();
-    w.FRecorder->saveAction()->setEnabled(true);
     try {
         const std::optional<FileStamp> asRead = CaptureWatch::stampOf(logPath);
         auto lines = std::make_shared<const corvane::CaptureText>(

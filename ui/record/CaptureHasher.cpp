@@ -20,32 +20,48 @@ namespace {
 
 // The digest, or nothing once `cancelled` is set. Hashed in pieces, so that a cancelled hash of
 // a large capture stops soon; whether pages were lost is asked after all the bytes were read.
-std::optional<QString> digestUnlessCancelled(const CaptureText& text,
+std::optional<QString> digestUnlessCancelled(const HashInput& input,
                                              const std::atomic<bool>& cancelled)
 {
     constexpr std::size_t piece = std::size_t(1) << 20;
-    const std::string_view bytes = text.bytes();
     Sha256 hash;
-    for (std::size_t at = 0; at < bytes.size(); at += piece) {
-        if (cancelled)
-            return std::nullopt;
-        hash.update(bytes.substr(at, std::min(piece, bytes.size() - at)));
+    for (const std::string_view run : input.runs) {
+        for (std::size_t at = 0; at < run.size(); at += piece) {
+            if (cancelled)
+                return std::nullopt;
+            hash.update(run.substr(at, std::min(piece, run.size() - at)));
+        }
     }
     const std::string hex = hexDigest(hash.finish());
-    return text.damaged() ? unknownDigest : QString::fromLatin1(hex);
+    return input.damaged && input.damaged() ? unknownDigest : QString::fromLatin1(hex);
 }
 
 } // namespace
 
-QString captureDigest(const CaptureText& text)
+HashInput hashInputOf(std::shared_ptr<const CaptureText> text)
+{
+    HashInput input;
+    input.runs = {text->bytes()};
+    input.damaged = [text] { return text->damaged(); };
+    input.owner = std::move(text);
+    return input;
+}
+
+QString runsDigest(const HashInput& input)
 {
     const std::atomic<bool> never{false};
-    return *digestUnlessCancelled(text, never);
+    return *digestUnlessCancelled(input, never);
+}
+
+QString captureDigest(const CaptureText& text)
+{
+    // Hashed at once: the caller keeps the text alive meanwhile.
+    return runsDigest({{text.bytes()}, nullptr, [&text] { return text.damaged(); }});
 }
 
 struct CaptureHasher::Job
 {
-    std::shared_ptr<const CaptureText> text;
+    HashInput input;
     std::atomic<bool> cancelled{false};
     std::mutex mutex;
     bool done = false;
@@ -65,15 +81,20 @@ CaptureHasher::~CaptureHasher()
 
 void CaptureHasher::start(std::shared_ptr<const CaptureText> text)
 {
+    start(hashInputOf(std::move(text)));
+}
+
+void CaptureHasher::start(HashInput input)
+{
     cancel();
     auto job = std::make_shared<Job>();
-    job->text = std::move(text);
+    job->input = std::move(input);
     m_job = job;
     m_pool.start([this, job] {
         // Only when the processors are otherwise idle: the window stays quick on a busy
         // machine. Whoever needs the digest sooner computes it (see digest()).
         QThread::currentThread()->setPriority(QThread::IdlePriority);
-        const std::optional<QString> result = digestUnlessCancelled(*job->text, job->cancelled);
+        const std::optional<QString> result = digestUnlessCancelled(job->input, job->cancelled);
         if (!result)
             return;
         const QString digest = *result;
@@ -111,7 +132,7 @@ QString CaptureHasher::digest()
     // Still under way, at idle priority: computed here at full speed instead.
     const std::shared_ptr<Job> job = m_job;
     job->cancelled = true;
-    const QString digest = captureDigest(*job->text);
+    const QString digest = runsDigest(job->input);
     const std::lock_guard lock(job->mutex);
     job->digest = digest;
     job->done = true;

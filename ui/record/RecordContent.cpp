@@ -52,23 +52,50 @@ QString recordTitle()
 std::vector<std::pair<QString, QString>> recordFields(const RecordContent& c)
 {
     const OffsetResults& r = c.results;
-    return {
+    std::vector<std::pair<QString, QString>> fields{
         {QStringLiteral("Program"), c.program},
         {QStringLiteral("Saved"), recordDateTime(c.saved)},
         {QStringLiteral("Capture file"), c.captureFile},
-        {QStringLiteral("Size"), QStringLiteral("%1 bytes").arg(c.captureSize)},
-        {QStringLiteral("Modified"), recordDateTime(c.captureModified)},
-        {QString::fromLatin1(captureSha256Label), c.captureSha256},
-        {QStringLiteral("On disk"), c.diskState},
-        {QStringLiteral("Mapping header"), QStringLiteral("line %1").arg(c.headerLine)},
-        {QString::fromLatin1(opticalOffsetLabel),
-         QStringLiteral("%1 (%2)").arg(text(r.opticalOffsetText), c.opticalSource)},
-        {QStringLiteral("Ticked slots"), tickedSlots(c.rows)},
-        {QString::fromLatin1(averageDeltaLabel),
-         QStringLiteral("%1 (%2)").arg(text(r.averageDeltaText), text(r.averageDeltaHex))},
-        {QString::fromLatin1(newValueLabel),
-         QStringLiteral("%1 (%2)").arg(text(r.newOffsetText), text(r.newOffsetHex))},
     };
+    if (c.session) {
+        // Enough to check the record against the log later: its first bytes, hashed again.
+        const qint64 hashed = c.session->hashedBytes;
+        fields.insert(fields.end(),
+                      {
+                          {QStringLiteral("Bytes hashed"),
+                           QStringLiteral("the first %1 bytes of the session log (bytes 0 to "
+                                          "%2), which the table and the optical offset shown "
+                                          "were read from")
+                               .arg(hashed)
+                               .arg(hashed - 1)},
+                          {QString::fromLatin1(captureSha256Label), c.captureSha256},
+                          {QStringLiteral("On disk"),
+                           QStringLiteral("a session log: %1 bytes had been received when this "
+                                          "record was saved")
+                               .arg(c.session->receivedBytes)},
+                      });
+    } else {
+        fields.insert(fields.end(),
+                      {
+                          {QStringLiteral("Size"), QStringLiteral("%1 bytes").arg(c.captureSize)},
+                          {QStringLiteral("Modified"), recordDateTime(c.captureModified)},
+                          {QString::fromLatin1(captureSha256Label), c.captureSha256},
+                          {QStringLiteral("On disk"), c.diskState},
+                      });
+    }
+    fields.insert(
+        fields.end(),
+        {
+            {QStringLiteral("Mapping header"), QStringLiteral("line %1").arg(c.headerLine)},
+            {QString::fromLatin1(opticalOffsetLabel),
+             QStringLiteral("%1 (%2)").arg(text(r.opticalOffsetText), c.opticalSource)},
+            {QStringLiteral("Ticked slots"), tickedSlots(c.rows)},
+            {QString::fromLatin1(averageDeltaLabel),
+             QStringLiteral("%1 (%2)").arg(text(r.averageDeltaText), text(r.averageDeltaHex))},
+            {QString::fromLatin1(newValueLabel),
+             QStringLiteral("%1 (%2)").arg(text(r.newOffsetText), text(r.newOffsetHex))},
+        });
+    return fields;
 }
 
 void writeRecordText(const RecordContent& content, QIODevice& device)

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -21,6 +22,14 @@ struct RecordContent
     QString program; // name and version
     QDateTime saved;
     QString captureFile; // full path, as the window shows it
+    // Saved while a session was receiving: the capture file is its log, still growing, and the
+    // digest is of the log's first `hashedBytes` bytes. Size, time and disk state do not apply.
+    struct SessionRange
+    {
+        qint64 hashedBytes = 0;
+        qint64 receivedBytes = 0; // when the record was saved
+    };
+    std::optional<SessionRange> session;
     qint64 captureSize = 0;
     QDateTime captureModified;
     QString captureSha256;

@@ -10,6 +10,7 @@
 #include "CaptureText.h"
 #include "Data.h"
 #include "DurableWrite.h"
+#include "GrowingCaptureText.h"
 #include "OffsetCalculation.h"
 
 #include <QAbstractItemModel>
@@ -65,16 +66,48 @@ void ServiceRecorder::updateAction()
     m_saveAction->setEnabled(m_loaded && m_rows->rowCount() > 0);
 }
 
-void ServiceRecorder::captureRead(const QString& path, std::shared_ptr<const CaptureText> text)
+void ServiceRecorder::newCapture(const QString& path)
 {
     m_hashDelay->stop();
     m_hasher->cancel();
     m_digest.clear();
     m_capturePath = path;
-    m_text = std::move(text);
-    m_modified = QFileInfo(path).lastModified();
+    m_text.reset();
+    m_session.reset();
+    m_sessionBytes = 0;
     m_loaded = false;
     m_noData = false;
+}
+
+void ServiceRecorder::captureRead(const QString& path, std::shared_ptr<const CaptureText> text)
+{
+    newCapture(path);
+    m_text = std::move(text);
+    m_modified = QFileInfo(path).lastModified();
+    updateAction();
+}
+
+void ServiceRecorder::sessionStarted(const QString& logPath,
+                                     std::shared_ptr<const GrowingCaptureText> text)
+{
+    newCapture(logPath);
+    m_session = std::move(text);
+    updateAction();
+}
+
+void ServiceRecorder::sessionTableShown(std::size_t bytes, bool loaded, bool opticalRead)
+{
+    if (opticalRead)
+        m_opticalFile = m_capturePath;
+    m_opticalHere = opticalRead;
+    m_loaded = loaded;
+    if (bytes != m_sessionBytes) {
+        // The runs stay where they are while the session grows: the thread reads them as
+        // they are, and the text lives as long as the hash needs it.
+        m_sessionBytes = bytes;
+        m_digest.clear();
+        m_hasher->start(HashInput{m_session->pieces(0, bytes), m_session, {}});
+    }
     updateAction();
 }
 
@@ -114,6 +147,9 @@ QString ServiceRecorder::whyNothingToSave() const
         return {};
     if (m_capturePath.isEmpty())
         return QStringLiteral("Nothing to save yet: open a capture log with Open Log first.");
+    if (m_session && m_sessionBytes == 0)
+        return QStringLiteral(
+            "Nothing to save yet: no complete cassette mapping table has arrived in this session.");
     if (m_noData)
         return QStringLiteral("Nothing to save: this capture has no cassette mapping data.");
     if (m_loaded)
@@ -142,6 +178,13 @@ QString ServiceRecorder::diskState() const
 
 QString ServiceRecorder::opticalSource() const
 {
+    if (m_opticalHere && m_session) {
+        // The last such line among the bytes the table shown was read from.
+        const std::size_t lines = m_session->lineAt(m_sessionBytes - 1) + 1;
+        const auto line = m_session->settledPrefix(lines).lastLineContaining("Optical");
+        return line ? QStringLiteral("from this capture, line %1").arg(*line + 1)
+                    : QStringLiteral("from this capture");
+    }
     // The line is looked up in the text shown, which may no longer be the one read.
     if (m_opticalHere && m_text->mayHaveChanged())
         return QStringLiteral("from this capture");
@@ -153,6 +196,32 @@ QString ServiceRecorder::opticalSource() const
     if (!m_opticalFile.isEmpty())
         return QStringLiteral("carried over from %1").arg(m_opticalFile);
     return QStringLiteral("no \"Optical\" line read; taken as 0");
+}
+
+void ServiceRecorder::describeFile(RecordContent& content)
+{
+    content.captureSize = static_cast<qint64>(m_text->bytes().size());
+    content.captureModified = m_modified;
+    if (m_hashDelay->isActive()) {
+        m_hashDelay->stop();
+        m_digest = captureDigest(*m_text);
+    } else if (m_digest.isEmpty()) {
+        m_digest = m_hasher->digest(); // not finished yet: computed now
+    }
+    // The bytes hashed may not be the ones the numbers came from.
+    content.captureSha256 = m_text->mayHaveChanged() ? changedDigest : m_digest;
+    content.diskState = diskState();
+}
+
+void ServiceRecorder::describeSession(RecordContent& content)
+{
+    // The log goes on growing: the record describes the part the table shown was read from,
+    // which anyone can hash again from the log later.
+    content.session = RecordContent::SessionRange{static_cast<qint64>(m_sessionBytes),
+                                                  static_cast<qint64>(m_session->size())};
+    if (m_digest.isEmpty())
+        m_digest = m_hasher->digest(); // not finished yet: computed now
+    content.captureSha256 = m_digest;
 }
 
 void ServiceRecorder::save()
@@ -172,17 +241,10 @@ void ServiceRecorder::save()
     content.program = applicationTitle() + QLatin1Char(' ') + versionText();
     content.saved = QDateTime::currentDateTime();
     content.captureFile = m_capturePath;
-    content.captureSize = static_cast<qint64>(m_text->bytes().size());
-    content.captureModified = m_modified;
-    if (m_hashDelay->isActive()) {
-        m_hashDelay->stop();
-        m_digest = captureDigest(*m_text);
-    } else if (m_digest.isEmpty()) {
-        m_digest = m_hasher->digest(); // not finished yet: computed now
-    }
-    // The bytes hashed may not be the ones the numbers came from.
-    content.captureSha256 = m_text->mayHaveChanged() ? changedDigest : m_digest;
-    content.diskState = diskState();
+    if (m_session)
+        describeSession(content);
+    else
+        describeFile(content);
     const ReaderState reader = m_reader();
     content.headerLine = static_cast<qint64>(reader.scrollLines) + 3;
     content.opticalSource = opticalSource();

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -17,6 +18,7 @@ class QWidget;
 
 namespace corvane {
 class CaptureText;
+class GrowingCaptureText;
 class TdtmData;
 } // namespace corvane
 
@@ -24,10 +26,13 @@ namespace corvane::ui {
 
 class CaptureHasher;
 class DeltaChart;
+struct RecordContent;
 
 // "Save Record...": keeps what a record needs to know about the loaded capture (its size,
 // time and SHA-256, where the optical offset came from) and writes the record the user asks
-// for, atomically, as PDF or text. The window tells it when a load starts and ends.
+// for, atomically, as PDF or text. The window tells it when a load starts and ends, and during
+// a session on the port, which of the session's first bytes the table shown was read from:
+// a record saved then describes those bytes of the session log and their SHA-256.
 class ServiceRecorder : public QObject
 {
     Q_OBJECT
@@ -49,6 +54,14 @@ public:
     // optical offset.
     void loadEnded(bool loaded, bool noData, bool opticalRead);
 
+    // A session starts: its log at `logPath` receives the bytes that `text` holds as they
+    // arrive. Nothing to save until it shows a table.
+    void sessionStarted(const QString& logPath, std::shared_ptr<const GrowingCaptureText> text);
+    // The session shows a table read from the first `bytes` bytes of its log: `loaded` unless a
+    // row could not be read, `opticalRead` when the session's own "Optical" line gave the
+    // optical offset. Their SHA-256 is computed on the hashing thread.
+    void sessionTableShown(std::size_t bytes, bool loaded, bool opticalRead);
+
     // The path the dialog suggests: the folder of the last record saved (the capture's folder
     // before the first, or when that folder is gone), the capture's name and today's date.
     QString suggestedPath(const QDate& today) const;
@@ -64,11 +77,14 @@ public:
     void save();
 
 signals:
-    // The capture's SHA-256 is known.
+    // The capture's SHA-256 is known (during a session: of the bytes the table shown came from).
     void captureHashed(const QString& digest);
 
 private:
     void updateAction();
+    void newCapture(const QString& path);
+    void describeFile(RecordContent& content);
+    void describeSession(RecordContent& content);
     QString diskState() const;
     QString opticalSource() const;
 
@@ -83,7 +99,10 @@ private:
     RecordChooser m_chooser;
 
     QString m_capturePath;
-    std::shared_ptr<const CaptureText> m_text;
+    std::shared_ptr<const CaptureText> m_text; // null during a session
+    // During a session: its text, and how many of its first bytes the table shown came from.
+    std::shared_ptr<const GrowingCaptureText> m_session;
+    std::size_t m_sessionBytes = 0;
     QDateTime m_modified; // of the file when it was read
     bool m_loaded = false;
     bool m_noData = false; // the last load found no mapping table

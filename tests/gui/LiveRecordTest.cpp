@@ -1,0 +1,212 @@
+// Save Record during a live session on a pseudo-terminal: the record names the session log and
+// the bytes of it that the table shown was read from, with their SHA-256, so that it can be
+// checked against the log later; before the first complete table there is nothing to save.
+// Linux only.
+#include "LiveHarness.h"
+#include "RecordKeys.h"
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+using namespace corvane::ui;
+
+namespace {
+
+const QByteArray chatter =
+    "A14 debug monitor V2.3\r\n> map\r\nOptical Offset (to slot 1) 120\r\n\r\n";
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString sha256(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QString recordText(const QString& path)
+{
+    return QString::fromUtf8(fileBytes(path).replace("\r\n", "\n"));
+}
+
+// The words of a PDF's text, through pdftotext.
+QString pdfWords(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput())
+        .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)
+        .join(u' ');
+}
+
+QString hashedLine(qsizetype bytes)
+{
+    return QStringLiteral("Bytes hashed: the first %1 bytes of the session log (bytes 0 to %2), "
+                          "which the table and the optical offset shown were read from")
+        .arg(bytes)
+        .arg(bytes - 1);
+}
+
+// The first `bytes` bytes of a log opened as a file in a window of its own: its new value.
+QString newValueOfFirstBytes(const QByteArray& log, qsizetype bytes)
+{
+    WindowHarness file;
+    file.start();
+    const QString path = file.openCapture(log.left(bytes));
+    return path.isEmpty() ? QString() : lblThru(*file.window)->text();
+}
+
+} // namespace
+
+class LiveRecordTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void recordNamesTheLogAndTheBytesHashed();
+    void tableArrivingWhileTheDialogIsOpen();
+    void nothingToSaveBeforeATable();
+};
+
+// A table, chatter after it and a second table half arrived: the record describes the bytes up
+// to the first table's last row, which opened as a file give the numbers on screen.
+void LiveRecordTest::recordNamesTheLogAndTheBytesHashed()
+{
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    const QByteArray shown = chatter + basicTable();
+    const QByteArray session = shown + "> \r\n> idle\r\n" + basicTable().left(150);
+    QVERIFY(l.pty.write(session));
+    QTRY_COMPARE(l.rows(), 3);
+    QTRY_COMPARE(l.log(), session);
+    dtsData(*l.w)->setData(dtsData(*l.w)->index(2, SlotTableModel::Select), true);
+    QTRY_COMPARE(l.newValue(), QStringLiteral("119"));
+    const QString log = QDir::toNativeSeparators(l.session()->logPath());
+
+    const QString text = l.h.folder.filePath(QStringLiteral("record.txt"));
+    QString suggested;
+    saveWithKeys(l.h, {text, RecordFormat::Text}, &suggested);
+    QVERIFY2(l.h.errors.isEmpty(), qPrintable(l.h.errors.join(u'\n')));
+    // Beside the log, named after it.
+    QCOMPARE(QFileInfo(suggested).absolutePath(), QFileInfo(log).absolutePath());
+    QVERIFY(QFileInfo(suggested).fileName().startsWith(QFileInfo(log).completeBaseName()));
+    const QStringList lines = recordText(text).split(u'\n');
+    const QStringList expected = {
+        QStringLiteral("Capture file: ") + log,
+        hashedLine(shown.size()),
+        QStringLiteral("Capture SHA-256: ") + sha256(session.left(shown.size())),
+        QStringLiteral("On disk: a session log: %1 bytes had been received when this record was "
+                       "saved")
+            .arg(session.size()),
+        QStringLiteral("Mapping header: line 5"),
+        QStringLiteral("Optical Offset (to slot 1): 120 (from this capture, line 3)"),
+        QStringLiteral("Ticked slots: 1, 3 (2 of 3)"),
+        QStringLiteral("New Value for \"ThruBeamOffset\": 119 (0x0077)"),
+    };
+    for (const QString& line : expected)
+        QVERIFY2(lines.contains(line), qPrintable(line + u'\n' + lines.join(u'\n')));
+    // A file's size and time do not describe a log still growing.
+    QVERIFY(!lines.join(u'\n').contains(QStringLiteral("\nSize: ")));
+    // The bytes named, opened as a file, give the table on screen (the one ticked slot).
+    QCOMPARE(newValueOfFirstBytes(fileBytes(log), shown.size()), QStringLiteral("123"));
+
+    const QString pdf = l.h.folder.filePath(QStringLiteral("record.pdf"));
+    saveWithKeys(l.h, {pdf, RecordFormat::Pdf});
+    QVERIFY2(l.h.errors.isEmpty(), qPrintable(l.h.errors.join(u'\n')));
+    // Label and value stand apart on the page, a long value in several lines.
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        const QString words = pdfWords(pdf);
+        for (QString line : expected.mid(0, 3)) {
+            line.replace(line.indexOf(QStringLiteral(": ")), 2, u' ');
+            QVERIFY2(words.contains(line), qPrintable(line + u'\n' + words));
+        }
+    }
+
+    // Once the session has ended, the record is a file's: the whole log, its size and hash.
+    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    QVERIFY(!l.session()->isActive());
+    const QString after = l.h.folder.filePath(QStringLiteral("after.txt"));
+    saveWithKeys(l.h, {after, RecordFormat::Text});
+    QVERIFY2(l.h.errors.isEmpty(), qPrintable(l.h.errors.join(u'\n')));
+    const QStringList afterLines = recordText(after).split(u'\n');
+    QVERIFY(afterLines.contains(QStringLiteral("Size: %1 bytes").arg(session.size())));
+    QVERIFY(afterLines.contains(QStringLiteral("Capture SHA-256: ") + sha256(session)));
+    QVERIFY(!recordText(after).contains(QStringLiteral("Bytes hashed")));
+}
+
+// The save dialog lets the session go on: a second table that completes meanwhile is the one
+// on screen when the record is written, and the record describes its bytes, not the first's.
+void LiveRecordTest::tableArrivingWhileTheDialogIsOpen()
+{
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    const QByteArray first = chatter + basicTable() + "> \r\n";
+    QVERIFY(l.pty.write(first));
+    QTRY_COMPARE(l.rows(), 3);
+    const QByteArray second = "Optical Offset (to slot 1) 100\r\n" + basicTable();
+    const QString text = l.h.folder.filePath(QStringLiteral("record.txt"));
+    const auto hashed = static_cast<std::size_t>(first.size() + second.size());
+    l.w->setRecordChooser([&](QWidget*, const QString&) {
+        if (l.pty.write(second + "> "))
+            QTest::qWaitFor([&] { return l.session()->capture()->shownBytes() == hashed; });
+        return RecordTarget{text, RecordFormat::Text};
+    });
+    l.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(l.w));
+    QTest::keyClick(l.w, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(l.h.errors.isEmpty(), qPrintable(l.h.errors.join(u'\n')));
+    QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("100"));
+    const QStringList lines = recordText(text).split(u'\n');
+    QCOMPARE(l.session()->capture()->shownBytes(), hashed);
+    QVERIFY2(lines.contains(hashedLine(qsizetype(hashed))), qPrintable(lines.join(u'\n')));
+    QVERIFY(lines.contains(QStringLiteral("Capture SHA-256: ") +
+                           sha256(l.log().left(qsizetype(hashed)))));
+    QVERIFY(lines.contains(QStringLiteral("Optical Offset (to slot 1): 100 (from this capture, "
+                                          "line 10)")));
+    QVERIFY(lines.contains(QStringLiteral("New Value for \"ThruBeamOffset\": 103 (0x0067)")));
+}
+
+// Before a table has arrived whole, Save Record does what it does on a capture without mapping
+// data: it is disabled, and Ctrl+S says why in the strip and writes nothing.
+void LiveRecordTest::nothingToSaveBeforeATable()
+{
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    auto* save = l.w->findChild<QAction*>(QStringLiteral("mniSaveRecord"));
+    QVERIFY(!save->isEnabled());
+    const QByteArray session = chatter + basicTable().left(150);
+    QVERIFY(l.pty.write(session));
+    QTRY_COMPARE(l.log(), session);
+    QTRY_VERIFY(l.strip().contains(QStringLiteral("A mapping table is arriving")));
+    bool asked = false;
+    l.w->setRecordChooser([&](QWidget*, const QString&) {
+        asked = true;
+        return RecordTarget{l.h.folder.filePath(QStringLiteral("record.txt")), RecordFormat::Text};
+    });
+    l.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(l.w));
+    QTest::keyClick(l.w, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!asked);
+    QVERIFY(!save->isEnabled());
+    QVERIFY(!QFile::exists(l.h.folder.filePath(QStringLiteral("record.txt"))));
+    QVERIFY2(l.strip().contains(QStringLiteral("Nothing to save yet: no complete cassette mapping "
+                                               "table has arrived in this session.")),
+             qPrintable(l.strip()));
+    QVERIFY(l.h.errors.isEmpty());
+    // The note goes once a table is shown, and the record can be saved.
+    QVERIFY(l.pty.write(basicTable().mid(150) + "> "));
+    QTRY_COMPARE(l.rows(), 3);
+    QVERIFY(save->isEnabled());
+    QVERIFY(!l.strip().contains(QStringLiteral("Nothing to save")));
+}
+
+QTEST_MAIN(LiveRecordTest)
+#include "LiveRecordTest.moc"
