@@ -1,0 +1,504 @@
+// The real calculator window on a live session at 1 MB/s: a pseudo-terminal stands in for the
+// prober's port, and a writer thread prints the synthetic capture into it (chatter lines, a
+// mapping table about every MB, "Optical" lines between), an hour at 115200 baud by default.
+// Measures on the GUI thread, MB by MB: its processor time, the longest stall of its event
+// loop (the gap between ticks of a 10 ms timer) and the bytes not yet received; and per table
+// the delay from writing the line that completes it to the new value in the results, as set
+// (the session's table signal, after the window has handled it) and as painted (the next paint
+// of the new-value label, when the Output page is shown), early and late in the session.
+//
+//     corvane-window-live-bench [--mb MB] [--page input|output] [--series FILE]
+//
+// --mb: the session's size in 10^6 bytes (default 41.472, an hour at 115200 baud).
+// --page: the page shown while the session runs (default input: the capture view follows the
+// end; output: the grid and the results). --series: every MB's figures as tab-separated text.
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise. Linux only.
+
+#include "PseudoTerminal.h"
+
+#include "ConnectSettings.h"
+#include "CorvaneMain.h"
+#include "Data.h"
+#include "ErrorBox.h"
+#include "SerialSession.h"
+#include "SyntheticCapture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+using namespace corvane::ui;
+using corvane::live::PseudoTerminal;
+using corvane::live::SerialSession;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr double megabyte = 1e6;
+// 115200 baud, 10 bits a byte, for an hour.
+constexpr std::size_t hourAt115200 = 11'520 * 3600;
+// What the writer hands the pseudo-terminal at a time (10 ms at 1 MB/s).
+constexpr std::size_t chunkSize = 10'000;
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// A table of the session: where the line that completes it lies, and the new value the
+// window must show once it has (slot 1 ticked: the last "Optical" line plus slot 1's delta).
+struct Table
+{
+    std::size_t completeStart = 0;
+    std::size_t completeEnd = 0;
+    long long newValue = 0;
+};
+
+long long lastNumber(std::string_view line)
+{
+    std::size_t end = line.size();
+    while (end > 0 && (line[end - 1] < '0' || line[end - 1] > '9'))
+        --end;
+    std::size_t begin = end;
+    while (begin > 0 && line[begin - 1] >= '0' && line[begin - 1] <= '9')
+        --begin;
+    if (begin > 0 && line[begin - 1] == '-')
+        --begin;
+    long long value = 0;
+    std::from_chars(line.data() + begin, line.data() + end, value);
+    return value;
+}
+
+// The n-th (from 0) blank-separated field of a row.
+long long field(std::string_view row, int n)
+{
+    std::size_t at = 0;
+    for (int i = 0;; ++i) {
+        at = row.find_first_not_of(' ', at);
+        const std::size_t end = std::min(row.find(' ', at), row.size());
+        if (i == n) {
+            long long value = 0;
+            std::from_chars(row.data() + at, row.data() + end, value);
+            return value;
+        }
+        at = end;
+    }
+}
+
+// The tables of a capture whose lines end in CR LF, as the synthetic capture writes them.
+std::vector<Table> findTables(std::string_view text)
+{
+    std::vector<Table> tables;
+    long long optical = 0;
+    bool inTable = false;
+    bool firstRow = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t lf = text.find('\n', at);
+        const std::size_t next = lf == std::string_view::npos ? text.size() : lf + 1;
+        std::string_view line = text.substr(at, next - at);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.remove_suffix(1);
+        const bool row = !line.empty() && line.front() == ' ';
+        if (inTable && row && firstRow) {
+            // wafer, slot, min, mid (calculated), max, low, mid (measured), ...
+            tables.back().newValue = optical + field(line, 6) - field(line, 3);
+            firstRow = false;
+        } else if (inTable && !row) {
+            tables.back().completeStart = at;
+            tables.back().completeEnd = next;
+            inTable = false;
+        }
+        if (line.find("waf#") != std::string_view::npos) {
+            tables.push_back({});
+            inTable = true;
+            firstRow = true;
+        } else if (line.find("Optical") != std::string_view::npos) {
+            optical = lastNumber(line);
+        }
+        at = next;
+    }
+    if (inTable)
+        tables.pop_back(); // never completed by a line
+    return tables;
+}
+
+struct Options
+{
+    std::size_t bytes = hourAt115200;
+    bool outputPage = false;
+    const char* seriesPath = nullptr;
+};
+
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--mb" && hasValue) {
+            options.bytes = static_cast<std::size_t>(std::atof(argv[++i]) * megabyte);
+        } else if (arg == "--page" && hasValue) {
+            const std::string_view page = argv[++i];
+            if (page != "input" && page != "output")
+                return false;
+            options.outputPage = page == "output";
+        } else if (arg == "--series" && hasValue) {
+            options.seriesPath = argv[++i];
+        } else {
+            return false;
+        }
+    }
+    return options.bytes >= 2 * chunkSize;
+}
+
+// One tick of the 10 ms timer.
+struct Sample
+{
+    Clock::time_point at;
+    double cpuMs;
+    qint64 received;
+    qint64 sent;
+};
+
+// What one MB of the session cost the GUI thread.
+struct MbFigures
+{
+    double cpuMs = 0;
+    double longestGapMs = 0;
+    double longestGapBusyMs = 0; // the GUI thread's own work during that gap
+    qint64 largestBacklog = 0;
+};
+
+// The figures of MB k: from the first tick that saw k MB received to the first that saw k + 1.
+std::vector<MbFigures> perMb(const std::vector<Sample>& samples, std::size_t bytes)
+{
+    std::vector<MbFigures> figures;
+    std::size_t from = 0;
+    for (std::size_t k = 1; static_cast<double>(k) * megabyte <= static_cast<double>(bytes); ++k) {
+        std::size_t to = from;
+        while (to < samples.size() &&
+               static_cast<double>(samples[to].received) < static_cast<double>(k) * megabyte)
+            ++to;
+        if (to == samples.size())
+            break;
+        MbFigures mb;
+        mb.cpuMs = samples[to].cpuMs - samples[from].cpuMs;
+        for (std::size_t i = from + 1; i <= to; ++i) {
+            const double gap = ms(samples[i].at - samples[i - 1].at);
+            if (gap > mb.longestGapMs) {
+                mb.longestGapMs = gap;
+                mb.longestGapBusyMs = samples[i].cpuMs - samples[i - 1].cpuMs;
+            }
+            mb.largestBacklog = std::max(mb.largestBacklog, samples[i].sent - samples[i].received);
+        }
+        figures.push_back(mb);
+        from = to;
+    }
+    return figures;
+}
+
+void printMbRange(const char* what, const std::vector<MbFigures>& mbs, std::size_t first,
+                  std::size_t count)
+{
+    count = std::min(count, mbs.size() - first);
+    double cpu = 0;
+    MbFigures worst;
+    for (std::size_t k = first; k < first + count; ++k) {
+        cpu += mbs[k].cpuMs;
+        if (mbs[k].longestGapMs > worst.longestGapMs) {
+            worst.longestGapMs = mbs[k].longestGapMs;
+            worst.longestGapBusyMs = mbs[k].longestGapBusyMs;
+        }
+        worst.largestBacklog = std::max(worst.largestBacklog, mbs[k].largestBacklog);
+    }
+    std::printf("  %-14s MB %2zu-%-2zu  busy %6.1f ms/MB  longest stall %6.1f ms (busy %5.1f)  "
+                "backlog at most %5.1f KB\n",
+                what, first + 1, first + count, cpu / static_cast<double>(count),
+                worst.longestGapMs, worst.longestGapBusyMs,
+                static_cast<double>(worst.largestBacklog) / 1e3);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void printDelays(const char* what, const std::vector<double>& all, std::size_t first,
+                 std::size_t count)
+{
+    const std::vector<double> part(all.begin() + static_cast<std::ptrdiff_t>(first),
+                                   all.begin() + static_cast<std::ptrdiff_t>(first + count));
+    if (part.empty())
+        return;
+    std::printf("    %-12s tables %3zu  median %7.2f ms  max %7.2f ms\n", what, part.size(),
+                median(part), *std::max_element(part.begin(), part.end()));
+}
+
+void printDelayRows(const char* what, const std::vector<double>& delays)
+{
+    if (delays.empty())
+        return;
+    std::printf("  %s\n", what);
+    const std::size_t third = std::max<std::size_t>(1, delays.size() / 3);
+    printDelays("first third", delays, 0, third);
+    printDelays("last third", delays, delays.size() - third, third);
+    printDelays("all", delays, 0, delays.size());
+}
+
+// Notes the time of the label's next paint after arm().
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+    void arm(std::size_t index) { m_armed = static_cast<long long>(index); }
+    std::vector<Clock::time_point> painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_armed >= 0) {
+            painted.resize(static_cast<std::size_t>(m_armed) + 1);
+            painted[static_cast<std::size_t>(m_armed)] = Clock::now();
+            m_armed = -1;
+        }
+        return false;
+    }
+
+private:
+    long long m_armed = -1;
+};
+
+int run(const Options& options)
+{
+    const std::string session = corvane::bench::makeCapture(options.bytes);
+    const std::vector<Table> tables = findTables(session);
+    PseudoTerminal pty;
+    QTemporaryDir folder;
+    QTemporaryDir logs;
+    if (!pty.ready() || !folder.isValid() || !logs.isValid()) {
+        std::fprintf(stderr, "no pseudo-terminal or temporary folder\n");
+        return 1;
+    }
+    QStringList errors;
+    setErrorBoxHandler([&](QWidget*, const QString& text) { errors << text; });
+
+    corvane::TdtmData data;
+    TfrmCorvaneMain window(data, folder.path());
+    ConnectSettings settings;
+    settings.port = pty.slavePath();
+    settings.baudRate = 115200;
+    settings.logFolder = logs.path();
+    window.setConnectChooser([settings](QWidget*, const ConnectSettings&) { return settings; });
+    window.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    window.findChild<QPushButton*>(QStringLiteral("btnConnect"))->click();
+    auto* live = window.findChild<SerialSession*>(QStringLiteral("FSession"));
+    if (!live || !live->isActive()) {
+        std::fprintf(stderr, "the window did not connect: %s\n",
+                     qPrintable(errors.join(QLatin1Char('\n'))));
+        return 1;
+    }
+    if (options.outputPage) {
+        auto* pages = window.findChild<QTabWidget*>(QStringLiteral("pgeMain"));
+        pages->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("tabOutput")));
+    }
+    auto* newValue = window.findChild<QLabel*>(QStringLiteral("lblThru"));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+
+    // The writer: the session at 1 MB/s in chunks of 10 KB, each table's completing line in a
+    // write of its own, stamped just before it is written.
+    std::vector<Clock::time_point> written(tables.size());
+    std::atomic<qint64> sent{0};
+    std::atomic<bool> done{false};
+    double writerLateMs = 0;
+    std::thread writer([&] {
+        const Clock::time_point start = Clock::now();
+        std::size_t at = 0;
+        std::size_t table = 0;
+        while (at < session.size()) {
+            std::size_t end = std::min(session.size(), at + chunkSize);
+            if (table < tables.size()) {
+                if (at == tables[table].completeStart) {
+                    end = tables[table].completeEnd;
+                    written[table] = Clock::now();
+                    ++table;
+                } else {
+                    end = std::min(end, tables[table].completeStart);
+                }
+            }
+            if (!pty.write(
+                    QByteArray::fromRawData(session.data() + at, static_cast<qsizetype>(end - at))))
+                break;
+            at = end;
+            sent = static_cast<qint64>(at);
+            // A byte a microsecond.
+            std::this_thread::sleep_until(start +
+                                          std::chrono::microseconds(static_cast<long long>(at)));
+        }
+        // Behind the 1 MB/s schedule by this much: the pseudo-terminal was full.
+        writerLateMs =
+            ms(Clock::now() - start) - static_cast<double>(session.size()) / megabyte * 1e3;
+        done = true;
+    });
+
+    // The window's part of each table: from the bytes received to the results set.
+    std::vector<Clock::time_point> setAt;
+    std::vector<double> tableCpuMs;
+    std::vector<QString> shown;
+    double receivedCpuMs = 0;
+    PaintWatch paints(newValue);
+    QObject hooks; // goes before what its connections use
+    QObject::connect(live, &SerialSession::received, &hooks,
+                     [&] { receivedCpuMs = threadCpuMs(); });
+    // Connected after the window's own handler, so it runs once the window has shown the table.
+    QObject::connect(live, &SerialSession::tableChanged, &hooks,
+                     [&](const corvane::LiveUpdate& update) {
+                         if (update.change != corvane::TableChange::NewTable)
+                             return;
+                         setAt.push_back(Clock::now());
+                         tableCpuMs.push_back(threadCpuMs() - receivedCpuMs);
+                         shown.push_back(newValue->text());
+                         paints.arm(setAt.size() - 1);
+                     });
+
+    std::vector<Sample> samples;
+    samples.reserve(static_cast<std::size_t>(static_cast<double>(options.bytes) / 1e4) + 2000);
+    Clock::time_point doneAt{};
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        samples.push_back({Clock::now(), threadCpuMs(), live->bytesReceived(), sent.load()});
+        if (!done)
+            return;
+        if (doneAt == Clock::time_point{})
+            doneAt = Clock::now();
+        // Every byte received, or ten seconds given to the backlog.
+        if (live->bytesReceived() >= static_cast<qint64>(session.size()) ||
+            Clock::now() - doneAt > std::chrono::seconds(10))
+            QCoreApplication::quit();
+    });
+    const double cpuStart = threadCpuMs();
+    const Clock::time_point wallStart = Clock::now();
+    samples.push_back({wallStart, cpuStart, 0, 0});
+    tick.start();
+    QCoreApplication::exec();
+    const double cpu = threadCpuMs() - cpuStart;
+    const double wall = ms(Clock::now() - wallStart);
+    const double catchUpMs = ms(Clock::now() - doneAt);
+    writer.join();
+    const qint64 received = live->bytesReceived();
+    window.findChild<QPushButton*>(QStringLiteral("btnConnect"))->click(); // disconnect
+
+    // --- the figures ---
+    const double mb = static_cast<double>(received) / megabyte;
+    std::printf("Window on a live session (%s page, platform %s): %.2f MB sent, %.2f MB "
+                "received, %zu tables written, %zu shown\n",
+                options.outputPage ? "Output" : "Input",
+                qPrintable(QGuiApplication::platformName()),
+                static_cast<double>(session.size()) / megabyte, mb, tables.size(), setAt.size());
+    std::printf("  keeps up: %s (writer %.0f ms behind the 1 MB/s schedule; the last byte "
+                "received %.0f ms after the last was written)\n",
+                received == static_cast<qint64>(session.size()) ? "yes, every byte received"
+                                                                : "NO, bytes missing",
+                writerLateMs, catchUpMs);
+    std::printf("  GUI thread busy %.1f ms per MB received over the session (%.1f%% of %.1f s)\n",
+                cpu / mb, 100 * cpu / wall, wall / 1e3);
+    const std::vector<MbFigures> mbs = perMb(samples, static_cast<std::size_t>(received));
+    if (!mbs.empty()) {
+        const std::size_t n = mbs.size();
+        const std::size_t span = std::min<std::size_t>(5, n);
+        printMbRange("first MB", mbs, 0, 1);
+        printMbRange("middle MB", mbs, n / 2, 1);
+        printMbRange("last MB", mbs, n - 1, 1);
+        printMbRange("first 5 MB", mbs, 0, span);
+        printMbRange("middle 5 MB", mbs, (n - span) / 2, span);
+        printMbRange("last 5 MB", mbs, n - span, span);
+        printMbRange("whole session", mbs, 0, n);
+    }
+    if (options.seriesPath) {
+        if (FILE* out = std::fopen(options.seriesPath, "w")) {
+            std::fprintf(out, "mb\tbusy_ms\tlongest_stall_ms\tbusy_in_stall_ms\tbacklog_kb\n");
+            for (std::size_t k = 0; k < mbs.size(); ++k)
+                std::fprintf(out, "%zu\t%.2f\t%.2f\t%.2f\t%.1f\n", k + 1, mbs[k].cpuMs,
+                             mbs[k].longestGapMs, mbs[k].longestGapBusyMs,
+                             static_cast<double>(mbs[k].largestBacklog) / 1e3);
+            std::fclose(out);
+        }
+    }
+
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < std::min(shown.size(), tables.size()); ++i) {
+        if (shown[i] != QString::number(tables[i].newValue)) {
+            if (++wrong <= 3)
+                std::printf("  table %zu: the window shows %s, the capture gives %lld\n", i + 1,
+                            qPrintable(shown[i]), tables[i].newValue);
+        }
+    }
+    std::printf("  new value right after %zu of %zu tables\n", shown.size() - wrong, tables.size());
+    std::vector<double> toSet;
+    std::vector<double> toPainted;
+    for (std::size_t i = 0; i < std::min(setAt.size(), tables.size()); ++i) {
+        toSet.push_back(ms(setAt[i] - written[i]));
+        if (i < paints.painted.size() && paints.painted[i] != Clock::time_point{})
+            toPainted.push_back(ms(paints.painted[i] - written[i]));
+    }
+    printDelayRows("line completing a table to the results set:", toSet);
+    if (toPainted.size() == toSet.size())
+        printDelayRows("line completing a table to the new value painted:", toPainted);
+    else if (options.outputPage)
+        std::printf("  the new value was painted after %zu of %zu tables only\n", toPainted.size(),
+                    toSet.size());
+    printDelayRows("the window's own work on each table (GUI thread time from the session's "
+                   "signal to the results set):",
+                   tableCpuMs);
+    if (!errors.isEmpty())
+        std::printf("  errors: %s\n", qPrintable(errors.join(QLatin1String("; "))));
+    setErrorBoxHandler({});
+    const bool ok = received == static_cast<qint64>(session.size()) && wrong == 0 &&
+                    setAt.size() == tables.size() && errors.isEmpty();
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: corvane-window-live-bench [--mb MB] [--page input|output] "
+                             "[--series FILE]\n");
+        return 2;
+    }
+    return run(options);
+}
