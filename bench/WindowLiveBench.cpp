@@ -373,10 +373,13 @@ int run(const Options& options)
     std::vector<double> tableCpuMs;
     std::vector<QString> shown;
     double receivedCpuMs = 0;
+    std::size_t reads = 0;
     PaintWatch paints(newValue);
     QObject hooks; // goes before what its connections use
-    QObject::connect(live, &SerialSession::received, &hooks,
-                     [&] { receivedCpuMs = threadCpuMs(); });
+    QObject::connect(live, &SerialSession::received, &hooks, [&] {
+        receivedCpuMs = threadCpuMs();
+        ++reads;
+    });
     // Connected after the window's own handler, so it runs once the window has shown the table.
     QObject::connect(live, &SerialSession::tableChanged, &hooks,
                      [&](const corvane::LiveUpdate& update) {
@@ -429,8 +432,11 @@ int run(const Options& options)
                 received == static_cast<qint64>(session.size()) ? "yes, every byte received"
                                                                 : "NO, bytes missing",
                 writerLateMs, catchUpMs);
-    std::printf("  GUI thread busy %.1f ms per MB received over the session (%.1f%% of %.1f s)\n",
-                cpu / mb, 100 * cpu / wall, wall / 1e3);
+    std::printf("  GUI thread busy %.1f ms per MB received over the session (%.1f%% of %.1f s); "
+                "%zu reads of %.0f bytes on average\n",
+                cpu / mb, 100 * cpu / wall, wall / 1e3, reads,
+                static_cast<double>(received) /
+                    static_cast<double>(std::max<std::size_t>(1, reads)));
     const std::vector<MbFigures> mbs = perMb(samples, static_cast<std::size_t>(received));
     if (!mbs.empty()) {
         const std::size_t n = mbs.size();
