@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <pthread.h>
 #include <time.h>
 
 #include <algorithm>
@@ -58,11 +59,30 @@ constexpr std::size_t hourAt115200 = 11'520 * 3600;
 // What the writer hands the pseudo-terminal at a time (10 ms at 1 MB/s).
 constexpr std::size_t chunkSize = 10'000;
 
-double threadCpuMs()
+double cpuMs(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double threadCpuMs()
+{
+    return cpuMs(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// The machine's load average over the last minute: the machine is shared, and a stall the
+// GUI thread did not cause shows up as a long gap with little of its own work in it.
+std::string loadAverage()
+{
+    std::string text;
+    if (FILE* in = std::fopen("/proc/loadavg", "r")) {
+        char buffer[64] = {};
+        if (std::fgets(buffer, sizeof buffer, in))
+            text.assign(buffer, std::strcspn(buffer, " "));
+        std::fclose(in);
+    }
+    return text;
 }
 
 double ms(Clock::duration d)
@@ -248,26 +268,39 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void printDelays(const char* what, const std::vector<double>& all, std::size_t first,
-                 std::size_t count)
+// Delays in wall-clock time, and the GUI thread's processor time within each.
+struct Delays
 {
-    const std::vector<double> part(all.begin() + static_cast<std::ptrdiff_t>(first),
-                                   all.begin() + static_cast<std::ptrdiff_t>(first + count));
-    if (part.empty())
-        return;
-    std::printf("    %-12s tables %3zu  median %7.2f ms  max %7.2f ms\n", what, part.size(),
-                median(part), *std::max_element(part.begin(), part.end()));
+    std::vector<double> wallMs;
+    std::vector<double> busyMs;
+};
+
+void printDelays(const char* what, const Delays& all, std::size_t first, std::size_t count)
+{
+    auto part = [&](const std::vector<double>& v) {
+        return std::vector<double>(v.begin() + static_cast<std::ptrdiff_t>(first),
+                                   v.begin() + static_cast<std::ptrdiff_t>(first + count));
+    };
+    const std::vector<double> wall = part(all.wallMs);
+    const std::vector<double> busy = all.busyMs.empty() ? std::vector<double>{} : part(all.busyMs);
+    std::printf("    %-12s tables %3zu  median %6.2f ms  max %6.2f ms", what, wall.size(),
+                median(wall), *std::max_element(wall.begin(), wall.end()));
+    if (!busy.empty())
+        std::printf("   GUI thread busy in it: median %5.2f ms  max %5.2f ms", median(busy),
+                    *std::max_element(busy.begin(), busy.end()));
+    std::printf("\n");
 }
 
-void printDelayRows(const char* what, const std::vector<double>& delays)
+void printDelayRows(const char* what, const Delays& delays)
 {
-    if (delays.empty())
+    if (delays.wallMs.empty())
         return;
     std::printf("  %s\n", what);
-    const std::size_t third = std::max<std::size_t>(1, delays.size() / 3);
+    const std::size_t n = delays.wallMs.size();
+    const std::size_t third = std::max<std::size_t>(1, n / 3);
     printDelays("first third", delays, 0, third);
-    printDelays("last third", delays, delays.size() - third, third);
-    printDelays("all", delays, 0, delays.size());
+    printDelays("last third", delays, n - third, third);
+    printDelays("all", delays, 0, n);
 }
 
 // Notes the time of the label's next paint after arm().
@@ -277,13 +310,17 @@ public:
     explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
     void arm(std::size_t index) { m_armed = static_cast<long long>(index); }
     std::vector<Clock::time_point> painted;
+    std::vector<double> paintedCpuMs;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && m_armed >= 0) {
-            painted.resize(static_cast<std::size_t>(m_armed) + 1);
-            painted[static_cast<std::size_t>(m_armed)] = Clock::now();
+            const auto index = static_cast<std::size_t>(m_armed);
+            painted.resize(index + 1);
+            paintedCpuMs.resize(index + 1);
+            painted[index] = Clock::now();
+            paintedCpuMs[index] = threadCpuMs();
             m_armed = -1;
         }
         return false;
@@ -335,6 +372,9 @@ int run(const Options& options)
     // The writer: the session at 1 MB/s in chunks of 10 KB, each table's completing line in a
     // write of its own, stamped just before it is written.
     std::vector<Clock::time_point> written(tables.size());
+    std::vector<double> writtenCpuMs(tables.size()); // the GUI thread's processor time then
+    clockid_t guiClock{};
+    pthread_getcpuclockid(pthread_self(), &guiClock);
     std::atomic<qint64> sent{0};
     std::atomic<bool> done{false};
     double writerLateMs = 0;
@@ -348,6 +388,7 @@ int run(const Options& options)
                 if (at == tables[table].completeStart) {
                     end = tables[table].completeEnd;
                     written[table] = Clock::now();
+                    writtenCpuMs[table] = cpuMs(guiClock);
                     ++table;
                 } else {
                     end = std::min(end, tables[table].completeStart);
@@ -370,6 +411,7 @@ int run(const Options& options)
 
     // The window's part of each table: from the bytes received to the results set.
     std::vector<Clock::time_point> setAt;
+    std::vector<double> setCpuMs;
     std::vector<double> tableCpuMs;
     std::vector<QString> shown;
     double receivedCpuMs = 0;
@@ -386,7 +428,8 @@ int run(const Options& options)
                          if (update.change != corvane::TableChange::NewTable)
                              return;
                          setAt.push_back(Clock::now());
-                         tableCpuMs.push_back(threadCpuMs() - receivedCpuMs);
+                         setCpuMs.push_back(threadCpuMs());
+                         tableCpuMs.push_back(setCpuMs.back() - receivedCpuMs);
                          shown.push_back(newValue->text());
                          paints.arm(setAt.size() - 1);
                      });
@@ -408,6 +451,7 @@ int run(const Options& options)
             Clock::now() - doneAt > std::chrono::seconds(10))
             QCoreApplication::quit();
     });
+    const std::string loadBefore = loadAverage();
     const double cpuStart = threadCpuMs();
     const Clock::time_point wallStart = Clock::now();
     samples.push_back({wallStart, cpuStart, 0, 0});
@@ -422,11 +466,12 @@ int run(const Options& options)
 
     // --- the figures ---
     const double mb = static_cast<double>(received) / megabyte;
-    std::printf("Window on a live session (%s page, platform %s): %.2f MB sent, %.2f MB "
-                "received, %zu tables written, %zu shown\n",
+    std::printf("Window on a live session (%s page, platform %s, load %s to %s): %.2f MB sent, "
+                "%.2f MB received, %zu tables written, %zu shown\n",
                 options.outputPage ? "Output" : "Input",
-                qPrintable(QGuiApplication::platformName()),
-                static_cast<double>(session.size()) / megabyte, mb, tables.size(), setAt.size());
+                qPrintable(QGuiApplication::platformName()), loadBefore.c_str(),
+                loadAverage().c_str(), static_cast<double>(session.size()) / megabyte, mb,
+                tables.size(), setAt.size());
     std::printf("  keeps up: %s (writer %.0f ms behind the 1 MB/s schedule; the last byte "
                 "received %.0f ms after the last was written)\n",
                 received == static_cast<qint64>(session.size()) ? "yes, every byte received"
@@ -469,22 +514,25 @@ int run(const Options& options)
         }
     }
     std::printf("  new value right after %zu of %zu tables\n", shown.size() - wrong, tables.size());
-    std::vector<double> toSet;
-    std::vector<double> toPainted;
+    Delays toSet;
+    Delays toPainted;
     for (std::size_t i = 0; i < std::min(setAt.size(), tables.size()); ++i) {
-        toSet.push_back(ms(setAt[i] - written[i]));
-        if (i < paints.painted.size() && paints.painted[i] != Clock::time_point{})
-            toPainted.push_back(ms(paints.painted[i] - written[i]));
+        toSet.wallMs.push_back(ms(setAt[i] - written[i]));
+        toSet.busyMs.push_back(setCpuMs[i] - writtenCpuMs[i]);
+        if (i < paints.painted.size() && paints.painted[i] != Clock::time_point{}) {
+            toPainted.wallMs.push_back(ms(paints.painted[i] - written[i]));
+            toPainted.busyMs.push_back(paints.paintedCpuMs[i] - writtenCpuMs[i]);
+        }
     }
     printDelayRows("line completing a table to the results set:", toSet);
-    if (toPainted.size() == toSet.size())
+    if (toPainted.wallMs.size() == toSet.wallMs.size())
         printDelayRows("line completing a table to the new value painted:", toPainted);
     else if (options.outputPage)
-        std::printf("  the new value was painted after %zu of %zu tables only\n", toPainted.size(),
-                    toSet.size());
+        std::printf("  the new value was painted after %zu of %zu tables only\n",
+                    toPainted.wallMs.size(), toSet.wallMs.size());
     printDelayRows("the window's own work on each table (GUI thread time from the session's "
                    "signal to the results set):",
-                   tableCpuMs);
+                   {tableCpuMs, {}});
     if (!errors.isEmpty())
         std::printf("  errors: %s\n", qPrintable(errors.join(QLatin1String("; "))));
     setErrorBoxHandler({});
