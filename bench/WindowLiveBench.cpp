@@ -7,9 +7,12 @@
 // (the session's table signal, after the window has handled it) and as painted (the next paint
 // of the new-value label, when the Output page is shown), early and late in the session.
 //
-//     corvane-window-live-bench [--mb MB] [--page input|output] [--series FILE]
+//     corvane-window-live-bench [--mb MB] [--rate MB_PER_S] [--page input|output]
+//                               [--series FILE]
 //
-// --mb: the session's size in 10^6 bytes (default 41.472, an hour at 115200 baud).
+// --mb: the session's size in 10^6 bytes (default 41.472, an hour at 115200 baud). --rate: how
+// fast the writer prints (default 1 MB/s; more makes a longer session in the same time, to see
+// whether the cost grows with the session).
 // --page: the page shown while the session runs (default input: the capture view follows the
 // end; output: the grid and the results). --series: every MB's figures as tab-separated text.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise. Linux only.
@@ -56,7 +59,7 @@ namespace {
 constexpr double megabyte = 1e6;
 // 115200 baud, 10 bits a byte, for an hour.
 constexpr std::size_t hourAt115200 = 11'520 * 3600;
-// What the writer hands the pseudo-terminal at a time (10 ms at 1 MB/s).
+// What the writer hands the pseudo-terminal at a time (10 ms at 1 MB/s) at most.
 constexpr std::size_t chunkSize = 10'000;
 
 double cpuMs(clockid_t clock)
@@ -90,13 +93,37 @@ double ms(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// A table of the session: where the line that completes it lies, and the new value the
-// window must show once it has (slot 1 ticked: the last "Optical" line plus slot 1's delta).
+// A table of the session: where the line that completes it lies, and slot 1's delta (the new
+// value with slot 1 ticked is the last "Optical" line's offset plus it).
 struct Table
 {
     std::size_t completeStart = 0;
     std::size_t completeEnd = 0;
-    long long newValue = 0;
+    long long slotOneDelta = 0;
+};
+
+// An "Optical" line: the offset after its line break, and its value.
+struct Optical
+{
+    std::size_t end = 0;
+    long long value = 0;
+};
+
+struct Session
+{
+    std::vector<Table> tables;
+    std::vector<Optical> opticals;
+
+    // The new value the window shows for `table` once `received` bytes have arrived: the
+    // reader takes the last "Optical" line among the lines received whole, which may come
+    // after the table when it arrived in the same read.
+    long long newValue(const Table& table, std::size_t received) const
+    {
+        const auto after = std::upper_bound(
+            opticals.begin(), opticals.end(), received,
+            [](std::size_t at, const Optical& optical) { return at < optical.end; });
+        return (after == opticals.begin() ? 0 : std::prev(after)->value) + table.slotOneDelta;
+    }
 };
 
 long long lastNumber(std::string_view line)
@@ -131,10 +158,10 @@ long long field(std::string_view row, int n)
 }
 
 // The tables of a capture whose lines end in CR LF, as the synthetic capture writes them.
-std::vector<Table> findTables(std::string_view text)
+Session findTables(std::string_view text)
 {
-    std::vector<Table> tables;
-    long long optical = 0;
+    Session session;
+    std::vector<Table>& tables = session.tables;
     bool inTable = false;
     bool firstRow = false;
     for (std::size_t at = 0; at < text.size();) {
@@ -146,7 +173,7 @@ std::vector<Table> findTables(std::string_view text)
         const bool row = !line.empty() && line.front() == ' ';
         if (inTable && row && firstRow) {
             // wafer, slot, min, mid (calculated), max, low, mid (measured), ...
-            tables.back().newValue = optical + field(line, 6) - field(line, 3);
+            tables.back().slotOneDelta = field(line, 6) - field(line, 3);
             firstRow = false;
         } else if (inTable && !row) {
             tables.back().completeStart = at;
@@ -158,18 +185,19 @@ std::vector<Table> findTables(std::string_view text)
             inTable = true;
             firstRow = true;
         } else if (line.find("Optical") != std::string_view::npos) {
-            optical = lastNumber(line);
+            session.opticals.push_back({next, lastNumber(line)});
         }
         at = next;
     }
     if (inTable)
         tables.pop_back(); // never completed by a line
-    return tables;
+    return session;
 }
 
 struct Options
 {
     std::size_t bytes = hourAt115200;
+    double rate = 1; // MB a second
     bool outputPage = false;
     const char* seriesPath = nullptr;
 };
@@ -181,6 +209,8 @@ bool parseOptions(int argc, char** argv, Options& options)
         const bool hasValue = i + 1 < argc;
         if (arg == "--mb" && hasValue) {
             options.bytes = static_cast<std::size_t>(std::atof(argv[++i]) * megabyte);
+        } else if (arg == "--rate" && hasValue) {
+            options.rate = std::atof(argv[++i]);
         } else if (arg == "--page" && hasValue) {
             const std::string_view page = argv[++i];
             if (page != "input" && page != "output")
@@ -192,7 +222,7 @@ bool parseOptions(int argc, char** argv, Options& options)
             return false;
         }
     }
-    return options.bytes >= 2 * chunkSize;
+    return options.bytes >= 2 * chunkSize && options.rate > 0;
 }
 
 // One tick of the 10 ms timer.
@@ -333,7 +363,8 @@ private:
 int run(const Options& options)
 {
     const std::string session = corvane::bench::makeCapture(options.bytes);
-    const std::vector<Table> tables = findTables(session);
+    const Session parts = findTables(session);
+    const std::vector<Table>& tables = parts.tables;
     PseudoTerminal pty;
     QTemporaryDir folder;
     QTemporaryDir logs;
@@ -369,7 +400,7 @@ int run(const Options& options)
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
 
-    // The writer: the session at 1 MB/s in chunks of 10 KB, each table's completing line in a
+    // The writer: the session at the rate in chunks of 10 KB, each table's completing line in a
     // write of its own, stamped just before it is written.
     std::vector<Clock::time_point> written(tables.size());
     std::vector<double> writtenCpuMs(tables.size()); // the GUI thread's processor time then
@@ -399,13 +430,13 @@ int run(const Options& options)
                 break;
             at = end;
             sent = static_cast<qint64>(at);
-            // A byte a microsecond.
-            std::this_thread::sleep_until(start +
-                                          std::chrono::microseconds(static_cast<long long>(at)));
+            // At 1 MB/s a byte a microsecond.
+            std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<long long>(
+                                                      static_cast<double>(at) / options.rate)));
         }
-        // Behind the 1 MB/s schedule by this much: the pseudo-terminal was full.
-        writerLateMs =
-            ms(Clock::now() - start) - static_cast<double>(session.size()) / megabyte * 1e3;
+        // Behind the schedule by this much: the pseudo-terminal was full.
+        writerLateMs = ms(Clock::now() - start) -
+                       static_cast<double>(session.size()) / megabyte / options.rate * 1e3;
         done = true;
     });
 
@@ -414,6 +445,7 @@ int run(const Options& options)
     std::vector<double> setCpuMs;
     std::vector<double> tableCpuMs;
     std::vector<QString> shown;
+    std::vector<std::size_t> receivedWhenShown;
     double receivedCpuMs = 0;
     std::size_t reads = 0;
     PaintWatch paints(newValue);
@@ -423,16 +455,17 @@ int run(const Options& options)
         ++reads;
     });
     // Connected after the window's own handler, so it runs once the window has shown the table.
-    QObject::connect(live, &SerialSession::tableChanged, &hooks,
-                     [&](const corvane::LiveUpdate& update) {
-                         if (update.change != corvane::TableChange::NewTable)
-                             return;
-                         setAt.push_back(Clock::now());
-                         setCpuMs.push_back(threadCpuMs());
-                         tableCpuMs.push_back(setCpuMs.back() - receivedCpuMs);
-                         shown.push_back(newValue->text());
-                         paints.arm(setAt.size() - 1);
-                     });
+    QObject::connect(
+        live, &SerialSession::tableChanged, &hooks, [&](const corvane::LiveUpdate& update) {
+            if (update.change != corvane::TableChange::NewTable)
+                return;
+            setAt.push_back(Clock::now());
+            setCpuMs.push_back(threadCpuMs());
+            tableCpuMs.push_back(setCpuMs.back() - receivedCpuMs);
+            shown.push_back(newValue->text());
+            receivedWhenShown.push_back(static_cast<std::size_t>(live->bytesReceived()));
+            paints.arm(setAt.size() - 1);
+        });
 
     std::vector<Sample> samples;
     samples.reserve(static_cast<std::size_t>(static_cast<double>(options.bytes) / 1e4) + 2000);
@@ -472,8 +505,9 @@ int run(const Options& options)
                 qPrintable(QGuiApplication::platformName()), loadBefore.c_str(),
                 loadAverage().c_str(), static_cast<double>(session.size()) / megabyte, mb,
                 tables.size(), setAt.size());
-    std::printf("  keeps up: %s (writer %.0f ms behind the 1 MB/s schedule; the last byte "
+    std::printf("  keeps up at %g MB/s: %s (writer %.0f ms behind its schedule; the last byte "
                 "received %.0f ms after the last was written)\n",
+                options.rate,
                 received == static_cast<qint64>(session.size()) ? "yes, every byte received"
                                                                 : "NO, bytes missing",
                 writerLateMs, catchUpMs);
@@ -507,10 +541,11 @@ int run(const Options& options)
 
     std::size_t wrong = 0;
     for (std::size_t i = 0; i < std::min(shown.size(), tables.size()); ++i) {
-        if (shown[i] != QString::number(tables[i].newValue)) {
+        const long long expected = parts.newValue(tables[i], receivedWhenShown[i]);
+        if (shown[i] != QString::number(expected)) {
             if (++wrong <= 3)
                 std::printf("  table %zu: the window shows %s, the capture gives %lld\n", i + 1,
-                            qPrintable(shown[i]), tables[i].newValue);
+                            qPrintable(shown[i]), expected);
         }
     }
     std::printf("  new value right after %zu of %zu tables\n", shown.size() - wrong, tables.size());
@@ -550,8 +585,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: corvane-window-live-bench [--mb MB] [--page input|output] "
-                             "[--series FILE]\n");
+        std::fprintf(stderr, "usage: corvane-window-live-bench [--mb MB] [--rate MB_PER_S] "
+                             "[--page input|output] [--series FILE]\n");
         return 2;
     }
     return run(options);
