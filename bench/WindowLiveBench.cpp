@@ -400,6 +400,33 @@ int run(const Options& options)
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
 
+    // The window's part of each table: from the bytes received to the results set.
+    std::vector<Clock::time_point> setAt;
+    std::vector<double> setCpuMs;
+    std::vector<double> tableCpuMs;
+    std::vector<QString> shown;
+    std::vector<std::size_t> receivedWhenShown;
+    double receivedCpuMs = 0;
+    std::size_t reads = 0;
+    PaintWatch paints(newValue);
+    QObject hooks; // declared after what its connections use, so it goes first
+    QObject::connect(live, &SerialSession::received, &hooks, [&] {
+        receivedCpuMs = threadCpuMs();
+        ++reads;
+    });
+    // Connected after the window's own handler, so it runs once the window has shown the table.
+    QObject::connect(
+        live, &SerialSession::tableChanged, &hooks, [&](const corvane::LiveUpdate& update) {
+            if (update.change != corvane::TableChange::NewTable)
+                return;
+            setAt.push_back(Clock::now());
+            setCpuMs.push_back(threadCpuMs());
+            tableCpuMs.push_back(setCpuMs.back() - receivedCpuMs);
+            shown.push_back(newValue->text());
+            receivedWhenShown.push_back(static_cast<std::size_t>(live->bytesReceived()));
+            paints.arm(setAt.size() - 1);
+        });
+
     // The writer: the session at the rate in chunks of 10 KB, each table's completing line in a
     // write of its own, stamped just before it is written.
     std::vector<Clock::time_point> written(tables.size());
@@ -439,33 +466,6 @@ int run(const Options& options)
                        static_cast<double>(session.size()) / megabyte / options.rate * 1e3;
         done = true;
     });
-
-    // The window's part of each table: from the bytes received to the results set.
-    std::vector<Clock::time_point> setAt;
-    std::vector<double> setCpuMs;
-    std::vector<double> tableCpuMs;
-    std::vector<QString> shown;
-    std::vector<std::size_t> receivedWhenShown;
-    double receivedCpuMs = 0;
-    std::size_t reads = 0;
-    PaintWatch paints(newValue);
-    QObject hooks; // goes before what its connections use
-    QObject::connect(live, &SerialSession::received, &hooks, [&] {
-        receivedCpuMs = threadCpuMs();
-        ++reads;
-    });
-    // Connected after the window's own handler, so it runs once the window has shown the table.
-    QObject::connect(
-        live, &SerialSession::tableChanged, &hooks, [&](const corvane::LiveUpdate& update) {
-            if (update.change != corvane::TableChange::NewTable)
-                return;
-            setAt.push_back(Clock::now());
-            setCpuMs.push_back(threadCpuMs());
-            tableCpuMs.push_back(setCpuMs.back() - receivedCpuMs);
-            shown.push_back(newValue->text());
-            receivedWhenShown.push_back(static_cast<std::size_t>(live->bytesReceived()));
-            paints.arm(setAt.size() - 1);
-        });
 
     std::vector<Sample> samples;
     samples.reserve(static_cast<std::size_t>(static_cast<double>(options.bytes) / 1e4) + 2000);
