@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CaptureLines.h"
+#include "IndexedCaptureLines.h"
 #include "LineIndex.h"
 
 #include <cstddef>
@@ -29,7 +29,7 @@ namespace corvane {
 // so the lines cost about as little as a capture file's, and a lookup reads less than a KiB.
 //
 // One thread appends and reads. Another thread may read the byte runs that pieces() handed out.
-class GrowingCaptureText final : public CaptureLines
+class GrowingCaptureText final : public IndexedCaptureLines
 {
 public:
     // Bytes are kept in blocks of at least `blockSize` bytes; a line never spans two blocks
@@ -43,7 +43,7 @@ public:
     bool settle();
 
     // The number of bytes received.
-    std::size_t size() const { return m_size; }
+    std::size_t size() const override { return m_size; }
 
     // The file's rules on the bytes so far.
     std::size_t lineCount() const override
@@ -81,16 +81,16 @@ public:
     bool pendingCr() const { return m_pendingCr; }
 
     // Offset of line `index`'s first byte (size() for the line after the last).
-    std::size_t lineStart(std::size_t index) const;
+    std::size_t lineStart(std::size_t index) const override;
     // The index of the line holding byte `offset` (a break belongs to the line it ends).
-    std::size_t lineAt(std::size_t offset) const;
+    std::size_t lineAt(std::size_t offset) const override;
     // Length in bytes of the longest line so far, without its break.
-    std::size_t longestLineLength() const;
+    std::size_t longestLineLength() const override;
 
     // The bytes [begin, end) in order, as runs in the blocks. The runs stay valid, and their
     // bytes unchanged, as long as this object lives: a thread of its own may read them while
     // more bytes arrive.
-    std::vector<std::string_view> pieces(std::size_t begin, std::size_t end) const;
+    std::vector<std::string_view> pieces(std::size_t begin, std::size_t end) const override;
 
     // The bytes the blocks hold room for: the text itself, the room after it in the last
     // block, and the old copies of lines that moved to a new block. Memory beyond this is the
