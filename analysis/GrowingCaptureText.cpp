@@ -221,17 +221,18 @@ std::optional<std::size_t> GrowingCaptureText::lastLineHolding(std::string_view 
     if (first >= last)
         return std::nullopt;
     // The text holds no break, so each occurrence lies within a line, and a line within a run.
-    const std::size_t begin = lineStart(first);
-    const std::vector<std::string_view> runs = pieces(begin, lineStart(last));
-    std::size_t runEnd = lineStart(last);
-    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
-        const std::size_t runStart = runEnd - run->size();
-        const std::size_t found = run->rfind(text);
-        if (found != std::string_view::npos)
-            return lineAt(runStart + found);
-        runEnd = runStart;
+    // Forward, which the library's search does fastest, keeping the last occurrence.
+    std::optional<std::size_t> found;
+    std::size_t runStart = lineStart(first);
+    for (const std::string_view run : pieces(runStart, lineStart(last))) {
+        for (std::size_t at = run.find(text); at != std::string_view::npos;
+             at = run.find(text, at + 1))
+            found = runStart + at;
+        runStart += run.size();
     }
-    return std::nullopt;
+    if (!found)
+        return std::nullopt;
+    return lineAt(*found);
 }
 
 std::optional<std::size_t> GrowingCaptureText::lastSettledLineHolding(std::string_view text,

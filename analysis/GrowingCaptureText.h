@@ -145,7 +145,7 @@ private:
     std::optional<std::size_t> lastSettledLineHolding(std::string_view text,
                                                       std::size_t lines) const;
     // The last line of [first, last) that holds `text` (a text with no break), found in the
-    // bytes from the end.
+    // bytes of those lines.
     std::optional<std::size_t> lastLineHolding(std::string_view text, std::size_t first,
                                                std::size_t last) const;
 
