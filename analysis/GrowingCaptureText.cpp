@@ -32,15 +32,17 @@ void GrowingCaptureText::append(std::string_view bytes)
     char* p = block.bytes.get() + block.used;
     std::memcpy(p, bytes.data(), n);
     block.used += n;
-    m_runs.back().size += n;
     const std::size_t base = m_size;
     m_size += n;
 
     std::size_t i = 0;
     if (m_settledCr && p[0] == '\n') {
-        // The LF of a CR LF whose CR a pause had settled: it ends no line of its own.
+        // The LF of a CR LF whose CR a pause had settled: it ends no line of its own. When it
+        // is the first byte of a new block, that block's lines begin after it.
         ++m_openStart;
         ++m_openData;
+        if (block.lines.size() == 0)
+            block.skip = 1;
         i = 1;
     }
     m_settledCr = false;
@@ -68,6 +70,7 @@ void GrowingCaptureText::append(std::string_view bytes)
             }
         }
     }
+    indexSettled();
 }
 
 bool GrowingCaptureText::settle()
@@ -77,6 +80,7 @@ bool GrowingCaptureText::settle()
     m_pendingCr = false;
     m_settledCr = true;
     settleLine(m_size - 1, m_size);
+    indexSettled();
     return true;
 }
 
@@ -86,62 +90,102 @@ void GrowingCaptureText::reserve(std::size_t more)
         return;
     // The open line moves to the new block whole, so that every line lies in one block. The
     // block is at least twice the open line, so a very long line is copied a bounded number
-    // of times over its length.
+    // of times over its length. The old copy stays where it was (views of it may be held).
+    if (!m_blocks.empty())
+        m_blocks.back().lines.shrinkToFit(); // its lines are all there
     const std::size_t open = openLength();
     Block block;
     block.capacity = std::max(m_blockSize, 2 * open + more);
     block.bytes = std::make_unique_for_overwrite<char[]>(block.capacity);
     block.used = open;
+    block.start = m_openStart;
+    block.firstLine = settledLineCount();
     if (open > 0)
         std::memcpy(block.bytes.get(), m_openData, open);
-    if (!m_runs.empty()) {
-        // The old copy of the open line stays where it was (views of it may be held), but the
-        // runs now name the new one.
-        Run& last = m_runs.back();
-        last.size = m_openStart - last.start;
-        if (last.size == 0)
-            m_runs.pop_back();
-    }
-    m_runs.push_back({m_openStart, block.bytes.get(), open});
     m_openData = block.bytes.get();
     m_blocks.push_back(std::move(block));
 }
 
 void GrowingCaptureText::settleLine(std::size_t end, std::size_t next)
 {
-    const std::size_t length = end - m_openStart;
-    m_lines.push_back({m_openStart, m_openData, length});
-    m_longestSettled = std::max(m_longestSettled, length);
+    m_longestSettled = std::max(m_longestSettled, end - m_openStart);
     m_openData += next - m_openStart;
     m_openStart = next;
 }
 
+void GrowingCaptureText::indexSettled()
+{
+    // Every settled byte not yet indexed lies in the last block: a block is only made when
+    // bytes arrive, after the ones before were indexed.
+    Block& block = m_blocks.back();
+    const std::size_t indexed = block.start + block.skip + block.lines.size();
+    if (m_openStart > indexed)
+        block.lines.append(block.indexed() + block.lines.size(), m_openStart - indexed);
+}
+
+const GrowingCaptureText::Cursor& GrowingCaptureText::settledLine(std::size_t index) const
+{
+    if (m_cursor.valid && m_cursor.line == index)
+        return m_cursor;
+    if (m_cursor.valid && m_cursor.line + 1 == index) {
+        const Block& block = m_blocks[m_cursor.block];
+        if (index - block.firstLine < block.lines.lineCount()) {
+            m_cursor.span = block.lines.nextLine(block.indexed(), m_cursor.span);
+            m_cursor.line = index;
+            return m_cursor;
+        }
+    }
+    // The last block whose first line is at most `index`: blocks before it that hold no
+    // settled line share its first line.
+    const auto after =
+        std::upper_bound(m_blocks.begin(), m_blocks.end(), index,
+                         [](std::size_t i, const Block& b) { return i < b.firstLine; });
+    const auto block = after - 1;
+    m_cursor.line = index;
+    m_cursor.block = static_cast<std::size_t>(block - m_blocks.begin());
+    m_cursor.span = block->lines.line(block->indexed(), index - block->firstLine);
+    m_cursor.valid = true;
+    return m_cursor;
+}
+
 std::string_view GrowingCaptureText::line(std::size_t index) const
 {
-    if (index < m_lines.size())
-        return {m_lines[index].data, m_lines[index].length};
+    if (index < settledLineCount()) {
+        const Cursor& at = settledLine(index);
+        return m_blocks[at.block].view(at.span);
+    }
     return {m_openData, openLength() - (m_pendingCr ? 1 : 0)};
 }
 
 std::size_t GrowingCaptureText::lineStart(std::size_t index) const
 {
-    if (index < m_lines.size())
-        return m_lines[index].start;
-    return index == m_lines.size() ? m_openStart : m_size;
+    const std::size_t settled = settledLineCount();
+    if (index < settled) {
+        const Cursor& at = settledLine(index);
+        const Block& block = m_blocks[at.block];
+        return block.start + block.skip + at.span.start;
+    }
+    return index == settled ? m_openStart : m_size;
 }
 
 std::size_t GrowingCaptureText::lineAt(std::size_t offset) const
 {
+    const std::size_t settled = settledLineCount();
     if (offset >= m_openStart)
-        return openLength() > 0 ? m_lines.size() : (m_lines.empty() ? 0 : m_lines.size() - 1);
-    const auto after = std::upper_bound(m_lines.begin(), m_lines.end(), offset,
-                                        [](std::size_t at, const Line& l) { return at < l.start; });
-    return static_cast<std::size_t>(after - m_lines.begin()) - 1;
+        return openLength() > 0 ? settled : (settled == 0 ? 0 : settled - 1);
+    const auto after =
+        std::upper_bound(m_blocks.begin(), m_blocks.end(), offset,
+                         [](std::size_t at, const Block& b) { return at < b.start; });
+    const Block& block = *(after - 1);
+    const std::size_t at = offset - block.start;
+    if (at < block.skip)
+        return block.firstLine - 1; // the LF of a CR LF begun in the block before
+    return block.firstLine + block.lines.lineAt(block.indexed(), at - block.skip);
 }
 
 std::size_t GrowingCaptureText::longestLineLength() const
 {
-    return std::max(m_longestSettled, line(m_lines.size()).size());
+    return std::max(m_longestSettled, line(settledLineCount()).size());
 }
 
 std::vector<std::string_view> GrowingCaptureText::pieces(std::size_t begin, std::size_t end) const
@@ -150,15 +194,45 @@ std::vector<std::string_view> GrowingCaptureText::pieces(std::size_t begin, std:
     end = std::min(end, m_size);
     if (begin >= end)
         return result;
-    auto run = std::upper_bound(m_runs.begin(), m_runs.end(), begin,
-                                [](std::size_t at, const Run& r) { return at < r.start; });
-    for (--run; run != m_runs.end() && run->start < end; ++run) {
-        const std::size_t from = std::max(begin, run->start);
-        const std::size_t to = std::min(end, run->start + run->size);
+    auto block = std::upper_bound(m_blocks.begin(), m_blocks.end(), begin,
+                                  [](std::size_t at, const Block& b) { return at < b.start; });
+    for (--block; block != m_blocks.end() && block->start < end; ++block) {
+        const std::size_t blockEnd = block + 1 != m_blocks.end() ? (block + 1)->start : m_size;
+        const std::size_t from = std::max(begin, block->start);
+        const std::size_t to = std::min(end, blockEnd);
         if (from < to)
-            result.emplace_back(run->data + (from - run->start), to - from);
+            result.emplace_back(block->bytes.get() + (from - block->start), to - from);
     }
     return result;
+}
+
+std::size_t GrowingCaptureText::blockBytes() const
+{
+    std::size_t bytes = 0;
+    for (const Block& block : m_blocks)
+        bytes += block.capacity;
+    return bytes;
+}
+
+std::optional<std::size_t> GrowingCaptureText::lastLineHolding(std::string_view text,
+                                                               std::size_t first,
+                                                               std::size_t last) const
+{
+    if (first >= last)
+        return std::nullopt;
+    // The text holds no break, so each occurrence lies within a line, and a line within a run.
+    // Forward, which the library's search does fastest, keeping the last occurrence.
+    std::optional<std::size_t> found;
+    std::size_t runStart = lineStart(first);
+    for (const std::string_view run : pieces(runStart, lineStart(last))) {
+        for (std::size_t at = run.find(text); at != std::string_view::npos;
+             at = run.find(text, at + 1))
+            found = runStart + at;
+        runStart += run.size();
+    }
+    if (!found)
+        return std::nullopt;
+    return lineAt(*found);
 }
 
 std::optional<std::size_t> GrowingCaptureText::lastSettledLineHolding(std::string_view text,
@@ -173,21 +247,15 @@ std::optional<std::size_t> GrowingCaptureText::lastSettledLineHolding(std::strin
         search = m_searches.end() - 1;
     }
     if (lines >= search->searchedLines) {
-        for (std::size_t i = search->searchedLines; i < lines; ++i) {
-            if (holds(line(i), text))
-                search->last = i;
-        }
+        if (const auto found = lastLineHolding(text, search->searchedLines, lines))
+            search->last = found;
         search->searchedLines = lines;
         return search->last;
     }
     // Fewer lines than searched already: the last one found, when it lies among them.
     if (search->last && *search->last < lines)
         return search->last;
-    for (std::size_t i = lines; i-- > 0;) {
-        if (holds(line(i), text))
-            return i;
-    }
-    return std::nullopt;
+    return lastLineHolding(text, 0, lines);
 }
 
 std::vector<std::optional<std::size_t>>
@@ -195,12 +263,13 @@ GrowingCaptureText::lastLinesHolding(std::span<const std::string_view> texts) co
 {
     std::vector<std::optional<std::size_t>> found;
     found.reserve(texts.size());
+    const std::size_t settled = settledLineCount();
     const bool open = openLength() > 0;
     for (const std::string_view text : texts) {
-        if (open && holds(line(m_lines.size()), text))
-            found.emplace_back(m_lines.size());
+        if (open && holds(line(settled), text))
+            found.emplace_back(settled);
         else
-            found.push_back(lastSettledLineHolding(text, m_lines.size()));
+            found.push_back(lastSettledLineHolding(text, settled));
     }
     return found;
 }

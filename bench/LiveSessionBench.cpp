@@ -3,10 +3,12 @@
 // its tables. Measures the GUI thread's busy time per MB received and the delay from writing
 // the line that completes a table to the table-changed signal, early and late in the session.
 // Then the growing capture alone: the cost of each piece received, early and late in a
-// session of an hour at 115200 baud (41 MB), which must not grow with the session.
+// session of an hour at 115200 baud (41 MB), which must not grow with the session; and the
+// memory its lines take beyond the bytes, for 66-byte lines and for empty ones.
 //
 //     corvane-live-bench [seconds at 1 MB/s, default 20; 0: the capture alone]
 
+#include "GrowingCaptureText.h"
 #include "LiveCapture.h"
 #include "PseudoTerminal.h"
 #include "SerialSession.h"
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -208,6 +212,39 @@ void captureBench()
                 *std::max_element(perPiece.begin(), perPiece.end()));
 }
 
+// Heap in use, in bytes: small blocks and those the allocator maps on their own.
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A session of `line` over and over (41 MB) received in 4 KB pieces, which split lines and
+// CR LF pairs anywhere: the heap the growing capture takes beyond the blocks of its bytes.
+void memoryOf(const char* what, std::string_view line)
+{
+    const std::size_t total = 41 * megabyte;
+    std::string session;
+    session.reserve(total + line.size());
+    while (session.size() < total)
+        session += line;
+    const std::size_t before = heapInUse();
+    GrowingCaptureText text;
+    for (std::size_t at = 0; at < session.size(); at += 4096)
+        text.append(std::string_view(session).substr(at, 4096));
+    const std::size_t lines = text.lineCount();
+    const double beyond = static_cast<double>(heapInUse() - before - text.blockBytes());
+    std::printf("  %-18s %9zu lines: %5.2f bytes a line beyond the bytes (%.1f MiB)\n", what, lines,
+                beyond / static_cast<double>(lines), beyond / megabyte);
+}
+
+void memoryBench()
+{
+    std::printf("Memory of the growing capture, 41 MB in 4 KB pieces:\n");
+    memoryOf("66-byte lines", std::string(64, 'x') + "\r\n");
+    memoryOf("empty lines", "\r\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -215,6 +252,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // The capture first, on fresh memory, so that both of its ends pay the same for it.
     captureBench();
+    memoryBench();
     const int seconds = argc > 1 ? std::max(0, std::atoi(argv[1])) : 20;
     return seconds > 0 ? portBench(seconds) : 0;
 }

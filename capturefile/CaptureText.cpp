@@ -1,5 +1,6 @@
 #include "CaptureText.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace corvane {
@@ -28,6 +29,19 @@ std::size_t CaptureText::lineAt(std::size_t offset) const
     if (offset >= m_bytes.size())
         return m_index.lineCount() > 0 ? m_index.lineCount() - 1 : 0;
     return m_index.lineAt(text(), offset);
+}
+
+std::size_t CaptureText::lineStart(std::size_t index) const
+{
+    return index < lineCount() ? m_index.line(text(), index).start : size();
+}
+
+std::vector<std::string_view> CaptureText::pieces(std::size_t begin, std::size_t end) const
+{
+    end = std::min(end, size());
+    if (begin >= end)
+        return {};
+    return {bytes().substr(begin, end - begin)};
 }
 
 std::vector<std::optional<std::size_t>>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CaptureBytes.h"
-#include "CaptureLines.h"
 #include "CaptureTextSource.h"
+#include "IndexedCaptureLines.h"
 #include "LineIndex.h"
 
 #include <cstddef>
@@ -15,7 +15,7 @@ namespace corvane {
 // line starts. A line ends at CR LF, a lone CR or a lone LF; a break at the very end adds no
 // empty line. NUL bytes are ordinary characters. The reader and the capture view share one
 // object of this class; neither keeps a copy of the lines.
-class CaptureText final : public CaptureLines, public CaptureTextSource<CaptureText>
+class CaptureText final : public IndexedCaptureLines, public CaptureTextSource<CaptureText>
 {
 public:
     CaptureText() = default;
@@ -28,10 +28,15 @@ public:
     std::string_view line(std::size_t index) const override;
 
     // The index of the line holding byte `offset` (a line break belongs to the line it ends).
-    std::size_t lineAt(std::size_t offset) const;
+    std::size_t lineAt(std::size_t offset) const override;
 
     // Length in bytes of the longest line, for sizing a fixed-pitch view.
-    std::size_t longestLineLength() const { return m_index.longestLine(); }
+    std::size_t longestLineLength() const override { return m_index.longestLine(); }
+
+    std::size_t size() const override { return m_bytes.size(); }
+    std::size_t lineStart(std::size_t index) const override;
+    // The bytes are one run.
+    std::vector<std::string_view> pieces(std::size_t begin, std::size_t end) const override;
 
     // Memory held by the line index, in bytes.
     std::size_t indexBytes() const { return m_index.memoryBytes(); }

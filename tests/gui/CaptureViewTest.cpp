@@ -1,5 +1,6 @@
 #include "CaptureView.h"
 #include "CaptureText.h"
+#include "GrowingCaptureText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,6 +101,7 @@ private slots:
     void findInNoDataReport();
     void findInMessageOutsideWindows1252_data();
     void findInMessageOutsideWindows1252();
+    void growingCaptureIsReadAsItIsNow();
 
     void paintsInTextColour();
 };
@@ -644,6 +646,36 @@ void CaptureViewTest::findInMessageOutsideWindows1252()
         QCOMPARE(view.selectionEnd(), end);
         QCOMPARE(view.selectedText().toCaseFolded(), text.toCaseFolded());
     }
+}
+
+// A live session's text lies in blocks and grows while it is shown: the view reads it as it is
+// now, and copies and finds across the blocks as in a file.
+void CaptureViewTest::growingCaptureIsReadAsItIsNow()
+{
+    auto growing = std::make_shared<corvane::GrowingCaptureText>(16); // small blocks
+    const std::string first = "Optical 120\r\nwaf#  slot#\r\n  1  slot one\r\n";
+    growing->append(first);
+    CaptureView view;
+    view.setCapture(growing);
+    QCOMPARE(view.lineCount(), 3);
+    growing->append("  2  sl");
+    growing->append("ot two\r\nend");
+    view.textGrew();
+    QCOMPARE(view.lineCount(), 5);
+
+    view.selectAll();
+    view.copy();
+    QCOMPARE(QApplication::clipboard()->text(),
+             QString::fromLatin1(first + "  2  slot two\r\nend")
+                 .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    view.select({0, 0}, {0, 0});
+    QVERIFY(view.find("slot two", false, true));
+    QCOMPARE(view.selectionStart(), (CapturePos{3, 5}));
+    QCOMPARE(view.selectionEnd(), (CapturePos{3, 13}));
+    QVERIFY(view.find("SLOT", true, false));
+    QCOMPARE(view.selectionStart(), (CapturePos{2, 5}));
+    QVERIFY(view.find("end", false, true));
+    QCOMPARE(view.selectionStart(), (CapturePos{4, 0}));
 }
 
 void CaptureViewTest::paintsInTextColour()

@@ -1,9 +1,11 @@
 #include "CaptureSearch.h"
 #include "CaptureText.h"
+#include "GrowingCaptureText.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 
 using namespace corvane;
@@ -153,4 +155,31 @@ TEST(CaptureSearch, LinePositions)
     }
     EXPECT_EQ(lineStart(text, 1), 4u);
     EXPECT_EQ(lineStart(text, 2), 8u);
+}
+
+// A live session's bytes lie in several runs: the wrapped searches over them find what the
+// same search finds in the bytes as one run, also a match that spans two runs, from every
+// place, forward and backward.
+TEST(CaptureSearch, RunsSearchLikeOneRun)
+{
+    std::mt19937 random(19);
+    std::string bytes;
+    for (int i = 0; i < 300; ++i)
+        bytes += "ab\r\n"[random() % 4];
+    GrowingCaptureText growing(16); // small blocks: many runs
+    for (std::size_t at = 0; at < bytes.size(); at += 7)
+        growing.append(std::string_view(bytes).substr(at, 7));
+    ASSERT_GT(growing.pieces(0, growing.size()).size(), 5u);
+    const CaptureText file = CaptureText::fromBytes(bytes);
+    for (const std::string needle : {"a", "ab", "b\r\na", "\na", "\r\n\r", "aaaa", "zz"}) {
+        const CaptureSearch search(needle, nullptr);
+        for (std::size_t from = 0; from <= bytes.size(); ++from) {
+            ASSERT_EQ(nextWrapped(search, growing, from), search.nextWrapped(bytes, from))
+                << testing::PrintToString(needle) << " from " << from;
+            ASSERT_EQ(previousWrapped(search, growing, from), search.previousWrapped(bytes, from))
+                << testing::PrintToString(needle) << " before " << from;
+            ASSERT_EQ(nextWrapped(search, file, from), search.nextWrapped(bytes, from));
+            ASSERT_EQ(previousWrapped(search, file, from), search.previousWrapped(bytes, from));
+        }
+    }
 }

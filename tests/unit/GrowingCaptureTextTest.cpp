@@ -175,3 +175,42 @@ TEST(GrowingCaptureText, ALineLongerThanABlockStaysWhole)
     EXPECT_EQ(text.line(1), "end");
     EXPECT_EQ(joined(text.pieces(0, text.size())), longLine + "\r\nend");
 }
+
+// Each block indexes its own lines: the LF of a CR LF that a pause split can arrive as the
+// first byte of a new block, and still belongs to the line its CR ended in the block before.
+TEST(GrowingCaptureText, ALateLfAtTheStartOfANewBlockJoinsItsCr)
+{
+    GrowingCaptureText text(16);
+    text.append("abcdefghijklmn\r"); // fills the first block to its last byte but one
+    text.append("\r");               // the last byte: a CR whose meaning is not yet known
+    text.settle();
+    text.append("\nnext\r\nlast");
+    const std::string bytes = "abcdefghijklmn\r\r\nnext\r\nlast";
+    expectSameAsFile(text, bytes);
+    expectSettledLines(text);
+    EXPECT_EQ(linesOf(text), (std::vector<std::string>{"abcdefghijklmn", "", "next", "last"}));
+}
+
+// Random bytes in random pieces with random pauses, in blocks of several sizes: every answer
+// is the file's for the same bytes, however the lines fall into blocks.
+TEST(GrowingCaptureText, RandomPiecesAndPausesGiveTheFileLines)
+{
+    std::mt19937 random(21);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        const std::size_t length = random() % 200;
+        for (std::size_t i = 0; i < length; ++i)
+            bytes += "ab\r\n"[random() % 4];
+        GrowingCaptureText text(16 + random() % 48);
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t piece = 1 + random() % 20;
+            text.append(std::string_view(bytes).substr(at, piece));
+            at += piece;
+            if (random() % 3 == 0)
+                text.settle();
+        }
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        expectSameAsFile(text, bytes);
+        expectSettledLines(text);
+    }
+}

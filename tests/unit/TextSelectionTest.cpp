@@ -1,4 +1,5 @@
 #include "TextSelection.h"
+#include "CaptureText.h"
 #include "CaptureTextLines.h"
 
 #include <gtest/gtest.h>

@@ -121,7 +121,7 @@ CaptureView::~CaptureView() = default;
 
 // --- text ---------------------------------------------------------------------------------
 
-void CaptureView::setCapture(std::shared_ptr<const corvane::CaptureText> text)
+void CaptureView::setCapture(std::shared_ptr<const corvane::IndexedCaptureLines> text)
 {
     showSource(std::make_unique<CaptureLines>(std::move(text)));
 }
@@ -129,11 +129,6 @@ void CaptureView::setCapture(std::shared_ptr<const corvane::CaptureText> text)
 void CaptureView::setLines(const QStringList& lines)
 {
     showSource(std::make_unique<MessageLines>(lines));
-}
-
-void CaptureView::setGrowingText(std::unique_ptr<ViewLines> lines)
-{
-    showSource(std::move(lines));
 }
 
 void CaptureView::textGrew()

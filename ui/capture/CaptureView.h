@@ -13,7 +13,7 @@
 class QAction;
 
 namespace corvane {
-class CaptureText;
+class IndexedCaptureLines;
 }
 namespace corvane::ui {
 
@@ -36,12 +36,11 @@ public:
     explicit CaptureView(QWidget* parent = nullptr);
     ~CaptureView() override;
 
-    // Shows a capture from its first line. The view shares the text; it keeps no copy.
-    void setCapture(std::shared_ptr<const corvane::CaptureText> text);
+    // Shows a capture from its first line: a file's text, or a live session's that grows
+    // while it is shown. The view shares the text; it keeps no copy.
+    void setCapture(std::shared_ptr<const corvane::IndexedCaptureLines> text);
     // Shows a few plain lines instead of a capture (the no-data report).
     void setLines(const QStringList& lines);
-    // Shows a text that grows while it is shown (a live session), from its first line.
-    void setGrowingText(std::unique_ptr<ViewLines> lines);
     // The growing text has more lines: the scroll bars follow; the place and the selection
     // stay.
     void textGrew();

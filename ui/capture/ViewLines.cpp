@@ -1,12 +1,13 @@
 #include "ViewLines.h"
 
 #include "CaptureSearch.h"
-#include "CaptureText.h"
 #include "Windows1252.h"
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane::ui {
 
@@ -37,7 +38,7 @@ const WideSearch::Fold& caseFoldedUnits()
 
 // --- the capture ------------------------------------------------------------------------------
 
-CaptureLines::CaptureLines(std::shared_ptr<const corvane::CaptureText> text)
+CaptureLines::CaptureLines(std::shared_ptr<const corvane::IndexedCaptureLines> text)
     : m_lines(std::move(text), windows1252::wordBytes())
 {
 }
@@ -65,8 +66,14 @@ QString CaptureLines::text(CapturePos start, CapturePos end) const
 {
     if (start >= end)
         return {};
-    const std::size_t a = byteOffset(start);
-    return windows1252::decodeText(m_lines.text().bytes().substr(a, byteOffset(end) - a));
+    const std::vector<std::string_view> pieces =
+        m_lines.text().pieces(byteOffset(start), byteOffset(end));
+    if (pieces.size() == 1)
+        return windows1252::decodeText(pieces.front()); // a file's bytes: no copy
+    std::string bytes;
+    for (const std::string_view piece : pieces)
+        bytes += piece;
+    return windows1252::decodeText(bytes);
 }
 
 std::size_t CaptureLines::distance(CapturePos start, CapturePos end) const
@@ -82,14 +89,14 @@ std::optional<ViewLines::Match> CaptureLines::find(const QString& text, CaptureP
         return std::nullopt;
     const corvane::CaptureSearch search(*needle,
                                         matchCase ? nullptr : &windows1252::lowerCaseBytes());
-    const corvane::CaptureText& capture = m_lines.text();
+    const corvane::IndexedCaptureLines& capture = m_lines.text();
     auto placeOf = [&](std::size_t offset) {
         const corvane::LinePosition p = corvane::linePosition(capture, offset);
         return CapturePos{static_cast<long long>(p.line), static_cast<long long>(p.column)};
     };
     const std::size_t at = byteOffset(from);
-    const std::size_t found = backward ? search.previousWrapped(capture.bytes(), at)
-                                       : search.nextWrapped(capture.bytes(), at);
+    const std::size_t found = backward ? corvane::previousWrapped(search, capture, at)
+                                       : corvane::nextWrapped(search, capture, at);
     if (found == corvane::CaptureSearch::npos)
         return std::nullopt;
     const bool wrapped = backward ? found >= at : found < at;

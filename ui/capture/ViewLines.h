@@ -36,11 +36,13 @@ public:
                                       bool matchCase) const = 0;
 };
 
-// The shared capture text: its bytes as Windows-1252, one column per byte.
+// The shared capture text, a file's or a live session's as it grows: its bytes as
+// Windows-1252, one column per byte. Nothing is kept between calls, so a text that grew is read
+// as it is now.
 class CaptureLines final : public ViewLines
 {
 public:
-    explicit CaptureLines(std::shared_ptr<const corvane::CaptureText> text);
+    explicit CaptureLines(std::shared_ptr<const corvane::IndexedCaptureLines> text);
 
     long long lineCount() const override { return m_lines.lineCount(); }
     long long lineLength(long long line) const override { return m_lines.lineLength(line); }

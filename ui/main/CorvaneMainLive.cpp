@@ -8,7 +8,6 @@
 #include "DeferredOpen.h"
 #include "DeltaChart.h"
 #include "ErrorBox.h"
-#include "GrowingLines.h"
 #include "LiveLink.h"
 #include "MessageArea.h"
 #include "ReloadBar.h"
@@ -215,7 +214,7 @@ void TfrmCorvaneMain::LiveScreen::started()
     w.FCaptureFile.clear();
     w.FCaptureLines = std::make_shared<const corvane::CaptureText>();
     w.mmoOrig->setTextColor(w.palette().color(QPalette::Text));
-    w.mmoOrig->setGrowingText(std::make_unique<GrowingLines>(m_session->capture()->sharedText()));
+    w.mmoOrig->setCapture(m_session->capture()->sharedText());
     w.chtDeltas->setMessage({});
     w.FSaveNote.clear(); // said of the capture before
     w.FRecorder->sessionStarted(QDir::toNativeSeparators(m_session->logPath()),

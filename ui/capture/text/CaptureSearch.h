@@ -7,7 +7,7 @@
 
 namespace corvane {
 
-class CaptureText;
+class IndexedCaptureLines;
 
 // Search over a whole text, fast enough for hundreds of megabytes on the GUI thread
 // (Horspool's skip table, no copy of the text). The text is a run of code units: the
@@ -36,6 +36,9 @@ public:
     std::size_t nextWrapped(View haystack, std::size_t from) const;
     std::size_t previousWrapped(View haystack, std::size_t before) const;
 
+    // The length of the text searched for.
+    std::size_t length() const { return m_needle.size(); }
+
 private:
     Unit folded(Char c) const { return (*m_fold)[static_cast<Unit>(c)]; }
     // The skip tables have 256 places: a wide unit shares its place with the others of the
@@ -54,6 +57,13 @@ using CaptureSearch = TextSearch<char>;
 extern template class TextSearch<char>;
 extern template class TextSearch<char16_t>;
 
+// The same wrapped searches through a whole capture, whose bytes may lie in several runs (a
+// live session's): a match that spans two runs is found as in one run.
+std::size_t nextWrapped(const CaptureSearch& search, const IndexedCaptureLines& text,
+                        std::size_t from);
+std::size_t previousWrapped(const CaptureSearch& search, const IndexedCaptureLines& text,
+                            std::size_t before);
+
 // Line index and column of a byte offset of the capture (a column past a line's end is
 // clamped to the end).
 struct LinePosition
@@ -61,8 +71,8 @@ struct LinePosition
     std::size_t line = 0;
     std::size_t column = 0;
 };
-LinePosition linePosition(const CaptureText& text, std::size_t offset);
+LinePosition linePosition(const IndexedCaptureLines& text, std::size_t offset);
 // Offset of a line's first byte.
-std::size_t lineStart(const CaptureText& text, std::size_t line);
+std::size_t lineStart(const IndexedCaptureLines& text, std::size_t line);
 
 } // namespace corvane

@@ -127,6 +127,16 @@ LineIndex::Span LineIndex::line(const unsigned char* text, std::size_t line) con
     return {start, end};
 }
 
+LineIndex::Span LineIndex::nextLine(const unsigned char* text, Span line) const
+{
+    const bool crLf = text[line.end] == '\r' && line.end + 1 < m_size && text[line.end + 1] == '\n';
+    const std::size_t start = line.end + (crLf ? 2 : 1);
+    std::size_t end = linebreaks::nextLineEnd(text, m_size, start);
+    if (end < m_size && text[end] == '\n' && end > start && text[end - 1] == '\r')
+        --end;
+    return {start, end};
+}
+
 std::size_t LineIndex::lineAt(const unsigned char* text, std::size_t offset) const
 {
     const auto group = std::upper_bound(m_groups.begin(), m_groups.end(), offset,
@@ -156,6 +166,12 @@ std::size_t LineIndex::lineAt(const unsigned char* text, std::size_t offset) con
 std::size_t LineIndex::memoryBytes() const
 {
     return m_marks.capacity() * sizeof(Mark) + m_groups.capacity() * sizeof(std::uint32_t);
+}
+
+void LineIndex::shrinkToFit()
+{
+    m_marks.shrink_to_fit();
+    m_groups.shrink_to_fit();
 }
 
 } // namespace corvane

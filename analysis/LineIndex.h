@@ -45,12 +45,17 @@ public:
 
     // Line `line` (below lineCount()) of `text`, the bytes given so far.
     Span line(const unsigned char* text, std::size_t line) const;
+    // The line after `line`, which is not the last: found by scanning on from it, so that
+    // reading lines in order costs their bytes and no lookup each.
+    Span nextLine(const unsigned char* text, Span line) const;
 
     // The line that holds byte `offset` (below size()): a break belongs to the line it ends.
     std::size_t lineAt(const unsigned char* text, std::size_t offset) const;
 
     // Memory the index holds, in bytes (its arrays' capacity).
     std::size_t memoryBytes() const;
+    // Gives back the room kept for more marks: for an index that will not grow any more.
+    void shrinkToFit();
 
 private:
     struct Mark
