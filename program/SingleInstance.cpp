@@ -1,11 +1,9 @@
 #include "SingleInstance.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QSysInfo>
 #include <QThread>
 
 #ifdef Q_OS_WIN
@@ -90,14 +88,7 @@ QString SingleInstance::serverName(const QString& lockName)
 
 bool SingleInstance::claim()
 {
-    if (!m_lock.tryLock(0) && lockNamesThisProcess()) {
-        // A lock left by a copy that was killed, whose process number this start happens to
-        // have (Wine hands out the same small numbers again after a restart): no other copy
-        // holds it.
-        m_lock.removeStaleLockFile();
-        m_lock.tryLock(0);
-    }
-    if (!m_lock.isLocked()) {
+    if (!m_lock.tryLock(0)) {
         // Only a lock held by another live copy means one runs. A lock that cannot be made at
         // all (no temporary folder, a full disk) must not keep the calculator from starting.
         if (m_lock.error() == QLockFile::LockFailedError)
@@ -112,15 +103,6 @@ bool SingleInstance::claim()
     if (!m_server.listen(serverName(m_lockName)))
         qWarning("Cannot listen for a second start: %s", qPrintable(m_server.errorString()));
     return true;
-}
-
-bool SingleInstance::lockNamesThisProcess() const
-{
-    qint64 pid = 0;
-    QString hostName;
-    return m_lock.error() == QLockFile::LockFailedError &&
-           m_lock.getLockInfo(&pid, &hostName, nullptr) &&
-           pid == QCoreApplication::applicationPid() && hostName == QSysInfo::machineHostName();
 }
 
 bool SingleInstance::activateFirst(int timeoutMs)

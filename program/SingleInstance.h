@@ -54,8 +54,6 @@ signals:
 
 private:
     void readRequests();
-    // The lock could not be taken, and the file names this very process as its holder.
-    bool lockNamesThisProcess() const;
     bool sendToFirst(const QByteArray& request, int timeoutMs);
 
     QString m_lockName;

@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -25,7 +24,6 @@ private slots:
     void secondProcessEndsWhileFirstRuns();
     void secondStartSaysWhenFirstDoesNotAnswer();
     void lockOfKilledProcessIsTakenOver();
-    void lockNamingThisProcessIsTakenOver();
     void lockThatCannotBeMadeDoesNotStopTheStart();
 };
 
@@ -142,24 +140,6 @@ void SingleInstanceTest::lockOfKilledProcessIsTakenOver()
     QTRY_VERIFY_WITH_TIMEOUT(program.listening(), 20000);
     QCOMPARE(next.state(), QProcess::Running);
     stop(next);
-}
-
-void SingleInstanceTest::lockNamingThisProcessIsTakenOver()
-{
-    // A killed copy's lock whose process number is this process's own, as under Wine, where a
-    // restarted prefix hands out the same numbers: the file is written as that copy left it.
-    const QString lockName = QStringLiteral("PREVINST:Corvane-own-pid-test");
-    const QString path = corvane::SingleInstance::lockFilePath(lockName);
-    QFile::remove(path);
-    QFile left(path);
-    QVERIFY(left.open(QIODevice::WriteOnly));
-    left.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
-               QCoreApplication::applicationName().toUtf8() + '\n' +
-               QSysInfo::machineHostName().toUtf8() + "\n\n");
-    left.close();
-
-    corvane::SingleInstance instance(lockName);
-    QVERIFY(instance.claim());
 }
 
 void SingleInstanceTest::lockThatCannotBeMadeDoesNotStopTheStart()
