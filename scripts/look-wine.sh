@@ -27,25 +27,65 @@ unset WINEPATH QT_QPA_PLATFORM QT_PLUGIN_PATH
 [ -d "$WINEPREFIX" ] || wine wineboot --init >/dev/null 2>&1
 source tests/wine/wine-fonts.sh
 map_windows_fonts
-# Wine hands no QT_* variable to a Windows program: the scale goes through the registry.
-wine reg add 'HKCU\Environment' /v QT_SCALE_FACTOR /d "$scale" /f >/dev/null 2>&1
+# The scale as Windows sets it: the screen's dots per inch (96 at 100%), which Qt turns into its
+# device pixel ratio. (QT_SCALE_FACTOR would scale Qt's drawing but not the system theme's, so
+# check boxes and arrows would stay at their 100% size.) The prefix keeps its registry between
+# runs: a QT_SCALE_FACTOR that an earlier version of this script left there is removed.
+wine reg delete 'HKCU\Environment' /v QT_SCALE_FACTOR /f >/dev/null 2>&1 || true
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$(scaled 96)" /f \
+    >/dev/null 2>&1
 folder=$WINEPREFIX/drive_c/Programs/$(basename "$zip" .zip)
 rm -rf "$folder"
 mkdir -p "$(dirname "$folder")"
 unzip -q "$zip" -d "$(dirname "$folder")"
+# The live session's log goes beside the shots, never into the capture's folder.
+printf '[Live]\r\nLogDir=Z:%s\r\n' "${out//\//\\}" >"$folder/Corvane.ini"
+
+# COM12 of the prefix: one end of a pseudo-terminal pair; what the program sends to it is kept.
+socat pty,raw,echo=0,link="$work/port" pty,raw,echo=0,link="$work/prober" &
+socat=$!
+trap 'kill "${app:-}" "${wm:-}" "${xvfb_pid:-}" "${reader:-}" "${socat:-}" 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+    [ -e "$work/port" ] && [ -e "$work/prober" ] && break
+    sleep 0.1
+done
+ln -sfn "$(readlink -f "$work/port")" "$WINEPREFIX/dosdevices/com12"
+cat "$work/prober" >"$work/received" &
+reader=$!
 
 look_start_wm
 
+# The single-copy lock of a run that was stopped: under Wine its process number can belong to
+# another live process after the prefix restarts, and the calculator would not start.
+rm -f "$WINEPREFIX"/drive_c/users/*/Temp/PREVINST_*.lock
 # A fresh program folder: the window opens at its default place.
 (cd "$folder" && exec wine ./corvane.exe "Z:${capture//\//\\}") &
 app=$!
 look_find_window
 shot 1-input-page 4
 look_pages_and_about 2
+xdotool windowactivate --sync "$window" key ctrl+shift+Tab # the session on the Input page
+look_connect_dialog 6-connect-dialog
+# A live session on COM12, one end of a pseudo-terminal pair; the prober is the other end. Wine
+# hands the program no byte received on a pseudo-terminal, so the session shows only what is
+# typed (sent to the prober, which gets it, and shown by the local echo).
+xdotool key alt+r ctrl+a
+xdotool type --delay 5 COM12
+xdotool key alt+l Return # the local echo on, then Connect
+shot 7-live-session
+xdotool type --delay 20 "map 1"
+xdotool key Return
+shot 8-live-typed
+xdotool key ctrl+Tab
+shot 9-live-output-page
+xdotool key ctrl+k # Disconnect
+shot 10-after-session
+echo "The prober received: $(od -An -c "$work/received" | tr -s ' ')"
 xdotool windowactivate --sync "$window" key alt+o
-shot 6-open-log-dialog
-xdotool key Escape
-look_connect_dialog 7-connect-dialog
-xdotool windowactivate --sync "$dialog" key Escape
+# The system's dialog, titled with the instruction, closed as its close box would (Wine's
+# dialog takes no Escape here).
+opened=$(xdotool search --sync --onlyvisible --name '^Select the file containing' | head -1)
+shot 11-open-log-dialog
+xdotool windowactivate --sync "$opened" key alt+F4
 look_close
 wait "$app" || true
