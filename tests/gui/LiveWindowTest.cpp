@@ -65,6 +65,7 @@ private slots:
     void sessionShowsLastCompleteTableOnly();
     void newTableTicksFirstSlotAndOffersSameTicks();
     void typedKeysReachThePort();
+    void localEchoShowsTypedTextInTheStrip();
     void pasteOfManyLinesAsksFirst();
     void viewFollowsTheEndUnlessScrolledAway();
     void disconnectKeepsTableAndShowsTheLog();
@@ -183,6 +184,24 @@ void LiveWindowTest::typedKeysReachThePort()
     QCOMPARE(l.pty.readSent(200), QByteArray());
     // The log holds what the prober sent, never what was typed.
     QCOMPARE(l.log(), QByteArray());
+    // Without local echo the prober's own echo is all the user sees.
+    QVERIFY2(!l.strip().contains(QStringLiteral("Typed")), qPrintable(l.strip()));
+}
+
+void LiveWindowTest::localEchoShowsTypedTextInTheStrip()
+{
+    LiveHarness l;
+    ConnectSettings s = l.settings();
+    s.localEcho = true;
+    QVERIFY(l.connect(s));
+    CaptureView* view = mmoOrig(*l.w);
+    view->setFocus();
+    QTest::keyClicks(view, QStringLiteral("map 1"));
+    QCOMPARE(sent(l.pty, 5), QByteArray("map 1"));
+    QTRY_VERIFY2(l.strip().contains(QStringLiteral("Typed: map 1")), qPrintable(l.strip()));
+    // The echo is the window's: neither the capture nor the log holds it.
+    QCOMPARE(l.log(), QByteArray());
+    QCOMPARE(view->lineCount(), 0);
 }
 
 void LiveWindowTest::pasteOfManyLinesAsksFirst()
