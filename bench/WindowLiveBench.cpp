@@ -378,7 +378,7 @@ int run(const Options& options)
     corvane::TdtmData data;
     TfrmCorvaneMain window(data, folder.path());
     ConnectSettings settings;
-    settings.port = pty.slavePath();
+    settings.portName = pty.slavePath();
     settings.baudRate = 115200;
     settings.logFolder = logs.path();
     window.setConnectChooser([settings](QWidget*, const ConnectSettings&) { return settings; });

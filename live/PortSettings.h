@@ -15,6 +15,8 @@ struct PortSettings
     QSerialPort::Parity parity = QSerialPort::NoParity;
     QSerialPort::StopBits stopBits = QSerialPort::OneStop;
     QSerialPort::FlowControl flowControl = QSerialPort::NoFlowControl;
+
+    bool operator==(const PortSettings&) const = default;
 };
 
 } // namespace corvane::live

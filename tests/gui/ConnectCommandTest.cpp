@@ -95,7 +95,7 @@ void ConnectCommandTest::chosenSettingsSavedInTheirOwnSection()
     TfrmCorvaneMain& w = h.start();
     ConnectSettings offered;
     ConnectSettings chosen;
-    chosen.port = QStringLiteral("COM12");
+    chosen.portName = QStringLiteral("COM12");
     chosen.baudRate = 115200;
     chosen.enter = LineEnding::CrLf;
     chosen.logFolder = h.folder.path();
@@ -173,7 +173,7 @@ void ConnectCommandTest::connectToPortUsesSavedSettings()
     QCOMPARE(asked, 0); // no dialog
     QCOMPARE(connects.size(), 1);
     const ConnectSettings settings = settingsOf(connects);
-    QCOMPARE(settings.port, expectedPort);
+    QCOMPARE(settings.portName, expectedPort);
     QCOMPARE(settings.baudRate, expectedBaud);
     QCOMPARE(settings.portSerialNumber, expectedSerial);
     QCOMPARE(settings.enter, LineEnding::Lf);

@@ -151,7 +151,7 @@ void ConnectDialogTest::settingsDefaults()
     QCOMPARE(settings.enter, LineEnding::Cr);
     QCOMPARE(settings.localEcho, false);
     QCOMPARE(settings.backspace, BackspaceKey::Bs);
-    QCOMPARE(settings.port, QString());
+    QCOMPARE(settings.portName, QString());
     QCOMPARE(settings.quietMs, 1000);
 }
 
@@ -192,7 +192,7 @@ void ConnectDialogTest::settingsRoundTripKeepsOtherSections()
         file.write(main);
     }
     ConnectSettings settings;
-    settings.port = QStringLiteral("COM12");
+    settings.portName = QStringLiteral("COM12");
     settings.portSerialNumber = QStringLiteral("A50285BI");
     settings.baudRate = 115200;
     settings.dataBits = QSerialPort::Data7;
@@ -265,12 +265,12 @@ void ConnectDialogTest::rowOrTypedNameChoosesPort()
     const QRect row = list->visualItemRect(list->topLevelItem(2));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
     QCOMPARE(port->text(), opened("COM4"));
-    QCOMPARE(dialog.settings().port, opened("COM4"));
+    QCOMPARE(dialog.settings().portName, opened("COM4"));
 
     port->selectAll();
     QTest::keyClicks(port, QStringLiteral("ttyUSB9"));
     QVERIFY(list->selectedItems().isEmpty());
-    QCOMPARE(dialog.settings().port,
+    QCOMPARE(dialog.settings().portName,
              normalizedPortName(QStringLiteral("ttyUSB9"), systemPortNaming()));
     QCOMPARE(dialog.settings().portSerialNumber, QString());
 
@@ -298,7 +298,7 @@ void ConnectDialogTest::everyChoiceComesBack()
 {
     QTemporaryDir dir;
     ConnectSettings start;
-    start.port = opened("COM3");
+    start.portName = opened("COM3");
     start.logFolder = dir.path();
     ConnectDialog dialog(start, [] { return QList<ListedPort>{}; }, {});
     dialog.show();
@@ -335,7 +335,7 @@ void ConnectDialogTest::everyChoiceComesBack()
 void ConnectDialogTest::serialNumberRememberedWithThePort()
 {
     ConnectSettings start;
-    start.port = opened("COM3");
+    start.portName = opened("COM3");
     start.portSerialNumber = QStringLiteral("A50285BI");
     ListedPort moved = ftdiA;
     moved.name = QStringLiteral("COM9");
@@ -343,12 +343,12 @@ void ConnectDialogTest::serialNumberRememberedWithThePort()
     // The adapter came back in another socket: the dialog offers it under its new name.
     ConnectDialog dialog(start, [moved] { return QList{onboard, moved}; }, {});
     QCOMPARE(part<QLineEdit>(dialog, "edtPort")->text(), opened("COM9"));
-    QCOMPARE(dialog.settings().port, opened("COM9"));
+    QCOMPARE(dialog.settings().portName, opened("COM9"));
     QCOMPARE(dialog.settings().portSerialNumber, QStringLiteral("A50285BI"));
 
     // Unplugged: the saved name stays, and so does its serial number.
     ConnectDialog unplugged(start, [] { return QList{onboard}; }, {});
-    QCOMPARE(unplugged.settings().port, opened("COM3"));
+    QCOMPARE(unplugged.settings().portName, opened("COM3"));
     QCOMPARE(unplugged.settings().portSerialNumber, QStringLiteral("A50285BI"));
 
     // Another port chosen: a port without a serial number forgets it.
@@ -400,7 +400,7 @@ void ConnectDialogTest::logFolderChangedAndShownAbsolute()
 void ConnectDialogTest::cancelGivesNothing()
 {
     ConnectSettings start;
-    start.port = opened("COM3");
+    start.portName = opened("COM3");
     ConnectDialog dialog(start, [] { return QList{ftdiA}; }, {});
     QTimer::singleShot(0, &dialog, [&dialog] {
         QTest::mouseClick(part<QPushButton>(dialog, "btnCancel"), Qt::LeftButton);
@@ -410,7 +410,7 @@ void ConnectDialogTest::cancelGivesNothing()
         QTest::mouseClick(part<QPushButton>(dialog, "btnOk"), Qt::LeftButton);
     });
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-    QCOMPARE(dialog.settings().port, opened("COM3"));
+    QCOMPARE(dialog.settings().portName, opened("COM3"));
 }
 
 QTEST_MAIN(ConnectDialogTest)

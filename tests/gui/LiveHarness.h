@@ -38,7 +38,7 @@ struct LiveHarness
     ConnectSettings settings() const
     {
         ConnectSettings s;
-        s.port = pty.slavePath();
+        s.portName = pty.slavePath();
         s.logFolder = logs.path();
         s.quietMs = quietMs;
         return s;

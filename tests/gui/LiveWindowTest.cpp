@@ -309,7 +309,7 @@ void LiveWindowTest::startFailuresSayWhy()
     LiveHarness l;
     ConnectSettings s = l.settings();
     if (missingPort) {
-        s.port = QStringLiteral("/dev/ttyNoSuchPort");
+        s.portName = QStringLiteral("/dev/ttyNoSuchPort");
     } else {
         s.logFolder = l.logs.filePath(QStringLiteral("not-a-folder"));
         QFile file(s.logFolder);

@@ -52,7 +52,7 @@ void WinePortTest::missingPortSaysSo()
     TfrmCorvaneMain& w = h.start();
     QTemporaryDir logs;
     ConnectSettings settings;
-    settings.port = QStringLiteral("COM200");
+    settings.portName = QStringLiteral("COM200");
     settings.logFolder = logs.path();
     w.setConnectChooser([settings](QWidget*, const ConnectSettings&) { return settings; });
     QTest::mouseClick(part<QPushButton>(w, "btnConnect"), Qt::LeftButton);

@@ -174,7 +174,7 @@ void ConnectDialog::buildControls()
 
 void ConnectDialog::showSettings(const ConnectSettings& settings)
 {
-    edtPort->setText(preferredPort(FPorts, settings.port, settings.portSerialNumber));
+    edtPort->setText(preferredPort(FPorts, settings.portName, settings.portSerialNumber));
     portTyped();
     enableConnect();
     if (cmbBaud->findData(settings.baudRate) < 0)
@@ -194,13 +194,13 @@ void ConnectDialog::showSettings(const ConnectSettings& settings)
 ConnectSettings ConnectDialog::settings() const
 {
     ConnectSettings settings = FStart;
-    settings.port = chosenPort();
+    settings.portName = chosenPort();
     // The serial number of the adapter behind the port when it is listed now; a port not
     // listed now (unplugged while the dialog is open) keeps the one saved with its name.
-    if (settings.port != FStart.port)
+    if (settings.portName != FStart.portName)
         settings.portSerialNumber.clear();
     for (const ListedPort& port : FPorts) {
-        if (port.openName == settings.port)
+        if (port.openName == settings.portName)
             settings.portSerialNumber = port.serialNumber;
     }
     settings.baudRate = cmbBaud->currentData().toInt();

@@ -84,7 +84,7 @@ ConnectSettings readConnectSettings(const corvane::IniFile& ini, const QString& 
 {
     ConnectSettings settings;
     const char* section = connectSettingsSection;
-    settings.port = ini.readString(section, "Port", QString());
+    settings.portName = ini.readString(section, "Port", QString());
     settings.portSerialNumber = ini.readString(section, "PortSerialNumber", QString());
     if (const int baud = ini.readInteger(section, "Baud", settings.baudRate); baud > 0)
         settings.baudRate = baud;
@@ -105,7 +105,7 @@ ConnectSettings readConnectSettings(const corvane::IniFile& ini, const QString& 
 void writeConnectSettings(corvane::IniFile& ini, const ConnectSettings& settings)
 {
     const char* section = connectSettingsSection;
-    ini.writeString(section, "Port", settings.port);
+    ini.writeString(section, "Port", settings.portName);
     ini.writeString(section, "PortSerialNumber", settings.portSerialNumber);
     ini.writeInteger(section, "Baud", settings.baudRate);
     ini.writeInteger(section, "DataBits", static_cast<int>(settings.dataBits));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PortSettings.h"
+
 #include <QSerialPort>
 #include <QString>
 
@@ -26,17 +28,13 @@ enum class BackspaceKey
 
 // How to talk to the prober's debug port and where to keep the session log; remembered in
 // Corvane.ini between sessions.
-struct ConnectSettings
+// The port's name and line settings are the session's own (portName: a name the port can be
+// opened by, "COM3", "/dev/ttyUSB0").
+struct ConnectSettings : corvane::live::PortSettings
 {
-    QString port; // a name the port can be opened by: "COM3", "/dev/ttyUSB0"
     // The USB adapter's serial number when the port was one: the same adapter gets another COM
     // number in another socket, and it is found again by this.
     QString portSerialNumber;
-    qint32 baudRate = 9600;
-    QSerialPort::DataBits dataBits = QSerialPort::Data8;
-    QSerialPort::Parity parity = QSerialPort::NoParity;
-    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
-    QSerialPort::FlowControl flowControl = QSerialPort::NoFlowControl;
     LineEnding enter = LineEnding::Cr;
     bool localEcho = false; // the prober echoes what it gets
     BackspaceKey backspace = BackspaceKey::Bs;

@@ -183,15 +183,8 @@ TfrmCorvaneMain::LiveScreen::LiveScreen(TfrmCorvaneMain& window)
 
 void TfrmCorvaneMain::LiveScreen::start(const ConnectSettings& settings)
 {
-    corvane::live::PortSettings port;
-    port.portName = settings.port;
-    port.baudRate = settings.baudRate;
-    port.dataBits = settings.dataBits;
-    port.parity = settings.parity;
-    port.stopBits = settings.stopBits;
-    port.flowControl = settings.flowControl;
     m_session->setQuietTime(settings.quietMs);
-    if (!m_session->start(port, settings.logFolder, w.readerState())) {
+    if (!m_session->start(settings, settings.logFolder, w.readerState())) {
         const corvane::live::SerialSession::StartFailure& failure = m_session->failure();
         if (failure.logFolder)
             throw UserFacingError(failure.message.toStdString() +
@@ -371,7 +364,7 @@ void TfrmCorvaneMain::LiveScreen::showStrip()
 {
     if (!active())
         return;
-    const QString port = corvane::live::portDisplayName(m_settings.port);
+    const QString port = corvane::live::portDisplayName(m_settings.portName);
     QStringList notes;
     notes << QStringLiteral("Connected to %1 at %2. %3 bytes received. Log: %4")
                  .arg(port, describePortSettings(m_settings),

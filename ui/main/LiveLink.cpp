@@ -67,9 +67,9 @@ void LiveLink::connectTo(const QString& port, int baudRate)
     ConnectSettings settings = savedSettings();
     const QString name = normalizedPortName(port);
     // The saved adapter's serial number belongs to the saved port only.
-    if (name != settings.port)
+    if (name != settings.portName)
         settings.portSerialNumber.clear();
-    settings.port = name;
+    settings.portName = name;
     if (baudRate > 0)
         settings.baudRate = baudRate;
     emit connectRequested(settings);
