@@ -6,10 +6,7 @@
 #include "RecordKeys.h"
 
 #include <QAction>
-#include <QCryptographicHash>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 using namespace corvane::ui;
 
@@ -18,31 +15,11 @@ namespace {
 const QByteArray chatter =
     "A14 debug monitor V2.3\r\n> map\r\nOptical Offset (to slot 1) 120\r\n\r\n";
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString sha256(const QByteArray& bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
-
-QString recordText(const QString& path)
-{
-    return QString::fromUtf8(fileBytes(path).replace("\r\n", "\n"));
-}
-
 // The words of a PDF's text, through pdftotext.
 QString pdfWords(const QString& pdf)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput())
+    return pdfPages(pdf)
+        .join(u' ')
         .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)
         .join(u' ');
 }
@@ -122,7 +99,7 @@ void LiveRecordTest::recordNamesTheLogAndTheBytesHashed()
     saveWithKeys(l.h, {pdf, RecordFormat::Pdf});
     QVERIFY2(l.h.errors.isEmpty(), qPrintable(l.h.errors.join(u'\n')));
     // Label and value stand apart on the page, a long value in several lines.
-    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+    if (hasPoppler()) {
         const QString words = pdfWords(pdf);
         for (QString line : expected.mid(0, 3)) {
             line.replace(line.indexOf(QStringLiteral(": ")), 2, u' ');

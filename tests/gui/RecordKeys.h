@@ -1,12 +1,51 @@
 #pragma once
 
-// Saving a record as the user does: Ctrl+S on the window, the save dialog answered by the test.
+// Saving a record as the user does (Ctrl+S on the window, the save dialog answered by the test)
+// and reading it back.
 
 #include "WindowHarness.h"
 
 #include "RecordChooser.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
 namespace corvane::ui {
+
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A text record read back, its lines ending in LF on every system (Windows writes CR LF).
+inline QString recordText(const QString& path)
+{
+    return QString::fromUtf8(fileBytes(path).replace("\r\n", "\n"));
+}
+
+inline QString sha256(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+inline bool hasPoppler()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+// The text of a PDF, page by page, through pdftotext.
+inline QStringList pdfPages(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
+}
 
 // Ctrl+S on the window, the dialog answered with `target`; `suggested` gets the path the
 // dialog was to start with.

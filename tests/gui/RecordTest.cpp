@@ -19,7 +19,6 @@
 #include "WriterCheck.h"
 
 #include <QAction>
-#include <QCryptographicHash>
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QImage>
@@ -28,7 +27,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QStandardPaths>
 
 #ifdef Q_OS_LINUX
 #include <csignal>
@@ -50,17 +48,6 @@ QString label(TfrmCorvaneMain& w, const char* name)
 QAction* saveAction(TfrmCorvaneMain& w)
 {
     return w.findChild<QAction*>(QStringLiteral("mniSaveRecord"));
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString sha256(const QByteArray& bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 QString sha256Of(const QString& path)
@@ -122,17 +109,6 @@ QStringList words(QString text)
     return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
-// The text of a PDF, page by page, through pdftotext.
-QStringList pdfPages(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
-}
-
 QString pdfInfo(const QString& pdf)
 {
     QProcess process;
@@ -152,12 +128,7 @@ void tick(TfrmCorvaneMain& w, int row)
 QString saveAndReadText(WindowHarness& h, const QString& path, QString* suggested = nullptr)
 {
     saveWithKeys(h, {path, RecordFormat::Text}, suggested);
-    return QString::fromUtf8(fileBytes(path).replace("\r\n", "\n"));
-}
-
-bool hasPoppler()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+    return recordText(path);
 }
 
 } // namespace
