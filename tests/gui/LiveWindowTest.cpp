@@ -73,6 +73,8 @@ private slots:
     void startFailuresSayWhy_data();
     void startFailuresSayWhy();
     void openLogWhileConnectedAsksFirst();
+    void readFailingAfterTheTableShowsNoNumber_data();
+    void readFailingAfterTheTableShowsNoNumber();
 };
 
 void LiveWindowTest::sessionShowsLastCompleteTableOnly()
@@ -334,6 +336,47 @@ void LiveWindowTest::openLogWhileConnectedAsksFirst()
     l.h.openLog(WindowHarness::fixture("two_tables.log"));
     QVERIFY(!l.session()->isActive());
     QCOMPARE(l.rows(), 3);
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+void LiveWindowTest::readFailingAfterTheTableShowsNoNumber_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QByteArray>("later");
+    QByteArray badRow = basicTable();
+    badRow.replace("2105", "21O5");
+    QTest::newRow("an unreadable \"Optical\" line after the table")
+        << basicTable() << QByteArray("Optical Offset (to slot 1) x12\r\n> ");
+    QTest::newRow("a new \"Optical\" line after a table with a bad row")
+        << badRow << QByteArray("Optical Offset (to slot 1) 100\r\n> ");
+}
+
+// The window shows what Open Log of the session log shows: a read that fails leaves no
+// number, whether the table or a later "Optical" line fails.
+void LiveWindowTest::readFailingAfterTheTableShowsNoNumber()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QByteArray, later);
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    const QByteArray first = "Optical Offset (to slot 1) 120\r\n" + table + "> \r\n";
+    QVERIFY(l.pty.write(first));
+    QTRY_VERIFY(l.rows() > 0);
+    QVERIFY(l.pty.write(later));
+    QTRY_COMPARE(l.log(), first + later);
+    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    QVERIFY(!l.session()->isActive());
+
+    WindowHarness file;
+    file.start();
+    file.openLog(l.session()->logPath());
+    QCOMPARE(file.errors.size(), 1); // the reader's error, in the error box
+    QVERIFY2(l.strip().contains(file.errors.front().chopped(1)), qPrintable(l.strip()));
+    QCOMPARE(l.newValue(), QString());
+    QCOMPARE(lblAvgDelta(*l.w)->text(), QString());
+    QCOMPARE(lblOptOffset(*l.w)->text(), QString());
+    QCOMPARE(l.rows(), dtsData(*file.window)->rowCount());
+    QCOMPARE(lblThru(*file.window)->text(), QString());
     QVERIFY(l.h.errors.isEmpty());
 }
 

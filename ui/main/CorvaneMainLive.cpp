@@ -245,7 +245,10 @@ void TfrmCorvaneMain::LiveScreen::tableChanged(const corvane::LiveUpdate& update
                                    result.outcome != corvane::LoadOutcome::Failed,
                                    result.opticalSource == corvane::OpticalSource::ThisCapture);
     m_error = result.error ? QString::fromStdString(result.error->what()) : QString();
-    if (update.change == corvane::TableChange::OpticalOffset) {
+    // A read that failed (the new "Optical" line, or a row of the table it reread) is taken
+    // as a new load below: the rows it got and no number, as Open Log of the log shows.
+    if (update.change == corvane::TableChange::OpticalOffset &&
+        result.outcome != corvane::LoadOutcome::Failed) {
         // The same rows: only the results change; the grid keeps its rows and ticks.
         w.ReadOpticalOffset(result);
         w.UpdateResults();
