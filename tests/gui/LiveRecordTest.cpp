@@ -51,6 +51,8 @@ private slots:
     void recordNamesTheLogAndTheBytesHashed();
     void tableArrivingWhileTheDialogIsOpen();
     void nothingToSaveBeforeATable();
+    void offsetCarriedFromASessionNamesItsLog_data();
+    void offsetCarriedFromASessionNamesItsLog();
 };
 
 // A table, chatter after it and a second table half arrived: the record describes the bytes up
@@ -183,6 +185,44 @@ void LiveRecordTest::nothingToSaveBeforeATable()
     QTRY_COMPARE(l.rows(), 3);
     QVERIFY(save->isEnabled());
     QVERIFY(!l.strip().contains(QStringLiteral("Nothing to save")));
+}
+
+void LiveRecordTest::offsetCarriedFromASessionNamesItsLog_data()
+{
+    QTest::addColumn<QByteArray>("later");
+    QTest::newRow("the session's \"Optical\" line") << QByteArray();
+    // Read as a file, such a log fails at that line and leaves the offset read before.
+    QTest::newRow("and an unreadable one after the table")
+        << QByteArray("\r\nOptical Offset (to slot 1) x12\r\n> ");
+}
+
+// A capture without an "Optical" line keeps the offset the session read: the strip and the
+// record both say it came from the session log.
+void LiveRecordTest::offsetCarriedFromASessionNamesItsLog()
+{
+    QFETCH(QByteArray, later);
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    const QByteArray first = chatter + basicTable() + "> ";
+    QVERIFY(l.pty.write(first));
+    QTRY_COMPARE(l.rows(), 3);
+    QVERIFY(l.pty.write(later));
+    QTRY_COMPARE(l.log(), first + later);
+    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    QVERIFY(!l.session()->isActive());
+    const QString carried = QStringLiteral("carried over from %1")
+                                .arg(QDir::toNativeSeparators(l.session()->logPath()));
+
+    l.h.openLog(WindowHarness::fixture("no_optical.log"));
+    QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("120"));
+    QVERIFY2(l.strip().contains(QStringLiteral("the optical offset 120 is ") + carried),
+             qPrintable(l.strip()));
+    const QString text = l.h.folder.filePath(QStringLiteral("record.txt"));
+    saveWithKeys(l.h, {text, RecordFormat::Text});
+    const QStringList lines = recordText(text).split(u'\n');
+    QVERIFY2(lines.contains(QStringLiteral("Optical Offset (to slot 1): 120 (%1)").arg(carried)),
+             qPrintable(lines.join(u'\n')));
+    QVERIFY(l.h.errors.isEmpty());
 }
 
 QTEST_MAIN(LiveRecordTest)

@@ -87,6 +87,7 @@ private:
     void started();
     void grew();
     void tableChanged(const corvane::LiveUpdate& update);
+    void takeOpticalOffset(const corvane::LoadResult& result);
     void ended(corvane::live::SerialSession::End reason, const QString& message);
     void showStrip();
     QStringList tableNotes() const;
@@ -250,7 +251,7 @@ void TfrmCorvaneMain::LiveScreen::tableChanged(const corvane::LiveUpdate& update
     if (update.change == corvane::TableChange::OpticalOffset &&
         result.outcome != corvane::LoadOutcome::Failed) {
         // The same rows: only the results change; the grid keeps its rows and ticks.
-        w.ReadOpticalOffset(result);
+        takeOpticalOffset(result);
         w.UpdateResults();
         showStrip();
         return;
@@ -259,7 +260,7 @@ void TfrmCorvaneMain::LiveScreen::tableChanged(const corvane::LiveUpdate& update
     const bool newTable = update.change == corvane::TableChange::NewTable;
     if (newTable && w.dtmData.tblData.recordCount() > 0)
         m_previousTicks = ticks;
-    w.ReadOpticalOffset(result);
+    takeOpticalOffset(result);
     w.FScrollLines = result.scrollLines;
     w.dtmData.takeLoad(result.outcome, std::move(result.rows)); // ticks the first slot
     if (result.outcome == corvane::LoadOutcome::Failed)
@@ -270,6 +271,20 @@ void TfrmCorvaneMain::LiveScreen::tableChanged(const corvane::LiveUpdate& update
     m_sameTicks->setVisible(newTable && !m_previousTicks.empty() &&
                             m_previousTicks != tickedSlots());
     showStrip();
+}
+
+void TfrmCorvaneMain::LiveScreen::takeOpticalOffset(const corvane::LoadResult& result)
+{
+    // As after a capture file: an offset read from the session names its log as the source a
+    // later capture without an "Optical" line carries it over from; a read that failed before
+    // any offset was read leaves the offset as it was (the reader's carried value is the one of
+    // the session's start, not the one shown).
+    if (result.opticalSource == corvane::OpticalSource::ThisCapture) {
+        w.ReadOpticalOffset(result);
+        w.FOpticalSource = QDir::toNativeSeparators(m_session->logPath());
+    } else if (result.outcome != corvane::LoadOutcome::Failed) {
+        w.ReadOpticalOffset(result);
+    }
 }
 
 void TfrmCorvaneMain::LiveScreen::ended(corvane::live::SerialSession::End reason,
