@@ -53,6 +53,7 @@ private slots:
     void nothingToSaveBeforeATable();
     void offsetCarriedFromASessionNamesItsLog_data();
     void offsetCarriedFromASessionNamesItsLog();
+    void sessionEndedOnAFailedTableSavesNothing();
 };
 
 // A table, chatter after it and a second table half arrived: the record describes the bytes up
@@ -222,6 +223,31 @@ void LiveRecordTest::offsetCarriedFromASessionNamesItsLog()
     const QStringList lines = recordText(text).split(u'\n');
     QVERIFY2(lines.contains(QStringLiteral("Optical Offset (to slot 1): 120 (%1)").arg(carried)),
              qPrintable(lines.join(u'\n')));
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+// A session whose last table has a row that cannot be read ends as a capture file that fails:
+// no results on screen, and no record that would give a new value.
+void LiveRecordTest::sessionEndedOnAFailedTableSavesNothing()
+{
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    QByteArray table = basicTable();
+    table.replace("2105", "21O5");
+    const QByteArray session = chatter + table + "> ";
+    QVERIFY(l.pty.write(session));
+    QTRY_COMPARE(l.rows(), 1);
+    QTRY_COMPARE(l.log(), session);
+    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    QVERIFY(!l.session()->isActive());
+    QCOMPARE(l.newValue(), QString());
+
+    const QString text = l.h.folder.filePath(QStringLiteral("record.txt"));
+    saveWithKeys(l.h, {text, RecordFormat::Text});
+    QVERIFY2(!QFile::exists(text), qPrintable(recordText(text)));
+    QVERIFY(!l.w->findChild<QAction*>(QStringLiteral("mniSaveRecord"))->isEnabled());
+    QVERIFY2(l.strip().contains(QStringLiteral("Nothing to save: the capture could not be read.")),
+             qPrintable(l.strip()));
     QVERIFY(l.h.errors.isEmpty());
 }
 

@@ -336,7 +336,10 @@ void TfrmCorvaneMain::LiveScreen::ended(corvane::live::SerialSession::End reason
             w.mmoOrig->setTopLine(topLine);
         w.FRecorder->captureRead(w.FCaptureFile, lines);
         const bool shown = capture && capture->lastComplete().has_value();
-        w.FRecorder->loadEnded(true, !shown,
+        // A table shown that failed to read stays without results: nothing to save from it.
+        const bool readWhole =
+            shown && capture->lastComplete()->outcome != corvane::LoadOutcome::Failed;
+        w.FRecorder->loadEnded(readWhole, !shown,
                                shown && capture->lastComplete()->opticalSource ==
                                             corvane::OpticalSource::ThisCapture);
         w.pnlMessage->setMessages(notes);
