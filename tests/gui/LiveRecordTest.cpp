@@ -54,6 +54,7 @@ private slots:
     void offsetCarriedFromASessionNamesItsLog_data();
     void offsetCarriedFromASessionNamesItsLog();
     void sessionEndedOnAFailedTableSavesNothing();
+    void sessionWithoutATableKeepsTheOffsetsSource();
 };
 
 // A table, chatter after it and a second table half arrived: the record describes the bytes up
@@ -248,6 +249,40 @@ void LiveRecordTest::sessionEndedOnAFailedTableSavesNothing()
     QVERIFY(!l.w->findChild<QAction*>(QStringLiteral("mniSaveRecord"))->isEnabled());
     QVERIFY2(l.strip().contains(QStringLiteral("Nothing to save: the capture could not be read.")),
              qPrintable(l.strip()));
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+// A session that ended before any table was shown leaves the optical offset as it was, and
+// with it where it came from: a capture without an "Optical" line opened next carries it over
+// from the capture before the session, in the strip and in the record alike.
+void LiveRecordTest::sessionWithoutATableKeepsTheOffsetsSource()
+{
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    auto* connect = part<QPushButton>(*l.w, "btnConnect");
+    QTest::mouseClick(connect, Qt::LeftButton);
+    QVERIFY(!l.session()->isActive());
+    const QString basic = WindowHarness::fixture("basic.log");
+    l.h.openLog(basic);
+    QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("120"));
+    QTest::mouseClick(connect, Qt::LeftButton);
+    QVERIFY(l.session()->isActive());
+    QVERIFY(l.pty.write("A14 debug monitor V2.3\r\n> "));
+    QTRY_VERIFY(l.log().endsWith("> "));
+    QTest::mouseClick(connect, Qt::LeftButton);
+    QVERIFY(!l.session()->isActive());
+
+    l.h.openLog(WindowHarness::fixture("no_optical.log"));
+    QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("120"));
+    const QString carried =
+        QStringLiteral("carried over from %1").arg(QDir::toNativeSeparators(basic));
+    QVERIFY2(l.strip().contains(QStringLiteral("the optical offset 120 is ") + carried),
+             qPrintable(l.strip()));
+    const QString text = l.h.folder.filePath(QStringLiteral("record.txt"));
+    saveWithKeys(l.h, {text, RecordFormat::Text});
+    const QStringList lines = recordText(text).split(u'\n');
+    QVERIFY2(lines.contains(QStringLiteral("Optical Offset (to slot 1): 120 (%1)").arg(carried)),
+             qPrintable(lines.join(u'\n')));
     QVERIFY(l.h.errors.isEmpty());
 }
 

@@ -339,9 +339,9 @@ void TfrmCorvaneMain::LiveScreen::ended(corvane::live::SerialSession::End reason
         // A table shown that failed to read stays without results: nothing to save from it.
         const bool readWhole =
             shown && capture->lastComplete()->outcome != corvane::LoadOutcome::Failed;
-        w.FRecorder->loadEnded(readWhole, !shown,
-                               shown && capture->lastComplete()->opticalSource ==
-                                            corvane::OpticalSource::ThisCapture);
+        w.FRecorder->sessionEnded(shown, readWhole,
+                                  shown && capture->lastComplete()->opticalSource ==
+                                               corvane::OpticalSource::ThisCapture);
         w.pnlMessage->setMessages(notes);
         w.FReloadBar->captureLoaded(w.FCaptureFile, asRead);
     } catch (const std::exception& error) {

@@ -130,6 +130,18 @@ void ServiceRecorder::loadEnded(bool loaded, bool noData, bool opticalRead)
     updateAction();
 }
 
+void ServiceRecorder::sessionEnded(bool tableShown, bool loaded, bool opticalRead)
+{
+    if (tableShown) {
+        loadEnded(loaded, false, opticalRead);
+        return;
+    }
+    m_opticalHere = false;
+    m_loaded = false;
+    m_noData = true;
+    updateAction();
+}
+
 QString ServiceRecorder::suggestedPath(const QDate& today) const
 {
     const QFileInfo capture(m_capturePath);

@@ -54,6 +54,11 @@ public:
     // optical offset.
     void loadEnded(bool loaded, bool noData, bool opticalRead);
 
+    // A session ended and its log was read back as the capture: `tableShown` when the session
+    // showed a table, the other two as in loadEnded. Without a table the optical offset stays
+    // as it was before the session, with its source: nothing set it to 0.
+    void sessionEnded(bool tableShown, bool loaded, bool opticalRead);
+
     // A session starts: its log at `logPath` receives the bytes that `text` holds as they
     // arrive. Nothing to save until it shows a table.
     void sessionStarted(const QString& logPath, std::shared_ptr<const GrowingCaptureText> text);
