@@ -75,6 +75,7 @@ private slots:
     void openLogWhileConnectedAsksFirst();
     void readFailingAfterTheTableShowsNoNumber_data();
     void readFailingAfterTheTableShowsNoNumber();
+    void readableOpticalLineAfterAFailedOneShowsTheTable();
 };
 
 void LiveWindowTest::sessionShowsLastCompleteTableOnly()
@@ -377,6 +378,37 @@ void LiveWindowTest::readFailingAfterTheTableShowsNoNumber()
     QCOMPARE(lblOptOffset(*l.w)->text(), QString());
     QCOMPARE(l.rows(), dtsData(*file.window)->rowCount());
     QCOMPARE(lblThru(*file.window)->text(), QString());
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+// After an unreadable "Optical" line, a readable one shows the table again with the new
+// offset, its first slot ticked, as Open Log of the log does.
+void LiveWindowTest::readableOpticalLineAfterAFailedOneShowsTheTable()
+{
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    const QByteArray first = "Optical Offset (to slot 1) 120\r\n" + basicTable() + "> \r\n";
+    QVERIFY(l.pty.write(first));
+    QTRY_COMPARE(l.rows(), 3);
+    const QByteArray bad = "Optical Offset (to slot 1) x12\r\n";
+    QVERIFY(l.pty.write(bad));
+    QTRY_COMPARE(l.log(), first + bad);
+    QVERIFY(l.newValue().isEmpty());
+    const QByteArray good = "Optical Offset (to slot 1) 100\r\n> ";
+    QVERIFY(l.pty.write(good));
+    QTRY_COMPARE(l.log(), first + bad + good);
+    QCOMPARE(l.newValue(), QStringLiteral("103"));
+    QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("100"));
+    QCOMPARE(dtmDataTicks(l), QList<int>({1}));
+    QVERIFY2(!l.strip().contains(QStringLiteral("x12")), qPrintable(l.strip()));
+
+    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    WindowHarness file;
+    file.start();
+    file.openLog(l.session()->logPath());
+    QVERIFY2(file.errors.isEmpty(), qPrintable(file.errors.join(u'\n')));
+    QCOMPARE(l.newValue(), lblThru(*file.window)->text());
+    QCOMPARE(l.rows(), dtsData(*file.window)->rowCount());
     QVERIFY(l.h.errors.isEmpty());
 }
 

@@ -245,10 +245,13 @@ void TfrmCorvaneMain::LiveScreen::tableChanged(const corvane::LiveUpdate& update
     w.FRecorder->sessionTableShown(m_session->capture()->shownBytes(),
                                    result.outcome != corvane::LoadOutcome::Failed,
                                    result.opticalSource == corvane::OpticalSource::ThisCapture);
+    // The rows on screen are the whole table unless the read before failed.
+    const bool shownWhole = m_error.isEmpty();
     m_error = result.error ? QString::fromStdString(result.error->what()) : QString();
     // A read that failed (the new "Optical" line, or a row of the table it reread) is taken
-    // as a new load below: the rows it got and no number, as Open Log of the log shows.
-    if (update.change == corvane::TableChange::OpticalOffset &&
+    // as a new load below: the rows it got and no number, as Open Log of the log shows. So is
+    // the first read that succeeds after one that failed.
+    if (update.change == corvane::TableChange::OpticalOffset && shownWhole &&
         result.outcome != corvane::LoadOutcome::Failed) {
         // The same rows: only the results change; the grid keeps its rows and ticks.
         takeOpticalOffset(result);
@@ -265,7 +268,7 @@ void TfrmCorvaneMain::LiveScreen::tableChanged(const corvane::LiveUpdate& update
     w.dtmData.takeLoad(result.outcome, std::move(result.rows)); // ticks the first slot
     if (result.outcome == corvane::LoadOutcome::Failed)
         w.ClearResults(); // no number beside rows that could not all be read
-    else if (!newTable)
+    else if (!newTable && shownWhole)
         tick(ticks); // more rows under the same header: the ticks stay
     w.grdResults->fitColumnsToRows();
     m_sameTicks->setVisible(newTable && !m_previousTicks.empty() &&
