@@ -55,6 +55,7 @@ private slots:
     void offsetCarriedFromASessionNamesItsLog();
     void sessionEndedOnAFailedTableSavesNothing();
     void sessionWithoutATableKeepsTheOffsetsSource();
+    void sessionEndedInsideAnOpticalLineNamesTheLineRead();
 };
 
 // A table, chatter after it and a second table half arrived: the record describes the bytes up
@@ -282,6 +283,29 @@ void LiveRecordTest::sessionWithoutATableKeepsTheOffsetsSource()
     saveWithKeys(l.h, {text, RecordFormat::Text});
     const QStringList lines = recordText(text).split(u'\n');
     QVERIFY2(lines.contains(QStringLiteral("Optical Offset (to slot 1): 120 (%1)").arg(carried)),
+             qPrintable(lines.join(u'\n')));
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+// A session that ends inside an "Optical" line (no line end yet) shows the offset of the line
+// before; the record saved after it names that line, not the one cut short.
+void LiveRecordTest::sessionEndedInsideAnOpticalLineNamesTheLineRead()
+{
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    const QByteArray session = chatter + basicTable() + "> \r\nOptical Offset (to slot 1) 13";
+    QVERIFY(l.pty.write(session));
+    QTRY_COMPARE(l.rows(), 3);
+    QTRY_COMPARE(l.log(), session);
+    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    QVERIFY(!l.session()->isActive());
+    QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("120"));
+
+    const QString text = l.h.folder.filePath(QStringLiteral("record.txt"));
+    saveWithKeys(l.h, {text, RecordFormat::Text});
+    const QStringList lines = recordText(text).split(u'\n');
+    QVERIFY2(lines.contains(QStringLiteral("Optical Offset (to slot 1): 120 (from this capture, "
+                                           "line 3)")),
              qPrintable(lines.join(u'\n')));
     QVERIFY(l.h.errors.isEmpty());
 }

@@ -342,7 +342,7 @@ void TfrmCorvaneMain::LiveScreen::ended(corvane::live::SerialSession::End reason
         // A table shown that failed to read stays without results: nothing to save from it.
         const bool readWhole =
             shown && capture->lastComplete()->outcome != corvane::LoadOutcome::Failed;
-        w.FRecorder->sessionEnded(shown, readWhole,
+        w.FRecorder->sessionEnded(shown ? capture->shownBytes() : 0, readWhole,
                                   shown && capture->lastComplete()->opticalSource ==
                                                corvane::OpticalSource::ThisCapture);
         w.pnlMessage->setMessages(notes);
