@@ -76,6 +76,8 @@ private slots:
     void readFailingAfterTheTableShowsNoNumber_data();
     void readFailingAfterTheTableShowsNoNumber();
     void readableOpticalLineAfterAFailedOneShowsTheTable();
+    void tableWithoutRowsSaysNoSlotIsAveraged_data();
+    void tableWithoutRowsSaysNoSlotIsAveraged();
 };
 
 void LiveWindowTest::sessionShowsLastCompleteTableOnly()
@@ -409,6 +411,45 @@ void LiveWindowTest::readableOpticalLineAfterAFailedOneShowsTheTable()
     QVERIFY2(file.errors.isEmpty(), qPrintable(file.errors.join(u'\n')));
     QCOMPARE(l.newValue(), lblThru(*file.window)->text());
     QCOMPARE(l.rows(), dtsData(*file.window)->rowCount());
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+void LiveWindowTest::tableWithoutRowsSaysNoSlotIsAveraged_data()
+{
+    QTest::addColumn<QByteArray>("session");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("a header without rows")
+        << QByteArray("Optical Offset (to slot 1) 120\r\n" + basicTable().left(80) + "> ")
+        << QStringLiteral("The mapping table has no rows: no slot is averaged.");
+    QByteArray lfCr = "Optical Offset (to slot 1) 120\r\n" + basicTable() + "> ";
+    lfCr.replace("\r\n", "\n\r");
+    QTest::newRow("line ends sent as LF CR")
+        << lfCr
+        << QStringLiteral("The capture seems to have doubled line ends (CR CR LF or LF CR): no "
+                          "row of the mapping table could be read, so no slot is averaged.");
+}
+
+// The optical offset alone is no new value: the strip says that no slot is averaged, as it does
+// for the session log opened as a file.
+void LiveWindowTest::tableWithoutRowsSaysNoSlotIsAveraged()
+{
+    QFETCH(QByteArray, session);
+    QFETCH(QString, note);
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    QVERIFY(l.pty.write(session));
+    QTRY_COMPARE(l.newValue(), QStringLiteral("120"));
+    QCOMPARE(l.rows(), 0);
+    // The doubled line ends show only once the row after the empty line has arrived, when the
+    // table is already shown: the session says the plainer half.
+    QVERIFY2(l.strip().contains(QStringLiteral("no slot is averaged.")), qPrintable(l.strip()));
+
+    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    WindowHarness file;
+    file.start();
+    file.openLog(l.session()->logPath());
+    QCOMPARE(lblThru(*file.window)->text(), l.newValue());
+    QVERIFY(part<MessageArea>(*file.window, "pnlMessage")->text().contains(note));
     QVERIFY(l.h.errors.isEmpty());
 }
 

@@ -373,6 +373,10 @@ QStringList TfrmCorvaneMain::LiveScreen::tableNotes() const
     }
     if (!m_error.isEmpty())
         notes << m_error;
+    // The optical offset alone stands as the new value: say so, as for a capture file.
+    const std::optional<corvane::LoadResult>& shown = capture->lastComplete();
+    if (shown && shown->outcome == corvane::LoadOutcome::Loaded && shown->rows.empty())
+        notes << NoRowsNote(*shown);
     if (capture->lastComplete() && capture->lastComplete()->headerLine != 0 &&
         capture->lastComplete()->opticalSource != corvane::OpticalSource::ThisCapture)
         notes << (w.FOpticalSource.isEmpty()
