@@ -51,6 +51,11 @@ private slots:
     void recordNamesTheLogAndTheBytesHashed();
     void tableArrivingWhileTheDialogIsOpen();
     void nothingToSaveBeforeATable();
+    void offsetCarriedFromASessionNamesItsLog_data();
+    void offsetCarriedFromASessionNamesItsLog();
+    void sessionEndedOnAFailedTableSavesNothing();
+    void sessionWithoutATableKeepsTheOffsetsSource();
+    void sessionEndedInsideAnOpticalLineNamesTheLineRead();
 };
 
 // A table, chatter after it and a second table half arrived: the record describes the bytes up
@@ -183,6 +188,126 @@ void LiveRecordTest::nothingToSaveBeforeATable()
     QTRY_COMPARE(l.rows(), 3);
     QVERIFY(save->isEnabled());
     QVERIFY(!l.strip().contains(QStringLiteral("Nothing to save")));
+}
+
+void LiveRecordTest::offsetCarriedFromASessionNamesItsLog_data()
+{
+    QTest::addColumn<QByteArray>("later");
+    QTest::newRow("the session's \"Optical\" line") << QByteArray();
+    // Read as a file, such a log fails at that line and leaves the offset read before.
+    QTest::newRow("and an unreadable one after the table")
+        << QByteArray("\r\nOptical Offset (to slot 1) x12\r\n> ");
+}
+
+// A capture without an "Optical" line keeps the offset the session read: the strip and the
+// record both say it came from the session log.
+void LiveRecordTest::offsetCarriedFromASessionNamesItsLog()
+{
+    QFETCH(QByteArray, later);
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    const QByteArray first = chatter + basicTable() + "> ";
+    QVERIFY(l.pty.write(first));
+    QTRY_COMPARE(l.rows(), 3);
+    QVERIFY(l.pty.write(later));
+    QTRY_COMPARE(l.log(), first + later);
+    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    QVERIFY(!l.session()->isActive());
+    const QString carried = QStringLiteral("carried over from %1")
+                                .arg(QDir::toNativeSeparators(l.session()->logPath()));
+
+    l.h.openLog(WindowHarness::fixture("no_optical.log"));
+    QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("120"));
+    QVERIFY2(l.strip().contains(QStringLiteral("the optical offset 120 is ") + carried),
+             qPrintable(l.strip()));
+    const QString text = l.h.folder.filePath(QStringLiteral("record.txt"));
+    saveWithKeys(l.h, {text, RecordFormat::Text});
+    const QStringList lines = recordText(text).split(u'\n');
+    QVERIFY2(lines.contains(QStringLiteral("Optical Offset (to slot 1): 120 (%1)").arg(carried)),
+             qPrintable(lines.join(u'\n')));
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+// A session whose last table has a row that cannot be read ends as a capture file that fails:
+// no results on screen, and no record that would give a new value.
+void LiveRecordTest::sessionEndedOnAFailedTableSavesNothing()
+{
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    QByteArray table = basicTable();
+    table.replace("2105", "21O5");
+    const QByteArray session = chatter + table + "> ";
+    QVERIFY(l.pty.write(session));
+    QTRY_COMPARE(l.rows(), 1);
+    QTRY_COMPARE(l.log(), session);
+    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    QVERIFY(!l.session()->isActive());
+    QCOMPARE(l.newValue(), QString());
+
+    const QString text = l.h.folder.filePath(QStringLiteral("record.txt"));
+    saveWithKeys(l.h, {text, RecordFormat::Text});
+    QVERIFY2(!QFile::exists(text), qPrintable(recordText(text)));
+    QVERIFY(!l.w->findChild<QAction*>(QStringLiteral("mniSaveRecord"))->isEnabled());
+    QVERIFY2(l.strip().contains(QStringLiteral("Nothing to save: the capture could not be read.")),
+             qPrintable(l.strip()));
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+// A session that ended before any table was shown leaves the optical offset as it was, and
+// with it where it came from: a capture without an "Optical" line opened next carries it over
+// from the capture before the session, in the strip and in the record alike.
+void LiveRecordTest::sessionWithoutATableKeepsTheOffsetsSource()
+{
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    auto* connect = part<QPushButton>(*l.w, "btnConnect");
+    QTest::mouseClick(connect, Qt::LeftButton);
+    QVERIFY(!l.session()->isActive());
+    const QString basic = WindowHarness::fixture("basic.log");
+    l.h.openLog(basic);
+    QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("120"));
+    QTest::mouseClick(connect, Qt::LeftButton);
+    QVERIFY(l.session()->isActive());
+    QVERIFY(l.pty.write("A14 debug monitor V2.3\r\n> "));
+    QTRY_VERIFY(l.log().endsWith("> "));
+    QTest::mouseClick(connect, Qt::LeftButton);
+    QVERIFY(!l.session()->isActive());
+
+    l.h.openLog(WindowHarness::fixture("no_optical.log"));
+    QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("120"));
+    const QString carried =
+        QStringLiteral("carried over from %1").arg(QDir::toNativeSeparators(basic));
+    QVERIFY2(l.strip().contains(QStringLiteral("the optical offset 120 is ") + carried),
+             qPrintable(l.strip()));
+    const QString text = l.h.folder.filePath(QStringLiteral("record.txt"));
+    saveWithKeys(l.h, {text, RecordFormat::Text});
+    const QStringList lines = recordText(text).split(u'\n');
+    QVERIFY2(lines.contains(QStringLiteral("Optical Offset (to slot 1): 120 (%1)").arg(carried)),
+             qPrintable(lines.join(u'\n')));
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+// A session that ends inside an "Optical" line (no line end yet) shows the offset of the line
+// before; the record saved after it names that line, not the one cut short.
+void LiveRecordTest::sessionEndedInsideAnOpticalLineNamesTheLineRead()
+{
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    const QByteArray session = chatter + basicTable() + "> \r\nOptical Offset (to slot 1) 13";
+    QVERIFY(l.pty.write(session));
+    QTRY_COMPARE(l.rows(), 3);
+    QTRY_COMPARE(l.log(), session);
+    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    QVERIFY(!l.session()->isActive());
+    QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("120"));
+
+    const QString text = l.h.folder.filePath(QStringLiteral("record.txt"));
+    saveWithKeys(l.h, {text, RecordFormat::Text});
+    const QStringList lines = recordText(text).split(u'\n');
+    QVERIFY2(lines.contains(QStringLiteral("Optical Offset (to slot 1): 120 (from this capture, "
+                                           "line 3)")),
+             qPrintable(lines.join(u'\n')));
+    QVERIFY(l.h.errors.isEmpty());
 }
 
 QTEST_MAIN(LiveRecordTest)

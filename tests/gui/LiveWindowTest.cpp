@@ -73,6 +73,11 @@ private slots:
     void startFailuresSayWhy_data();
     void startFailuresSayWhy();
     void openLogWhileConnectedAsksFirst();
+    void readFailingAfterTheTableShowsNoNumber_data();
+    void readFailingAfterTheTableShowsNoNumber();
+    void readableOpticalLineAfterAFailedOneShowsTheTable();
+    void tableWithoutRowsSaysNoSlotIsAveraged_data();
+    void tableWithoutRowsSaysNoSlotIsAveraged();
 };
 
 void LiveWindowTest::sessionShowsLastCompleteTableOnly()
@@ -334,6 +339,117 @@ void LiveWindowTest::openLogWhileConnectedAsksFirst()
     l.h.openLog(WindowHarness::fixture("two_tables.log"));
     QVERIFY(!l.session()->isActive());
     QCOMPARE(l.rows(), 3);
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+void LiveWindowTest::readFailingAfterTheTableShowsNoNumber_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QByteArray>("later");
+    QByteArray badRow = basicTable();
+    badRow.replace("2105", "21O5");
+    QTest::newRow("an unreadable \"Optical\" line after the table")
+        << basicTable() << QByteArray("Optical Offset (to slot 1) x12\r\n> ");
+    QTest::newRow("a new \"Optical\" line after a table with a bad row")
+        << badRow << QByteArray("Optical Offset (to slot 1) 100\r\n> ");
+}
+
+// The window shows what Open Log of the session log shows: a read that fails leaves no
+// number, whether the table or a later "Optical" line fails.
+void LiveWindowTest::readFailingAfterTheTableShowsNoNumber()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QByteArray, later);
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    const QByteArray first = "Optical Offset (to slot 1) 120\r\n" + table + "> \r\n";
+    QVERIFY(l.pty.write(first));
+    QTRY_VERIFY(l.rows() > 0);
+    QVERIFY(l.pty.write(later));
+    QTRY_COMPARE(l.log(), first + later);
+    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    QVERIFY(!l.session()->isActive());
+
+    WindowHarness file;
+    file.start();
+    file.openLog(l.session()->logPath());
+    QCOMPARE(file.errors.size(), 1); // the reader's error, in the error box
+    QVERIFY2(l.strip().contains(file.errors.front().chopped(1)), qPrintable(l.strip()));
+    QCOMPARE(l.newValue(), QString());
+    QCOMPARE(lblAvgDelta(*l.w)->text(), QString());
+    QCOMPARE(lblOptOffset(*l.w)->text(), QString());
+    QCOMPARE(l.rows(), dtsData(*file.window)->rowCount());
+    QCOMPARE(lblThru(*file.window)->text(), QString());
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+// After an unreadable "Optical" line, a readable one shows the table again with the new
+// offset, its first slot ticked, as Open Log of the log does.
+void LiveWindowTest::readableOpticalLineAfterAFailedOneShowsTheTable()
+{
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    const QByteArray first = "Optical Offset (to slot 1) 120\r\n" + basicTable() + "> \r\n";
+    QVERIFY(l.pty.write(first));
+    QTRY_COMPARE(l.rows(), 3);
+    const QByteArray bad = "Optical Offset (to slot 1) x12\r\n";
+    QVERIFY(l.pty.write(bad));
+    QTRY_COMPARE(l.log(), first + bad);
+    QVERIFY(l.newValue().isEmpty());
+    const QByteArray good = "Optical Offset (to slot 1) 100\r\n> ";
+    QVERIFY(l.pty.write(good));
+    QTRY_COMPARE(l.log(), first + bad + good);
+    QCOMPARE(l.newValue(), QStringLiteral("103"));
+    QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("100"));
+    QCOMPARE(dtmDataTicks(l), QList<int>({1}));
+    QVERIFY2(!l.strip().contains(QStringLiteral("x12")), qPrintable(l.strip()));
+
+    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    WindowHarness file;
+    file.start();
+    file.openLog(l.session()->logPath());
+    QVERIFY2(file.errors.isEmpty(), qPrintable(file.errors.join(u'\n')));
+    QCOMPARE(l.newValue(), lblThru(*file.window)->text());
+    QCOMPARE(l.rows(), dtsData(*file.window)->rowCount());
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+void LiveWindowTest::tableWithoutRowsSaysNoSlotIsAveraged_data()
+{
+    QTest::addColumn<QByteArray>("session");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("a header without rows")
+        << QByteArray("Optical Offset (to slot 1) 120\r\n" + basicTable().left(80) + "> ")
+        << QStringLiteral("The mapping table has no rows: no slot is averaged.");
+    QByteArray lfCr = "Optical Offset (to slot 1) 120\r\n" + basicTable() + "> ";
+    lfCr.replace("\r\n", "\n\r");
+    QTest::newRow("line ends sent as LF CR")
+        << lfCr
+        << QStringLiteral("The capture seems to have doubled line ends (CR CR LF or LF CR): no "
+                          "row of the mapping table could be read, so no slot is averaged.");
+}
+
+// The optical offset alone is no new value: the strip says that no slot is averaged, as it does
+// for the session log opened as a file.
+void LiveWindowTest::tableWithoutRowsSaysNoSlotIsAveraged()
+{
+    QFETCH(QByteArray, session);
+    QFETCH(QString, note);
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    QVERIFY(l.pty.write(session));
+    QTRY_COMPARE(l.newValue(), QStringLiteral("120"));
+    QCOMPARE(l.rows(), 0);
+    // The doubled line ends show only once the row after the empty line has arrived, when the
+    // table is already shown: the session says the plainer half.
+    QVERIFY2(l.strip().contains(QStringLiteral("no slot is averaged.")), qPrintable(l.strip()));
+
+    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    WindowHarness file;
+    file.start();
+    file.openLog(l.session()->logPath());
+    QCOMPARE(lblThru(*file.window)->text(), l.newValue());
+    QVERIFY(part<MessageArea>(*file.window, "pnlMessage")->text().contains(note));
     QVERIFY(l.h.errors.isEmpty());
 }
 

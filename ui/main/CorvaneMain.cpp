@@ -413,13 +413,7 @@ QStringList TfrmCorvaneMain::LoadNotes(const corvane::LoadResult& result) const
                               ? QStringLiteral("no row could be shown.")
                               : QStringLiteral("the rows above it are shown."));
     } else if (headerFound && dtmData.tblData.recordCount() == 0) {
-        // By the line rules such a capture has an empty line after every line: say why the
-        // rows on screen were not read.
-        notes << (result.doubledLineEnds
-                      ? QStringLiteral("The capture seems to have doubled line ends (CR CR LF "
-                                       "or LF CR): no row of the mapping table could be read, "
-                                       "so no slot is averaged.")
-                      : QStringLiteral("The mapping table has no rows: no slot is averaged."));
+        notes << NoRowsNote(result);
     }
     if (headerFound && result.opticalSource != corvane::OpticalSource::ThisCapture) {
         const QString stem = QString::fromUtf8(corvane::noOpticalLineStem);
@@ -429,6 +423,17 @@ QStringList TfrmCorvaneMain::LoadNotes(const corvane::LoadResult& result) const
                             .arg(stem, QString::number(FOpticalOffset), FOpticalSource));
     }
     return notes;
+}
+
+QString TfrmCorvaneMain::NoRowsNote(const corvane::LoadResult& result)
+{
+    // By the line rules such a capture has an empty line after every line: say why the rows on
+    // screen were not read.
+    return result.doubledLineEnds
+               ? QStringLiteral("The capture seems to have doubled line ends (CR CR LF or LF "
+                                "CR): no row of the mapping table could be read, so no slot is "
+                                "averaged.")
+               : QStringLiteral("The mapping table has no rows: no slot is averaged.");
 }
 
 std::size_t TfrmCorvaneMain::FindMappingHeader(const corvane::LoadResult& result)

@@ -192,6 +192,8 @@ private:
     // After each load, whether it ends in rows, no data or a failure.
     void FinishLoad(const corvane::LoadResult& result);
     QStringList LoadNotes(const corvane::LoadResult& result) const;
+    // Why a mapping table that was read has no rows, in the strip beside the results.
+    static QString NoRowsNote(const corvane::LoadResult& result);
 
     // The capture file read again, as Open Log of the same file (Reload, F5).
     void ReloadCapture();

@@ -87,6 +87,7 @@ private:
     void started();
     void grew();
     void tableChanged(const corvane::LiveUpdate& update);
+    void takeOpticalOffset(const corvane::LoadResult& result);
     void ended(corvane::live::SerialSession::End reason, const QString& message);
     void showStrip();
     QStringList tableNotes() const;
@@ -244,10 +245,16 @@ void TfrmCorvaneMain::LiveScreen::tableChanged(const corvane::LiveUpdate& update
     w.FRecorder->sessionTableShown(m_session->capture()->shownBytes(),
                                    result.outcome != corvane::LoadOutcome::Failed,
                                    result.opticalSource == corvane::OpticalSource::ThisCapture);
+    // The rows on screen are the whole table unless the read before failed.
+    const bool shownWhole = m_error.isEmpty();
     m_error = result.error ? QString::fromStdString(result.error->what()) : QString();
-    if (update.change == corvane::TableChange::OpticalOffset) {
+    // A read that failed (the new "Optical" line, or a row of the table it reread) is taken
+    // as a new load below: the rows it got and no number, as Open Log of the log shows. So is
+    // the first read that succeeds after one that failed.
+    if (update.change == corvane::TableChange::OpticalOffset && shownWhole &&
+        result.outcome != corvane::LoadOutcome::Failed) {
         // The same rows: only the results change; the grid keeps its rows and ticks.
-        w.ReadOpticalOffset(result);
+        takeOpticalOffset(result);
         w.UpdateResults();
         showStrip();
         return;
@@ -256,17 +263,31 @@ void TfrmCorvaneMain::LiveScreen::tableChanged(const corvane::LiveUpdate& update
     const bool newTable = update.change == corvane::TableChange::NewTable;
     if (newTable && w.dtmData.tblData.recordCount() > 0)
         m_previousTicks = ticks;
-    w.ReadOpticalOffset(result);
+    takeOpticalOffset(result);
     w.FScrollLines = result.scrollLines;
     w.dtmData.takeLoad(result.outcome, std::move(result.rows)); // ticks the first slot
     if (result.outcome == corvane::LoadOutcome::Failed)
         w.ClearResults(); // no number beside rows that could not all be read
-    else if (!newTable)
+    else if (!newTable && shownWhole)
         tick(ticks); // more rows under the same header: the ticks stay
     w.grdResults->fitColumnsToRows();
     m_sameTicks->setVisible(newTable && !m_previousTicks.empty() &&
                             m_previousTicks != tickedSlots());
     showStrip();
+}
+
+void TfrmCorvaneMain::LiveScreen::takeOpticalOffset(const corvane::LoadResult& result)
+{
+    // As after a capture file: an offset read from the session names its log as the source a
+    // later capture without an "Optical" line carries it over from; a read that failed before
+    // any offset was read leaves the offset as it was (the reader's carried value is the one of
+    // the session's start, not the one shown).
+    if (result.opticalSource == corvane::OpticalSource::ThisCapture) {
+        w.ReadOpticalOffset(result);
+        w.FOpticalSource = QDir::toNativeSeparators(m_session->logPath());
+    } else if (result.outcome != corvane::LoadOutcome::Failed) {
+        w.ReadOpticalOffset(result);
+    }
 }
 
 void TfrmCorvaneMain::LiveScreen::ended(corvane::live::SerialSession::End reason,
@@ -318,9 +339,12 @@ void TfrmCorvaneMain::LiveScreen::ended(corvane::live::SerialSession::End reason
             w.mmoOrig->setTopLine(topLine);
         w.FRecorder->captureRead(w.FCaptureFile, lines);
         const bool shown = capture && capture->lastComplete().has_value();
-        w.FRecorder->loadEnded(true, !shown,
-                               shown && capture->lastComplete()->opticalSource ==
-                                            corvane::OpticalSource::ThisCapture);
+        // A table shown that failed to read stays without results: nothing to save from it.
+        const bool readWhole =
+            shown && capture->lastComplete()->outcome != corvane::LoadOutcome::Failed;
+        w.FRecorder->sessionEnded(shown ? capture->shownBytes() : 0, readWhole,
+                                  shown && capture->lastComplete()->opticalSource ==
+                                               corvane::OpticalSource::ThisCapture);
         w.pnlMessage->setMessages(notes);
         w.FReloadBar->captureLoaded(w.FCaptureFile, asRead);
     } catch (const std::exception& error) {
@@ -349,6 +373,10 @@ QStringList TfrmCorvaneMain::LiveScreen::tableNotes() const
     }
     if (!m_error.isEmpty())
         notes << m_error;
+    // The optical offset alone stands as the new value: say so, as for a capture file.
+    const std::optional<corvane::LoadResult>& shown = capture->lastComplete();
+    if (shown && shown->outcome == corvane::LoadOutcome::Loaded && shown->rows.empty())
+        notes << NoRowsNote(*shown);
     if (capture->lastComplete() && capture->lastComplete()->headerLine != 0 &&
         capture->lastComplete()->opticalSource != corvane::OpticalSource::ThisCapture)
         notes << (w.FOpticalSource.isEmpty()

@@ -11,6 +11,7 @@
 #include "Data.h"
 #include "DurableWrite.h"
 #include "GrowingCaptureText.h"
+#include "LastOccurrence.h"
 #include "OffsetCalculation.h"
 
 #include <QAbstractItemModel>
@@ -32,6 +33,15 @@ constexpr int hashDelayMs = 1000;
 std::string utf8(const QString& text)
 {
     return text.toUtf8().toStdString();
+}
+
+// The last line holding "Optical" among the first `bytes` bytes of `text` (0: all of them).
+std::optional<std::size_t> lastOpticalLine(const CaptureText& text, std::size_t bytes)
+{
+    if (bytes == 0)
+        return text.lastLineContaining("Optical");
+    const std::optional<std::size_t> at = lastOccurrence(text.bytes().substr(0, bytes), "Optical");
+    return at ? std::optional<std::size_t>(text.lineAt(*at)) : std::nullopt;
 }
 
 } // namespace
@@ -73,6 +83,7 @@ void ServiceRecorder::newCapture(const QString& path)
     m_digest.clear();
     m_capturePath = path;
     m_text.reset();
+    m_readBytes = 0;
     m_session.reset();
     m_sessionBytes = 0;
     m_loaded = false;
@@ -127,6 +138,19 @@ void ServiceRecorder::loadEnded(bool loaded, bool noData, bool opticalRead)
     // The hash waits until the window has shown the capture; a save before then computes it.
     if (m_loaded)
         m_hashDelay->start();
+    updateAction();
+}
+
+void ServiceRecorder::sessionEnded(std::size_t shownBytes, bool loaded, bool opticalRead)
+{
+    if (shownBytes > 0) {
+        loadEnded(loaded, false, opticalRead);
+        m_readBytes = shownBytes;
+        return;
+    }
+    m_opticalHere = false;
+    m_loaded = false;
+    m_noData = true;
     updateAction();
 }
 
@@ -189,7 +213,7 @@ QString ServiceRecorder::opticalSource() const
     if (m_opticalHere && m_text->mayHaveChanged())
         return QStringLiteral("from this capture");
     if (m_opticalHere) {
-        const auto line = m_text->lastLineContaining("Optical");
+        const auto line = lastOpticalLine(*m_text, m_readBytes);
         return line ? QStringLiteral("from this capture, line %1").arg(*line + 1)
                     : QStringLiteral("from this capture");
     }

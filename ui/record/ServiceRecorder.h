@@ -54,6 +54,12 @@ public:
     // optical offset.
     void loadEnded(bool loaded, bool noData, bool opticalRead);
 
+    // A session ended and its log was read back as the capture: the table shown was read from
+    // its first `shownBytes` bytes (0: the session showed no table); the other two as in
+    // loadEnded. Without a table the optical offset stays as it was before the session, with
+    // its source: nothing set it to 0.
+    void sessionEnded(std::size_t shownBytes, bool loaded, bool opticalRead);
+
     // A session starts: its log at `logPath` receives the bytes that `text` holds as they
     // arrive. Nothing to save until it shows a table.
     void sessionStarted(const QString& logPath, std::shared_ptr<const GrowingCaptureText> text);
@@ -100,6 +106,9 @@ private:
 
     QString m_capturePath;
     std::shared_ptr<const CaptureText> m_text; // null during a session
+    // The results came from the capture's first this many bytes (0: from all of them): a
+    // session's log read back may end in a line or a table that the session did not read.
+    std::size_t m_readBytes = 0;
     // During a session: its text, and how many of its first bytes the table shown came from.
     std::shared_ptr<const GrowingCaptureText> m_session;
     std::size_t m_sessionBytes = 0;
