@@ -15,6 +15,8 @@ struct SlotRecord
     // Calculated fields, set by the table's calculated-fields event.
     std::int32_t delta = 0;
     std::int32_t hex = 0;
+
+    bool operator==(const SlotRecord&) const = default;
 };
 
 } // namespace corvane

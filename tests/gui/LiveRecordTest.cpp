@@ -49,6 +49,8 @@ class LiveRecordTest : public QObject
 
 private slots:
     void recordNamesTheLogAndTheBytesHashed();
+    void recordAfterTheSessionEnds_data();
+    void recordAfterTheSessionEnds();
     void tableArrivingWhileTheDialogIsOpen();
     void nothingToSaveBeforeATable();
     void offsetCarriedFromASessionNamesItsLog_data();
@@ -111,17 +113,63 @@ void LiveRecordTest::recordNamesTheLogAndTheBytesHashed()
             QVERIFY2(words.contains(line), qPrintable(line + u'\n' + words));
         }
     }
+}
 
-    // Once the session has ended, the record is a file's: the whole log, its size and hash.
+void LiveRecordTest::recordAfterTheSessionEnds_data()
+{
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("wholeLog");
+    QTest::newRow("chatter after the table") << QByteArray("> \r\n> idle\r\n> ") << true;
+    // Its first row, read as a file, gives another new value.
+    QTest::newRow("a second table half arrived")
+        << QByteArray("> \r\n> idle\r\n") +
+               QByteArray(basicTable()).replace("1103", "1107").left(150)
+        << false;
+    QTest::newRow("an \"Optical\" line cut short")
+        << QByteArray("> \r\nOptical Offset (to slot 1) 13") << false;
+}
+
+// Once the session has ended, the record is a file's (the whole log, its size and hash) when
+// the whole log opened as a file gives the numbers on screen; when its end would give others,
+// the record keeps to the bytes those numbers came from, as during the session.
+void LiveRecordTest::recordAfterTheSessionEnds()
+{
+    QFETCH(QByteArray, after);
+    QFETCH(bool, wholeLog);
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    const QByteArray shown = chatter + basicTable();
+    const QByteArray session = shown + after;
+    QVERIFY(l.pty.write(session));
+    QTRY_COMPARE(l.rows(), 3);
+    QTRY_COMPARE(l.log(), session);
     QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
     QVERIFY(!l.session()->isActive());
-    const QString after = l.h.folder.filePath(QStringLiteral("after.txt"));
-    saveWithKeys(l.h, {after, RecordFormat::Text});
+    QCOMPARE(l.newValue(), QStringLiteral("123"));
+    const QString log = QDir::toNativeSeparators(l.session()->logPath());
+    // Whether the whole log, opened as a file, gives the number on screen.
+    QCOMPARE(newValueOfFirstBytes(fileBytes(log), session.size()) == l.newValue(), wholeLog);
+
+    const QString text = l.h.folder.filePath(QStringLiteral("record.txt"));
+    saveWithKeys(l.h, {text, RecordFormat::Text});
     QVERIFY2(l.h.errors.isEmpty(), qPrintable(l.h.errors.join(u'\n')));
-    const QStringList afterLines = recordText(after).split(u'\n');
-    QVERIFY(afterLines.contains(QStringLiteral("Size: %1 bytes").arg(session.size())));
-    QVERIFY(afterLines.contains(QStringLiteral("Capture SHA-256: ") + sha256(session)));
-    QVERIFY(!recordText(after).contains(QStringLiteral("Bytes hashed")));
+    const QString record = recordText(text);
+    const QStringList lines = record.split(u'\n');
+    QVERIFY(lines.contains(QStringLiteral("Capture file: ") + log));
+    QVERIFY(lines.contains(QStringLiteral("New Value for \"ThruBeamOffset\": 123 (0x007B)")));
+    QVERIFY(lines.contains(QStringLiteral("Optical Offset (to slot 1): 120 (from this capture, "
+                                          "line 3)")));
+    if (wholeLog) {
+        QVERIFY(lines.contains(QStringLiteral("Size: %1 bytes").arg(session.size())));
+        QVERIFY(lines.contains(QStringLiteral("Capture SHA-256: ") + sha256(session)));
+        QVERIFY(!record.contains(QStringLiteral("Bytes hashed")));
+    } else {
+        QVERIFY2(lines.contains(hashedLine(shown.size())), qPrintable(record));
+        QVERIFY(lines.contains(QStringLiteral("Capture SHA-256: ") + sha256(shown)));
+        QVERIFY(!record.contains(QStringLiteral("\nSize: ")));
+        // The bytes named, opened as a file, give the number on screen.
+        QCOMPARE(newValueOfFirstBytes(fileBytes(log), shown.size()), l.newValue());
+    }
 }
 
 // The save dialog lets the session go on: a second table that completes meanwhile is the one

@@ -67,6 +67,16 @@ QPushButton* makeStripButton(MessageArea* strip, const char* name, const QString
     return button;
 }
 
+// Whether `log` read as a capture file gives the table and optical offset shown: bytes after
+// them (a table half arrived, an "Optical" line cut short) may give other numbers.
+bool givesTheSame(const corvane::CaptureLines& log, const corvane::LoadResult& shown)
+{
+    const corvane::LoadResult whole = corvane::loadCapture(log, shown.state());
+    return whole.outcome == shown.outcome && whole.headerLine == shown.headerLine &&
+           whole.opticalSource == shown.opticalSource &&
+           whole.opticalOffset == shown.opticalOffset && whole.rows == shown.rows;
+}
+
 } // namespace
 
 // The session and what the window shows of it. Nested in the window, so it reaches the
@@ -344,7 +354,8 @@ void TfrmCorvaneMain::LiveScreen::ended(corvane::live::SerialSession::End reason
             shown && capture->lastComplete()->outcome != corvane::LoadOutcome::Failed;
         w.FRecorder->sessionEnded(shown ? capture->shownBytes() : 0, readWhole,
                                   shown && capture->lastComplete()->opticalSource ==
-                                               corvane::OpticalSource::ThisCapture);
+                                               corvane::OpticalSource::ThisCapture,
+                                  shown && givesTheSame(*lines, *capture->lastComplete()));
         w.pnlMessage->setMessages(notes);
         w.FReloadBar->captureLoaded(w.FCaptureFile, asRead);
     } catch (const std::exception& error) {

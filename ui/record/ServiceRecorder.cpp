@@ -55,7 +55,7 @@ ServiceRecorder::ServiceRecorder(QWidget* window, TdtmData& data,
 {
     m_hashDelay->setSingleShot(true);
     m_hashDelay->setInterval(hashDelayMs);
-    connect(m_hashDelay, &QTimer::timeout, this, [this] { m_hasher->start(m_text); });
+    connect(m_hashDelay, &QTimer::timeout, this, [this] { m_hasher->start(hashedPart()); });
     m_saveAction->setObjectName(QStringLiteral("mniSaveRecord"));
     m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     m_saveAction->setShortcutContext(Qt::WindowShortcut);
@@ -84,6 +84,7 @@ void ServiceRecorder::newCapture(const QString& path)
     m_capturePath = path;
     m_text.reset();
     m_readBytes = 0;
+    m_partOnly = false;
     m_session.reset();
     m_sessionBytes = 0;
     m_loaded = false;
@@ -141,11 +142,13 @@ void ServiceRecorder::loadEnded(bool loaded, bool noData, bool opticalRead)
     updateAction();
 }
 
-void ServiceRecorder::sessionEnded(std::size_t shownBytes, bool loaded, bool opticalRead)
+void ServiceRecorder::sessionEnded(std::size_t shownBytes, bool loaded, bool opticalRead,
+                                   bool wholeLogAgrees)
 {
     if (shownBytes > 0) {
-        loadEnded(loaded, false, opticalRead);
         m_readBytes = shownBytes;
+        m_partOnly = !wholeLogAgrees;
+        loadEnded(loaded, false, opticalRead);
         return;
     }
     m_opticalHere = false;
@@ -237,6 +240,29 @@ void ServiceRecorder::describeFile(RecordContent& content)
     content.diskState = diskState();
 }
 
+HashInput ServiceRecorder::hashedPart() const
+{
+    HashInput input = hashInputOf(m_text);
+    if (m_partOnly)
+        input.runs = {m_text->bytes().substr(0, m_readBytes)};
+    return input;
+}
+
+void ServiceRecorder::describePart(RecordContent& content)
+{
+    // The log as it ended would give other numbers than those shown: the record names the
+    // bytes they came from, as during the session.
+    content.session = RecordContent::SessionRange{static_cast<qint64>(m_readBytes),
+                                                  static_cast<qint64>(m_text->bytes().size())};
+    if (m_hashDelay->isActive()) {
+        m_hashDelay->stop();
+        m_digest = runsDigest(hashedPart());
+    } else if (m_digest.isEmpty()) {
+        m_digest = m_hasher->digest(); // not finished yet: computed now
+    }
+    content.captureSha256 = m_digest;
+}
+
 void ServiceRecorder::describeSession(RecordContent& content)
 {
     // The log goes on growing: the record describes the part the table shown was read from,
@@ -267,6 +293,8 @@ void ServiceRecorder::save()
     content.captureFile = m_capturePath;
     if (m_session)
         describeSession(content);
+    else if (m_partOnly)
+        describePart(content);
     else
         describeFile(content);
     const ReaderState reader = m_reader();

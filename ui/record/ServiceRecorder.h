@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CaptureHasher.h"
 #include "CaptureReader.h"
 #include "RecordChooser.h"
 
@@ -57,8 +58,10 @@ public:
     // A session ended and its log was read back as the capture: the table shown was read from
     // its first `shownBytes` bytes (0: the session showed no table); the other two as in
     // loadEnded. Without a table the optical offset stays as it was before the session, with
-    // its source: nothing set it to 0.
-    void sessionEnded(std::size_t shownBytes, bool loaded, bool opticalRead);
+    // its source: nothing set it to 0. Unless `wholeLogAgrees` (the whole log, opened as a
+    // file, gives the same table and offset), the record goes on describing those first bytes,
+    // as during the session.
+    void sessionEnded(std::size_t shownBytes, bool loaded, bool opticalRead, bool wholeLogAgrees);
 
     // A session starts: its log at `logPath` receives the bytes that `text` holds as they
     // arrive. Nothing to save until it shows a table.
@@ -91,6 +94,9 @@ private:
     void newCapture(const QString& path);
     void describeFile(RecordContent& content);
     void describeSession(RecordContent& content);
+    void describePart(RecordContent& content);
+    // The bytes the record hashes: the whole capture, or its first m_readBytes (m_partOnly).
+    HashInput hashedPart() const;
     QString diskState() const;
     QString opticalSource() const;
 
@@ -109,6 +115,9 @@ private:
     // The results came from the capture's first this many bytes (0: from all of them): a
     // session's log read back may end in a line or a table that the session did not read.
     std::size_t m_readBytes = 0;
+    // The record describes and hashes only the first m_readBytes bytes: the rest of a session's
+    // log would give other numbers.
+    bool m_partOnly = false;
     // During a session: its text, and how many of its first bytes the table shown came from.
     std::shared_ptr<const GrowingCaptureText> m_session;
     std::size_t m_sessionBytes = 0;
