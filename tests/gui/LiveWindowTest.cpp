@@ -78,6 +78,8 @@ private slots:
     void readableOpticalLineAfterAFailedOneShowsTheTable();
     void tableWithoutRowsSaysNoSlotIsAveraged_data();
     void tableWithoutRowsSaysNoSlotIsAveraged();
+    void sameTicksOfferOutlivesAPause_data();
+    void sameTicksOfferOutlivesAPause();
 };
 
 void LiveWindowTest::sessionShowsLastCompleteTableOnly()
@@ -450,6 +452,49 @@ void LiveWindowTest::tableWithoutRowsSaysNoSlotIsAveraged()
     file.openLog(l.session()->logPath());
     QCOMPARE(lblThru(*file.window)->text(), l.newValue());
     QVERIFY(part<MessageArea>(*file.window, "pnlMessage")->text().contains(note));
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+void LiveWindowTest::sameTicksOfferOutlivesAPause_data()
+{
+    QTest::addColumn<bool>("takenBeforeTheRest");
+    QTest::newRow("offer taken after the whole table") << false;
+    QTest::newRow("offer taken while the table was cut by a pause") << true;
+}
+
+// A new table that a pause completed for a while, then the rest of its rows: "Tick the same
+// slots as before" ticks slots 1 and 3 of the whole table, whenever it is clicked.
+void LiveWindowTest::sameTicksOfferOutlivesAPause()
+{
+    QFETCH(bool, takenBeforeTheRest);
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    QVERIFY(l.pty.write("Optical Offset (to slot 1) 120\r\n" + basicTable() + "> "));
+    QTRY_COMPARE(l.rows(), 3);
+    dtsData(*l.w)->setData(dtsData(*l.w)->index(2, SlotTableModel::Select), true);
+    QTRY_COMPARE(dtmDataTicks(l), QList<int>({1, 3}));
+
+    // The second table: its header and two rows, a pause, then its third row.
+    const QByteArray table = basicTable();
+    const qsizetype twoRows = table.indexOf("   3     3");
+    QVERIFY(l.pty.write("\r\n> remap\r\n" + table.left(twoRows)));
+    QTRY_COMPARE(l.rows(), 2);
+    auto* same = part<QPushButton>(*l.w, "btnSameTicks");
+    QVERIFY(!same->isHidden());
+    QCOMPARE(dtmDataTicks(l), QList<int>({1}));
+    if (takenBeforeTheRest) {
+        QTest::mouseClick(same, Qt::LeftButton);
+        QCOMPARE(dtmDataTicks(l), QList<int>({1})); // slot 3 has not arrived yet
+    }
+    QVERIFY(l.pty.write(table.mid(twoRows) + "> "));
+    QTRY_COMPARE(l.rows(), 3);
+    if (!takenBeforeTheRest) {
+        QVERIFY2(!same->isHidden(), "the offer went with the third row");
+        QTest::mouseClick(same, Qt::LeftButton);
+    }
+    QCOMPARE(dtmDataTicks(l), QList<int>({1, 3}));
+    QVERIFY(same->isHidden());
+    QCOMPARE(l.newValue(), QStringLiteral("119")); // slots 1 and 3: deltas 3 and -6, average -1
     QVERIFY(l.h.errors.isEmpty());
 }
 

@@ -120,8 +120,11 @@ private:
     QAction* m_sendEtxAction;
     QAction* m_sendEscAction;
     std::set<std::int32_t> m_previousTicks; // of the table before the one shown
-    QString m_error;                        // the reader's, for the table shown
-    QString m_echo;                         // what the user typed lately (local echo)
+    // "Tick the same slots as before" was taken for the table shown: rows that a pause held
+    // back get those ticks when they arrive.
+    bool m_sameTicksTaken = false;
+    QString m_error; // the reader's, for the table shown
+    QString m_echo;  // what the user typed lately (local echo)
     bool m_following = true;
     // Bytes arrive in many small reads (hundreds a second at 115200 baud): the view and the
     // strip catch up with them at most this often.
@@ -152,6 +155,7 @@ TfrmCorvaneMain::LiveScreen::LiveScreen(TfrmCorvaneMain& window)
     connect(m_sameTicks, &QPushButton::clicked, this, [this] {
         runHandler(&w, [this] {
             tick(m_previousTicks);
+            m_sameTicksTaken = true;
             m_sameTicks->hide();
         });
     });
@@ -224,6 +228,7 @@ void TfrmCorvaneMain::LiveScreen::started()
     w.FRecorder->sessionStarted(QDir::toNativeSeparators(m_session->logPath()),
                                 m_session->capture()->sharedText());
     m_previousTicks.clear();
+    m_sameTicksTaken = false;
     m_error.clear();
     m_echo.clear();
     m_following = true;
@@ -269,10 +274,24 @@ void TfrmCorvaneMain::LiveScreen::tableChanged(const corvane::LiveUpdate& update
         showStrip();
         return;
     }
-    const std::set<std::int32_t> ticks = tickedSlots();
+    std::set<std::int32_t> ticks = tickedSlots();
     const bool newTable = update.change == corvane::TableChange::NewTable;
-    if (newTable && w.dtmData.tblData.recordCount() > 0)
-        m_previousTicks = ticks;
+    // The offer stays while the table grows (a pause may have cut it before its last rows).
+    const bool offered = newTable || !m_sameTicks->isHidden();
+    if (newTable) {
+        if (w.dtmData.tblData.recordCount() > 0)
+            m_previousTicks = ticks;
+        m_sameTicksTaken = false;
+    } else if (m_sameTicksTaken) {
+        // The slots ticked before that were not on screen when the offer was taken.
+        std::set<std::int32_t> onScreen;
+        for (const SlotRecord& record : w.dtmData.tblData.records())
+            onScreen.insert(record.slot);
+        for (const std::int32_t slot : m_previousTicks) {
+            if (onScreen.count(slot) == 0)
+                ticks.insert(slot);
+        }
+    }
     takeOpticalOffset(result);
     w.FScrollLines = result.scrollLines;
     w.dtmData.takeLoad(result.outcome, std::move(result.rows)); // ticks the first slot
@@ -281,7 +300,7 @@ void TfrmCorvaneMain::LiveScreen::tableChanged(const corvane::LiveUpdate& update
     else if (!newTable && shownWhole)
         tick(ticks); // more rows under the same header: the ticks stay
     w.grdResults->fitColumnsToRows();
-    m_sameTicks->setVisible(newTable && !m_previousTicks.empty() &&
+    m_sameTicks->setVisible(offered && !m_previousTicks.empty() &&
                             m_previousTicks != tickedSlots());
     showStrip();
 }
