@@ -134,6 +134,13 @@ void SerialSession::portWasQuiet()
 
 void SerialSession::syncLog()
 {
+    if (m_log.deleted() && !m_ending) {
+        endLater(End::LogFailed,
+                 QStringLiteral("The session log %1 has been deleted (or its folder removed): "
+                                "the bytes received are not on the disk. The port was closed.")
+                     .arg(QDir::toNativeSeparators(m_log.path())));
+        return;
+    }
     if (!m_log.sync() && !m_ending)
         endLater(End::LogFailed,
                  m_log.errorText() + QStringLiteral(" The port was closed; the log keeps what "

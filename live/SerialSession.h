@@ -20,7 +20,8 @@ namespace corvane::live {
 //
 // Faults end the session with a message and lose nothing: a port that goes away or a log that
 // cannot be written closes the port (queued, never from inside Qt's read or error signal), and
-// the log keeps every byte written to it.
+// the log keeps every byte written to it. A log deleted meanwhile (its folder removed) ends the
+// session too, within a second: what it takes no longer reaches the disk.
 class SerialSession : public QObject
 {
     Q_OBJECT
@@ -30,7 +31,7 @@ public:
     {
         Disconnected, // stop() was called
         PortLost,     // the port reported a read or resource error (adapter pulled)
-        LogFailed,    // the log could not be written (a full disk): the port was closed
+        LogFailed, // the log could not be written (a full disk) or was deleted: the port was closed
     };
     Q_ENUM(End)
 

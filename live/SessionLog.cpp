@@ -8,6 +8,7 @@
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -82,6 +83,16 @@ bool SessionLog::sync()
         QStringLiteral("Cannot write the session log %1 to the disk: %2.")
             .arg(QDir::toNativeSeparators(path()), QString::fromLocal8Bit(std::strerror(errno)));
     return false;
+}
+
+bool SessionLog::deleted() const
+{
+#ifdef Q_OS_WIN
+    return false; // Windows deletes no file that is open for writing
+#else
+    struct stat status = {};
+    return m_file.isOpen() && ::fstat(m_file.handle(), &status) == 0 && status.st_nlink == 0;
+#endif
 }
 
 bool SessionLog::close()

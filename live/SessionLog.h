@@ -32,6 +32,10 @@ public:
     // Syncs and closes; nothing when no log is open. False when the sync failed.
     bool close();
 
+    // True when the open log has been deleted (its folder removed): the system still takes
+    // writes into it, but none of them stays on the disk.
+    bool deleted() const;
+
     bool isOpen() const { return m_file.isOpen(); }
     QString path() const { return m_file.fileName(); }
     qint64 size() const { return m_written; }

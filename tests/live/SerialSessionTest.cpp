@@ -356,6 +356,25 @@ private slots:
         QCOMPARE(c.session.capture()->text().size(), std::size_t(kept.size()));
     }
 
+    void aLogDeletedDuringTheSessionIsSaid()
+    {
+        Connected c;
+        QVERIFY(c.start());
+        c.print(firstTable.at(0).bytes);
+        const QString log = c.session.logPath();
+        // Someone removes the log folder: the system still takes writes into the deleted file,
+        // but none of them will be on the disk.
+        QVERIFY(QDir(c.logs.path()).removeRecursively());
+        QVERIFY(c.pty.write(firstTable.at(1).bytes));
+        QTRY_COMPARE_WITH_TIMEOUT(c.ended.count(), 1, 5000);
+        QCOMPARE(c.ended.first().first().value<SerialSession::End>(),
+                 SerialSession::End::LogFailed);
+        const QString message = c.ended.first().at(1).toString();
+        QVERIFY2(message.contains(QDir::toNativeSeparators(log)), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("deleted")), qPrintable(message));
+        QVERIFY(!c.session.isActive());
+    }
+
     void aSecondLogInTheSameSecondGetsANameOfItsOwn()
     {
         QTemporaryDir logs;
