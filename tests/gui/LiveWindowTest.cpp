@@ -80,6 +80,7 @@ private slots:
     void tableWithoutRowsSaysNoSlotIsAveraged();
     void sameTicksOfferOutlivesAPause_data();
     void sameTicksOfferOutlivesAPause();
+    void followingTheEndOutlivesPagesAndResizing();
 };
 
 void LiveWindowTest::sessionShowsLastCompleteTableOnly()
@@ -495,6 +496,36 @@ void LiveWindowTest::sameTicksOfferOutlivesAPause()
     QCOMPARE(dtmDataTicks(l), QList<int>({1, 3}));
     QVERIFY(same->isHidden());
     QCOMPARE(l.newValue(), QStringLiteral("119")); // slots 1 and 3: deltas 3 and -6, average -1
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+// The Input page of a file scrolls to its mapping table when it is shown or resized; during a
+// session it goes on following the end, or stays where the user scrolled to.
+void LiveWindowTest::followingTheEndOutlivesPagesAndResizing()
+{
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    CaptureView* view = mmoOrig(*l.w);
+    auto* toEnd = part<QPushButton>(*l.w, "btnToEnd");
+    QVERIFY(l.pty.write(WindowHarness::chatter(100) + "Optical Offset (to slot 1) 120\r\n" +
+                        basicTable() + "> \r\n" + WindowHarness::chatter(100)));
+    QTRY_COMPARE(l.rows(), 3);
+    QTRY_COMPARE(view->lineCount(), 206);
+    QTRY_VERIFY(view->showsEnd());
+
+    pgeMain(*l.w)->setCurrentWidget(tabOutput(*l.w));
+    pgeMain(*l.w)->setCurrentWidget(tabInput(*l.w));
+    QVERIFY2(view->showsEnd(), qPrintable(QString::number(view->topLine())));
+    l.w->resize(l.w->size() + QSize(40, 60));
+    QTRY_COMPARE(view->height(), mmoOrig(*l.w)->height()); // laid out
+    QVERIFY2(view->showsEnd(), qPrintable(QString::number(view->topLine())));
+    QVERIFY(toEnd->isHidden());
+
+    view->setTopLine(50); // the engineer scrolls up to read
+    pgeMain(*l.w)->setCurrentWidget(tabOutput(*l.w));
+    pgeMain(*l.w)->setCurrentWidget(tabInput(*l.w));
+    QCOMPARE(view->topLine(), 50);
+    QVERIFY(!toEnd->isHidden());
     QVERIFY(l.h.errors.isEmpty());
 }
 

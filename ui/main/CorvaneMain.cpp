@@ -522,7 +522,9 @@ void TfrmCorvaneMain::FitCaptureScrollBars()
 void TfrmCorvaneMain::ScrollToMapping()
 {
     // The line above the mapping header on top, the header second; the same place however
-    // often it is called.
+    // often it is called. A session's view follows its end instead.
+    if (SessionHoldsView())
+        return;
     if (FScrollLines >= 0)
         mmoOrig->setTopLine(static_cast<qint64>(FScrollLines) + 1);
 }

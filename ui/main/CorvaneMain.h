@@ -242,6 +242,9 @@ private:
     class LiveScreen;
     void CreateLiveLink();
     void DestroyLiveScreen();
+    // While a session runs the capture view is the session's: it follows the end (scrolled
+    // there now) unless the user scrolled away. True then, false when no session runs.
+    bool SessionHoldsView();
     LiveLink* FLive = nullptr;
     LiveScreen* FLiveScreen = nullptr;
 

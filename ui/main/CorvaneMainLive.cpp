@@ -89,6 +89,8 @@ public:
     void start(const ConnectSettings& settings);
     void stop() { m_session->stop(); }
     bool active() const { return m_session->isActive(); }
+    // Scrolls the view to the session's end when it follows it.
+    void keepFollowing();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -247,6 +249,12 @@ void TfrmCorvaneMain::LiveScreen::grew()
     if (m_following)
         w.mmoOrig->scrollToEnd();
     showStrip();
+}
+
+void TfrmCorvaneMain::LiveScreen::keepFollowing()
+{
+    if (m_following)
+        w.mmoOrig->scrollToEnd();
 }
 
 void TfrmCorvaneMain::LiveScreen::tableChanged(const corvane::LiveUpdate& update)
@@ -554,6 +562,14 @@ void TfrmCorvaneMain::DestroyLiveScreen()
 {
     delete FLiveScreen;
     FLiveScreen = nullptr;
+}
+
+bool TfrmCorvaneMain::SessionHoldsView()
+{
+    if (!FLiveScreen || !FLiveScreen->active())
+        return false;
+    FLiveScreen->keepFollowing();
+    return true;
 }
 
 void TfrmCorvaneMain::CreateLiveLink()
