@@ -81,6 +81,7 @@ private slots:
     void sameTicksOfferOutlivesAPause_data();
     void sameTicksOfferOutlivesAPause();
     void followingTheEndOutlivesPagesAndResizing();
+    void altGrCharactersReachThePort();
 };
 
 void LiveWindowTest::sessionShowsLastCompleteTableOnly()
@@ -527,6 +528,30 @@ void LiveWindowTest::followingTheEndOutlivesPagesAndResizing()
     QCOMPARE(view->topLine(), 50);
     QVERIFY(!toEnd->isHidden());
     QVERIFY(l.h.errors.isEmpty());
+}
+
+// Windows hands a character typed with AltGr (German and other keyboards: @ \ { } [ ] | ~ €)
+// to the program with Ctrl and Alt held, as Qt's own text fields take it; a Ctrl+Alt key that
+// gives no character stays unsent.
+void LiveWindowTest::altGrCharactersReachThePort()
+{
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    CaptureView* view = mmoOrig(*l.w);
+    view->setFocus();
+    const Qt::KeyboardModifiers altGr = Qt::ControlModifier | Qt::AltModifier;
+    const QList<std::pair<int, QString>> keys = {{Qt::Key_Q, QStringLiteral("@")},
+                                                 {Qt::Key_ssharp, QStringLiteral("\\")},
+                                                 {Qt::Key_E, QStringLiteral("€")},
+                                                 {Qt::Key_A, QStringLiteral("\x01")}};
+    for (const auto& [key, text] : keys) {
+        QKeyEvent press(QEvent::KeyPress, key, altGr, text);
+        QApplication::sendEvent(view, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, altGr, text);
+        QApplication::sendEvent(view, &release);
+    }
+    QCOMPARE(sent(l.pty, 3), QByteArray("@\\\x80"));
+    QCOMPARE(l.pty.readSent(200), QByteArray());
 }
 
 QTEST_MAIN(LiveWindowTest)

@@ -496,7 +496,11 @@ bool TfrmCorvaneMain::LiveScreen::typed(QKeyEvent* key)
     }
     const Qt::KeyboardModifiers modifiers =
         key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    if (modifiers != Qt::NoModifier)
+    // Windows gives a character typed with AltGr (@, \, { and more on many keyboards) with Ctrl
+    // and Alt held: it is typed text, as in any text field.
+    const bool altGr = modifiers == (Qt::ControlModifier | Qt::AltModifier) &&
+                       !key->text().isEmpty() && key->text().at(0).isPrint();
+    if (modifiers != Qt::NoModifier && !altGr)
         return false; // Ctrl+F, Ctrl+C (copy), Ctrl+O, Ctrl+S and the like stay the window's
     switch (key->key()) {
     case Qt::Key_Return:
