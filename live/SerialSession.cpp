@@ -116,11 +116,9 @@ void SerialSession::portFailed(QSerialPort::SerialPortError error)
         return;
     if (!isActive() || m_ending)
         return;
-    endLater(End::PortLost,
-             QStringLiteral("The port %1 went away (%2). The session log %3 keeps every byte "
-                            "received.")
-                 .arg(portDisplayName(m_settings.portName), m_port.errorString(),
-                      QDir::toNativeSeparators(m_log.path())));
+    // Whether the log kept every byte is said once it is closed.
+    endLater(End::PortLost, QStringLiteral("The port %1 went away (%2).")
+                                .arg(portDisplayName(m_settings.portName), m_port.errorString()));
 }
 
 void SerialSession::portWasQuiet()
@@ -164,9 +162,14 @@ void SerialSession::finish(End reason, const QString& message)
     m_port.close();
     m_port.clearError();
     QString text = message;
-    if (!m_log.close() && reason == End::Disconnected) {
+    const bool logKept = m_log.close();
+    if (!logKept && reason == End::Disconnected) {
         reason = End::LogFailed;
         text = m_log.errorText();
+    } else if (reason == End::PortLost) {
+        text += u' ' + (logKept ? QStringLiteral("The session log %1 keeps every byte received.")
+                                      .arg(QDir::toNativeSeparators(m_log.path()))
+                                : m_log.errorText());
     }
     emit ended(reason, text);
 }

@@ -1,5 +1,6 @@
 #include "SerialSession.h"
 #include "../gui/ReadOnlyFolder.h"
+#include "../gui/SmallFileSystem.h"
 #include "CaptureReader.h"
 #include "CaptureText.h"
 #include "PseudoTerminal.h"
@@ -9,13 +10,16 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -375,6 +379,53 @@ private slots:
         QVERIFY(!c.session.isActive());
     }
 
+    void aLogThatCannotReachTheDiskWhenThePortGoesIsSaid()
+    {
+        // The log on a file system whose disk fills up under it: what is written waits in the
+        // system's cache, and only putting it on the disk fails, as on a stick pulled out.
+        // That disk is a file on a small tmpfs, mounted through a loop device.
+        const QStringList sbin = {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")};
+        const QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.ext4"), sbin);
+        if (mkfs.isEmpty())
+            QSKIP("no mkfs.ext4");
+        QTemporaryDir temporary;
+        const QString back = temporary.filePath(QStringLiteral("disk"));
+        const QString logs = temporary.filePath(QStringLiteral("logs"));
+        QVERIFY(QDir().mkpath(back) && QDir().mkpath(logs));
+        corvane::ui::SmallFileSystem disk(back, 8 << 20, 16);
+        if (!disk.whyNone().isEmpty())
+            QSKIP(qPrintable(disk.whyNone()));
+        const QString image = back + QStringLiteral("/disk.img");
+        QFile sparse(image);
+        QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(32 << 20));
+        sparse.close();
+        QCOMPARE(QProcess::execute(mkfs, {QStringLiteral("-q"), QStringLiteral("-O"),
+                                          QStringLiteral("^has_journal"), image}),
+                 0);
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-o"), QStringLiteral("loop"), image, logs}) != 0)
+            QSKIP("cannot mount a disk image through a loop device");
+        const auto unmount =
+            qScopeGuard([&logs] { ::umount2(QFile::encodeName(logs).constData(), MNT_DETACH); });
+
+        PseudoTerminal pty;
+        QVERIFY(pty.ready());
+        SerialSession session;
+        QSignalSpy ended(&session, &SerialSession::ended);
+        session.setQuietTime(quietMs);
+        QVERIFY(session.start({pty.slavePath()}, logs, carried));
+        const QByteArray sent = firstTable.at(0).bytes + firstTable.at(1).bytes;
+        QVERIFY(pty.write(sent));
+        QTRY_COMPARE(session.bytesReceived(), sent.size());
+        QVERIFY(disk.fillSpace());
+        pty.closeMaster(); // the adapter goes with the disk
+        QTRY_COMPARE(ended.count(), 1);
+        const QString message = ended.first().at(1).toString();
+        QVERIFY2(message.contains(QStringLiteral("Cannot write the session log")),
+                 qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("keeps every byte")), qPrintable(message));
+    }
+
     void aSecondLogInTheSameSecondGetsANameOfItsOwn()
     {
         QTemporaryDir logs;
@@ -412,8 +463,11 @@ static int openPortOnce(const QString& port, const QString& folder)
 
 int main(int argc, char** argv)
 {
+    const bool openPort = argc == 4 && qstrcmp(argv[1], "--open-port") == 0;
+    if (!openPort)
+        corvane::ui::enterPrivateMounts(); // before any thread starts
     QCoreApplication app(argc, argv);
-    if (argc == 4 && qstrcmp(argv[1], "--open-port") == 0)
+    if (openPort)
         return openPortOnce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     SerialSessionTest test;
     return QTest::qExec(&test, argc, argv);
