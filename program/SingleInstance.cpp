@@ -1,5 +1,6 @@
 #include "SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -56,6 +57,17 @@ QString fileNameSafe(const QString& name)
     return safe;
 }
 
+// Whether a lock file this process could not take names no other running copy, though Qt's
+// own check (with no stale time) takes it for held: it cannot be read (a copy stopped while
+// writing it, or the system while it was on its way to the disk), or it names this very
+// process (the id of a killed copy, given out again; Windows keeps no boot id in the lock to
+// tell an earlier boot's). Either would say "already running" at every start.
+bool namesNoOtherCopy(const QLockFile& lock)
+{
+    qint64 pid = 0;
+    return !lock.getLockInfo(&pid, nullptr, nullptr) || pid == QCoreApplication::applicationPid();
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString& lockName, QObject* parent)
@@ -88,7 +100,13 @@ QString SingleInstance::serverName(const QString& lockName)
 
 bool SingleInstance::claim()
 {
-    if (!m_lock.tryLock(0)) {
+    bool locked = m_lock.tryLock(0);
+    // The removal fails while any process holds the lock: Windows deletes no file still open,
+    // and elsewhere Qt takes the holder's file lock first.
+    if (!locked && m_lock.error() == QLockFile::LockFailedError && namesNoOtherCopy(m_lock) &&
+        m_lock.removeStaleLockFile())
+        locked = m_lock.tryLock(0);
+    if (!locked) {
         // Only a lock held by another live copy means one runs. A lock that cannot be made at
         // all (no temporary folder, a full disk) must not keep the calculator from starting.
         if (m_lock.error() == QLockFile::LockFailedError)

@@ -81,6 +81,8 @@ private slots:
     void noMappingDataShowsReport();
     void readerFailureEmptiesResults_data();
     void readerFailureEmptiesResults();
+    void captureUnderAnyNameOpens_data();
+    void captureUnderAnyNameOpens();
     void fileThatCannotBeOpenedChangesNothing_data();
     void fileThatCannotBeOpenedChangesNothing();
     void cancelledChooserChangesNothing();
@@ -438,6 +440,37 @@ void MainWindowTest::readerFailureEmptiesResults()
     h.openLog(WindowHarness::fixture("basic.log"));
     QVERIFY(h.errors.isEmpty());
     QCOMPARE(lblThru(w)->text(), QStringLiteral("123"));
+}
+
+// Names the system's 8-bit code page cannot hold, blanks, a name that looks like an option, a
+// read-only capture: opened by their own names, with the numbers the report gives for them.
+void MainWindowTest::captureUnderAnyNameOpens_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("accents and blanks") << QStringLiteral("Mesures été/relevé 1.log") << false;
+    QTest::newRow("beyond one code page")
+        << QStringLiteral("Ζυγός Калибровка/测量 \u2603.log") << false;
+    QTest::newRow("dash and dots") << QStringLiteral("-a.b/-capture..log") << false;
+    QTest::newRow("read-only") << QStringLiteral("kept/capture.log") << true;
+}
+
+void MainWindowTest::captureUnderAnyNameOpens()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, readOnly);
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    const QString path = h.folder.filePath(name);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY(QFile::copy(WindowHarness::fixture("basic.log"), path));
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    h.openLog(path);
+    QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join(u'\n')));
+    QCOMPARE(asList(shownResults(w)), (QStringList{"120", "3", "0x0003", "123", "0x007B"}));
+    QCOMPARE(w.captureFile(), nativePath(path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void MainWindowTest::fileThatCannotBeOpenedChangesNothing_data()

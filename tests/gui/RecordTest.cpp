@@ -32,6 +32,9 @@
 #include <csignal>
 #include <sys/resource.h>
 #endif
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 using namespace corvane::ui;
 
@@ -155,6 +158,7 @@ private slots:
     void formatFromNameOrType();
     void failedWriteLeavesNothing();
     void neverWritesTheCapture();
+    void neverWritesTheCaptureUnderAnotherName();
     void hashOffTheGuiThread();
     void hashOfRunsWhileMoreBytesArrive();
     void cutCaptureHasNoDigest();
@@ -465,6 +469,37 @@ void RecordTest::neverWritesTheCapture()
     QCOMPARE(h.errors.size(), 2);
     QVERIFY(h.errors[0].startsWith(QStringLiteral("The record cannot be saved over the capture")));
     QCOMPARE(fileBytes(capture), bytes);
+}
+
+// The capture's own file named another way (its short name here; a mapped drive and its network
+// path, or a substituted drive, are others): refused as well, and the capture stays.
+void RecordTest::neverWritesTheCaptureUnderAnotherName()
+{
+#ifndef Q_OS_WIN
+    QSKIP("short names are Windows's");
+#else
+    WindowHarness h;
+    h.start();
+    const QString folder = h.folder.filePath(QStringLiteral("capture folder with a long name"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString capture = folder + QStringLiteral("/full_cassette.log");
+    QVERIFY(QFile::copy(WindowHarness::fixture("full_cassette.log"), capture));
+    h.openLog(capture);
+    const QByteArray bytes = fileBytes(capture);
+    const std::wstring longName = QDir::toNativeSeparators(capture).toStdWString();
+    wchar_t shortName[MAX_PATH];
+    const DWORD length = GetShortPathNameW(longName.c_str(), shortName, MAX_PATH);
+    QVERIFY(length > 0 && length < MAX_PATH);
+    const QString other = QString::fromWCharArray(shortName, static_cast<int>(length));
+    QVERIFY2(other.compare(QDir::toNativeSeparators(capture), Qt::CaseInsensitive) != 0,
+             qPrintable(other));
+    for (const RecordFormat format : {RecordFormat::Pdf, RecordFormat::Text})
+        saveWithKeys(h, {other, format});
+    QCOMPARE(h.errors.size(), 2);
+    QVERIFY2(h.errors[0].startsWith(QStringLiteral("The record cannot be saved over the capture")),
+             qPrintable(h.errors[0]));
+    QCOMPARE(fileBytes(capture), bytes);
+#endif
 }
 
 // The digest arrives by a signal from the hashing thread, only for the capture loaded last;

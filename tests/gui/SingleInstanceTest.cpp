@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -25,6 +27,9 @@ private slots:
     void secondStartSaysWhenFirstDoesNotAnswer();
     void lockOfKilledProcessIsTakenOver();
     void lockThatCannotBeMadeDoesNotStopTheStart();
+    void leftoverLockIsTakenOver_data();
+    void leftoverLockIsTakenOver();
+    void heldLockIsNeverRemoved();
 };
 
 void SingleInstanceTest::lockNameFromExecutable_data()
@@ -168,6 +173,66 @@ void SingleInstanceTest::lockThatCannotBeMadeDoesNotStopTheStart()
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot create the lock file"));
     QVERIFY(instance.claim()); // the calculator starts rather than waiting for a copy
+}
+
+namespace {
+
+// The lock file as this process writes it when it holds the lock.
+QByteArray lockOfThisProcess()
+{
+    QTemporaryDir folder;
+    QLockFile lock(folder.filePath(QStringLiteral("probe.lock")));
+    if (!lock.tryLock(0))
+        return {};
+    QFile file(lock.fileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void SingleInstanceTest::leftoverLockIsTakenOver_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    // A copy stopped between making its lock file and writing it, or a system stopped before
+    // the file's bytes reached the disk.
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("unreadable") << QByteArray(8, '\0');
+    // A killed copy's id, which the system gave to this start: seen under Wine after its
+    // server was stopped, where the ids of a fresh server come in the same order every time.
+    const QByteArray own = lockOfThisProcess();
+    QVERIFY(own.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+    QTest::newRow("this process's id") << own;
+}
+
+void SingleInstanceTest::leftoverLockIsTakenOver()
+{
+    QFETCH(QByteArray, content);
+    const QString lockName =
+        QStringLiteral("PREVINST:Leftover-%1").arg(QCoreApplication::applicationPid());
+    QFile leftover(corvane::SingleInstance::lockFilePath(lockName));
+    const auto removeLeftover = qScopeGuard([&leftover] { leftover.remove(); });
+    QVERIFY(leftover.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(leftover.write(content), content.size());
+    leftover.close();
+    {
+        corvane::SingleInstance instance(lockName);
+        QVERIFY(instance.claim());
+    }
+    QVERIFY(!leftover.exists());
+}
+
+// What the takeover relies on: a lock file whose holder still runs (here one just made) cannot
+// be removed, so a copy that finds the lock of another one starting is never taken for gone.
+void SingleInstanceTest::heldLockIsNeverRemoved()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("held.lock"));
+    QLockFile holder(path);
+    QVERIFY(holder.tryLock(0));
+    QLockFile other(path);
+    QVERIFY(!other.removeStaleLockFile());
+    QVERIFY(QFile::exists(path));
+    QVERIFY(!other.tryLock(0));
 }
 
 QTEST_MAIN(SingleInstanceTest)

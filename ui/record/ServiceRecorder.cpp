@@ -21,7 +21,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
 #include <stdexcept>
+#include <string>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 namespace corvane::ui {
 
@@ -42,6 +48,42 @@ std::optional<std::size_t> lastOpticalLine(const CaptureText& text, std::size_t 
         return text.lastLineContaining("Optical");
     const std::optional<std::size_t> at = lastOccurrence(text.bytes().substr(0, bytes), "Optical");
     return at ? std::optional<std::size_t>(text.lineAt(*at)) : std::nullopt;
+}
+
+#ifdef Q_OS_WIN
+// The volume and file number of an existing file, which every name of it shares.
+std::optional<BY_HANDLE_FILE_INFORMATION> fileIdentity(const QString& path)
+{
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    const HANDLE file = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    // Some network servers give every file the number 0: no identity then.
+    if (!known || (info.nFileIndexHigh == 0 && info.nFileIndexLow == 0))
+        return std::nullopt;
+    return info;
+}
+#endif
+
+// Whether an existing file is `capture` under this or another name: a short name, a mapped
+// drive and its network path, or a substituted drive spell one file differently on Windows.
+bool isCaptureFile(const QFileInfo& target, const QString& capture)
+{
+    if (target == QFileInfo(capture))
+        return true;
+#ifdef Q_OS_WIN
+    const auto a = fileIdentity(target.filePath());
+    const auto b = fileIdentity(capture);
+    return a && b && a->dwVolumeSerialNumber == b->dwVolumeSerialNumber &&
+           a->nFileIndexHigh == b->nFileIndexHigh && a->nFileIndexLow == b->nFileIndexLow;
+#else
+    return false;
+#endif
 }
 
 } // namespace
@@ -282,7 +324,7 @@ void ServiceRecorder::save()
     if (target.path.isEmpty())
         return;
     const QFileInfo targetInfo(target.path);
-    if (targetInfo.exists() && targetInfo == QFileInfo(m_capturePath))
+    if (targetInfo.exists() && isCaptureFile(targetInfo, m_capturePath))
         throw std::runtime_error(
             utf8(QStringLiteral("The record cannot be saved over the capture file %1")
                      .arg(QDir::toNativeSeparators(target.path))));
