@@ -186,7 +186,8 @@ void LiveRecordTest::tableArrivingWhileTheDialogIsOpen()
     const auto hashed = static_cast<std::size_t>(first.size() + second.size());
     l.w->setRecordChooser([&](QWidget*, const QString&) {
         if (l.pty.write(second + "> "))
-            QTest::qWaitFor([&] { return l.session()->capture()->shownBytes() == hashed; });
+            // Checked below, once the record is written.
+            (void)QTest::qWaitFor([&] { return l.session()->capture()->shownBytes() == hashed; });
         return RecordTarget{text, RecordFormat::Text};
     });
     l.w->activateWindow();
