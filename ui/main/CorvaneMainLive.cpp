@@ -375,14 +375,14 @@ void TfrmCorvaneMain::LiveScreen::ended(corvane::live::SerialSession::End reason
         else
             w.mmoOrig->setTopLine(topLine);
         w.FRecorder->captureRead(w.FCaptureFile, lines);
-        const bool shown = capture && capture->lastComplete().has_value();
+        const corvane::LoadResult* shown =
+            capture && capture->lastComplete() ? &*capture->lastComplete() : nullptr;
         // A table shown that failed to read stays without results: nothing to save from it.
-        const bool readWhole =
-            shown && capture->lastComplete()->outcome != corvane::LoadOutcome::Failed;
-        w.FRecorder->sessionEnded(shown ? capture->shownBytes() : 0, readWhole,
-                                  shown && capture->lastComplete()->opticalSource ==
-                                               corvane::OpticalSource::ThisCapture,
-                                  shown && givesTheSame(*lines, *capture->lastComplete()));
+        w.FRecorder->sessionEnded(shown ? capture->shownBytes() : 0,
+                                  shown && shown->outcome != corvane::LoadOutcome::Failed,
+                                  shown &&
+                                      shown->opticalSource == corvane::OpticalSource::ThisCapture,
+                                  shown && givesTheSame(*lines, *shown));
         w.pnlMessage->setMessages(notes);
         w.FReloadBar->captureLoaded(w.FCaptureFile, asRead);
     } catch (const std::exception& error) {
@@ -395,16 +395,16 @@ void TfrmCorvaneMain::LiveScreen::ended(corvane::live::SerialSession::End reason
 QStringList TfrmCorvaneMain::LiveScreen::tableNotes() const
 {
     const corvane::LiveCapture* capture = m_session->capture();
+    const std::optional<corvane::LoadResult>& shown = capture->lastComplete();
     QStringList notes;
     switch (capture->tableState()) {
     case corvane::LiveTableState::NoTable:
         notes << QStringLiteral("No mapping table yet");
         break;
     case corvane::LiveTableState::Arriving:
-        notes << (capture->lastComplete()
-                      ? QStringLiteral("A mapping table is arriving; the grid shows the last "
-                                       "complete one until it is complete.")
-                      : QStringLiteral("A mapping table is arriving."));
+        notes << (shown ? QStringLiteral("A mapping table is arriving; the grid shows the last "
+                                         "complete one until it is complete.")
+                        : QStringLiteral("A mapping table is arriving."));
         break;
     case corvane::LiveTableState::Complete:
         break;
@@ -412,11 +412,10 @@ QStringList TfrmCorvaneMain::LiveScreen::tableNotes() const
     if (!m_error.isEmpty())
         notes << m_error;
     // The optical offset alone stands as the new value: say so, as for a capture file.
-    const std::optional<corvane::LoadResult>& shown = capture->lastComplete();
     if (shown && shown->outcome == corvane::LoadOutcome::Loaded && shown->rows.empty())
         notes << NoRowsNote(*shown);
-    if (capture->lastComplete() && capture->lastComplete()->headerLine != 0 &&
-        capture->lastComplete()->opticalSource != corvane::OpticalSource::ThisCapture)
+    if (shown && shown->headerLine != 0 &&
+        shown->opticalSource != corvane::OpticalSource::ThisCapture)
         notes << (w.FOpticalSource.isEmpty()
                       ? QStringLiteral("The session has no \"Optical\" line yet: the optical "
                                        "offset is taken as 0.")

@@ -53,12 +53,6 @@ QString runsDigest(const HashInput& input)
     return *digestUnlessCancelled(input, never);
 }
 
-QString captureDigest(const CaptureText& text)
-{
-    // Hashed at once: the caller keeps the text alive meanwhile.
-    return runsDigest({{text.bytes()}, nullptr, [&text] { return text.damaged(); }});
-}
-
 struct CaptureHasher::Job
 {
     HashInput input;

@@ -31,10 +31,9 @@ HashInput hashInputOf(std::shared_ptr<const CaptureText> text);
 // The SHA-256 of the input's bytes as hex, or unknownDigest.
 QString runsDigest(const HashInput& input);
 
-// The SHA-256 of a capture's bytes as hex; unknownDigest when pages of the file were lost while
-// they were read (the file was cut short after its lease ran out): the bytes hashed were then
-// not all the capture's.
-QString captureDigest(const CaptureText& text);
+// What the record says instead of a digest when pages of the file were lost while they were
+// read (the file was cut short after its lease ran out): the bytes hashed were then not all the
+// capture's.
 extern const QString unknownDigest;
 // What the record says instead of a digest for a capture that may have been changed while it
 // was shown (its lease ran out before it was copied): its bytes may not be the ones read.

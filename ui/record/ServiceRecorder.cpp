@@ -271,15 +271,21 @@ void ServiceRecorder::describeFile(RecordContent& content)
 {
     content.captureSize = static_cast<qint64>(m_text->bytes().size());
     content.captureModified = m_modified;
-    if (m_hashDelay->isActive()) {
+    const QString digest = digestNow();
+    // The bytes hashed may not be the ones the numbers came from.
+    content.captureSha256 = m_text->mayHaveChanged() ? changedDigest : digest;
+    content.diskState = diskState();
+}
+
+QString ServiceRecorder::digestNow()
+{
+    if (m_hashDelay->isActive()) { // not started yet: computed here
         m_hashDelay->stop();
-        m_digest = captureDigest(*m_text);
+        m_digest = runsDigest(hashedPart());
     } else if (m_digest.isEmpty()) {
         m_digest = m_hasher->digest(); // not finished yet: computed now
     }
-    // The bytes hashed may not be the ones the numbers came from.
-    content.captureSha256 = m_text->mayHaveChanged() ? changedDigest : m_digest;
-    content.diskState = diskState();
+    return m_digest;
 }
 
 HashInput ServiceRecorder::hashedPart() const
@@ -296,13 +302,7 @@ void ServiceRecorder::describePart(RecordContent& content)
     // bytes they came from, as during the session.
     content.session = RecordContent::SessionRange{static_cast<qint64>(m_readBytes),
                                                   static_cast<qint64>(m_text->bytes().size())};
-    if (m_hashDelay->isActive()) {
-        m_hashDelay->stop();
-        m_digest = runsDigest(hashedPart());
-    } else if (m_digest.isEmpty()) {
-        m_digest = m_hasher->digest(); // not finished yet: computed now
-    }
-    content.captureSha256 = m_digest;
+    content.captureSha256 = digestNow();
 }
 
 void ServiceRecorder::describeSession(RecordContent& content)
@@ -311,9 +311,7 @@ void ServiceRecorder::describeSession(RecordContent& content)
     // which anyone can hash again from the log later.
     content.session = RecordContent::SessionRange{static_cast<qint64>(m_sessionBytes),
                                                   static_cast<qint64>(m_session->size())};
-    if (m_digest.isEmpty())
-        m_digest = m_hasher->digest(); // not finished yet: computed now
-    content.captureSha256 = m_digest;
+    content.captureSha256 = digestNow();
 }
 
 void ServiceRecorder::save()

@@ -97,6 +97,9 @@ private:
     void describePart(RecordContent& content);
     // The bytes the record hashes: the whole capture, or its first m_readBytes (m_partOnly).
     HashInput hashedPart() const;
+    // The SHA-256 of those bytes (a session's: of its first m_sessionBytes), from the hashing
+    // thread, or computed now when it has not started or finished.
+    QString digestNow();
     QString diskState() const;
     QString opticalSource() const;
 
