@@ -64,6 +64,13 @@ struct LiveHarness
         return session()->isActive();
     }
 
+    // Ends the session through the same button (Disconnect while connected).
+    bool endSession()
+    {
+        QTest::mouseClick(part<QPushButton>(*w, "btnConnect"), Qt::LeftButton);
+        return !session()->isActive();
+    }
+
     QString strip() const { return part<MessageArea>(*w, "pnlMessage")->text(); }
     QString newValue() const { return lblThru(*w)->text(); }
     int rows() const { return dtsData(*w)->rowCount(); }

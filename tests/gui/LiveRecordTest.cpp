@@ -41,6 +41,24 @@ QString newValueOfFirstBytes(const QByteArray& log, qsizetype bytes)
     return path.isEmpty() ? QString() : lblThru(*file.window)->text();
 }
 
+// A capture without an "Optical" line opened now keeps the optical offset 120: the strip and a
+// record saved of it both say it is carried over from `source`.
+void expectOffsetCarriedOverFrom(LiveHarness& l, const QString& source)
+{
+    l.h.openLog(WindowHarness::fixture("no_optical.log"));
+    QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("120"));
+    const QString carried =
+        QStringLiteral("carried over from %1").arg(QDir::toNativeSeparators(source));
+    QVERIFY2(l.strip().contains(QStringLiteral("the optical offset 120 is ") + carried),
+             qPrintable(l.strip()));
+    const QString text = l.h.folder.filePath(QStringLiteral("record.txt"));
+    saveWithKeys(l.h, {text, RecordFormat::Text});
+    const QStringList lines = recordText(text).split(u'\n');
+    QVERIFY2(lines.contains(QStringLiteral("Optical Offset (to slot 1): 120 (%1)").arg(carried)),
+             qPrintable(lines.join(u'\n')));
+    QVERIFY(l.h.errors.isEmpty());
+}
+
 } // namespace
 
 class LiveRecordTest : public QObject
@@ -143,8 +161,7 @@ void LiveRecordTest::recordAfterTheSessionEnds()
     QVERIFY(l.pty.write(session));
     QTRY_COMPARE(l.rows(), 3);
     QTRY_COMPARE(l.log(), session);
-    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
-    QVERIFY(!l.session()->isActive());
+    QVERIFY(l.endSession());
     QCOMPARE(l.newValue(), QStringLiteral("123"));
     const QString log = QDir::toNativeSeparators(l.session()->logPath());
     // Whether the whole log, opened as a file, gives the number on screen.
@@ -260,21 +277,8 @@ void LiveRecordTest::offsetCarriedFromASessionNamesItsLog()
     QTRY_COMPARE(l.rows(), 3);
     QVERIFY(l.pty.write(later));
     QTRY_COMPARE(l.log(), first + later);
-    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
-    QVERIFY(!l.session()->isActive());
-    const QString carried = QStringLiteral("carried over from %1")
-                                .arg(QDir::toNativeSeparators(l.session()->logPath()));
-
-    l.h.openLog(WindowHarness::fixture("no_optical.log"));
-    QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("120"));
-    QVERIFY2(l.strip().contains(QStringLiteral("the optical offset 120 is ") + carried),
-             qPrintable(l.strip()));
-    const QString text = l.h.folder.filePath(QStringLiteral("record.txt"));
-    saveWithKeys(l.h, {text, RecordFormat::Text});
-    const QStringList lines = recordText(text).split(u'\n');
-    QVERIFY2(lines.contains(QStringLiteral("Optical Offset (to slot 1): 120 (%1)").arg(carried)),
-             qPrintable(lines.join(u'\n')));
-    QVERIFY(l.h.errors.isEmpty());
+    QVERIFY(l.endSession());
+    expectOffsetCarriedOverFrom(l, l.session()->logPath());
 }
 
 // A session whose last table has a row that cannot be read ends as a capture file that fails:
@@ -289,8 +293,7 @@ void LiveRecordTest::sessionEndedOnAFailedTableSavesNothing()
     QVERIFY(l.pty.write(session));
     QTRY_COMPARE(l.rows(), 1);
     QTRY_COMPARE(l.log(), session);
-    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
-    QVERIFY(!l.session()->isActive());
+    QVERIFY(l.endSession());
     QCOMPARE(l.newValue(), QString());
 
     const QString text = l.h.folder.filePath(QStringLiteral("record.txt"));
@@ -309,31 +312,16 @@ void LiveRecordTest::sessionWithoutATableKeepsTheOffsetsSource()
 {
     LiveHarness l;
     QVERIFY(l.connect(l.settings()));
-    auto* connect = part<QPushButton>(*l.w, "btnConnect");
-    QTest::mouseClick(connect, Qt::LeftButton);
-    QVERIFY(!l.session()->isActive());
+    QVERIFY(l.endSession());
     const QString basic = WindowHarness::fixture("basic.log");
     l.h.openLog(basic);
     QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("120"));
-    QTest::mouseClick(connect, Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
     QVERIFY(l.session()->isActive());
     QVERIFY(l.pty.write("A14 debug monitor V2.3\r\n> "));
     QTRY_VERIFY(l.log().endsWith("> "));
-    QTest::mouseClick(connect, Qt::LeftButton);
-    QVERIFY(!l.session()->isActive());
-
-    l.h.openLog(WindowHarness::fixture("no_optical.log"));
-    QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("120"));
-    const QString carried =
-        QStringLiteral("carried over from %1").arg(QDir::toNativeSeparators(basic));
-    QVERIFY2(l.strip().contains(QStringLiteral("the optical offset 120 is ") + carried),
-             qPrintable(l.strip()));
-    const QString text = l.h.folder.filePath(QStringLiteral("record.txt"));
-    saveWithKeys(l.h, {text, RecordFormat::Text});
-    const QStringList lines = recordText(text).split(u'\n');
-    QVERIFY2(lines.contains(QStringLiteral("Optical Offset (to slot 1): 120 (%1)").arg(carried)),
-             qPrintable(lines.join(u'\n')));
-    QVERIFY(l.h.errors.isEmpty());
+    QVERIFY(l.endSession());
+    expectOffsetCarriedOverFrom(l, basic);
 }
 
 // A session that ends inside an "Optical" line (no line end yet) shows the offset of the line
@@ -346,8 +334,7 @@ void LiveRecordTest::sessionEndedInsideAnOpticalLineNamesTheLineRead()
     QVERIFY(l.pty.write(session));
     QTRY_COMPARE(l.rows(), 3);
     QTRY_COMPARE(l.log(), session);
-    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
-    QVERIFY(!l.session()->isActive());
+    QVERIFY(l.endSession());
     QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("120"));
 
     const QString text = l.h.folder.filePath(QStringLiteral("record.txt"));

@@ -123,7 +123,7 @@ void LiveWindowTest::sessionShowsLastCompleteTableOnly()
     QCOMPARE(l.newValue(), QStringLiteral("123"));
     // The same numbers as Open Log of the session log, once the session has ended (a log
     // still being written is not opened).
-    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    QVERIFY(l.endSession());
     WindowHarness file;
     file.start();
     file.openLog(l.session()->logPath());
@@ -154,7 +154,7 @@ void LiveWindowTest::newTableTicksFirstSlotAndOffersSameTicks()
     QCOMPARE(dtmDataTicks(l), QList<int>({1, 3}));
     QVERIFY(same->isHidden());
     // Slots 1 and 3 of the second table, as Open Log of the ended session's log gives them.
-    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    QVERIFY(l.endSession());
     WindowHarness file;
     file.start();
     file.openLog(l.session()->logPath());
@@ -266,8 +266,7 @@ void LiveWindowTest::disconnectKeepsTableAndShowsTheLog()
     QTRY_COMPARE(l.rows(), 3);
     QTRY_COMPARE(l.log(), session);
     const QString log = l.session()->logPath();
-    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
-    QVERIFY(!l.session()->isActive());
+    QVERIFY(l.endSession());
     QCOMPARE(part<QPushButton>(*l.w, "btnConnect")->text(), QStringLiteral("Co&nnect..."));
     QCOMPARE(l.rows(), 3);
     QCOMPARE(l.newValue(), QStringLiteral("123"));
@@ -371,8 +370,7 @@ void LiveWindowTest::readFailingAfterTheTableShowsNoNumber()
     QTRY_VERIFY(l.rows() > 0);
     QVERIFY(l.pty.write(later));
     QTRY_COMPARE(l.log(), first + later);
-    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
-    QVERIFY(!l.session()->isActive());
+    QVERIFY(l.endSession());
 
     WindowHarness file;
     file.start();
@@ -408,7 +406,7 @@ void LiveWindowTest::readableOpticalLineAfterAFailedOneShowsTheTable()
     QCOMPARE(dtmDataTicks(l), QList<int>({1}));
     QVERIFY2(!l.strip().contains(QStringLiteral("x12")), qPrintable(l.strip()));
 
-    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    QVERIFY(l.endSession());
     WindowHarness file;
     file.start();
     file.openLog(l.session()->logPath());
@@ -448,7 +446,7 @@ void LiveWindowTest::tableWithoutRowsSaysNoSlotIsAveraged()
     // table is already shown: the session says the plainer half.
     QVERIFY2(l.strip().contains(QStringLiteral("no slot is averaged.")), qPrintable(l.strip()));
 
-    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    QVERIFY(l.endSession());
     WindowHarness file;
     file.start();
     file.openLog(l.session()->logPath());
