@@ -8,6 +8,10 @@ namespace corvane {
 
 namespace {
 
+// Slots named in the note on wrapped Deltas; the rest are counted. A table of every row
+// wrapped would otherwise make a line of millions of slot numbers.
+constexpr std::size_t namedWrappedSlots = 10;
+
 bool beyond32Bits(std::int64_t value)
 {
     return value < std::numeric_limits<std::int32_t>::min() ||
@@ -21,17 +25,21 @@ std::vector<std::string> wrapWarnings(std::span<const SlotRecord> records,
 {
     std::vector<std::string> warnings;
     std::string wrappedSlots;
+    std::size_t wrappedCount = 0;
     std::int64_t sum = 0;
     std::int32_t count = 0;
     for (const SlotRecord& record : records) {
-        if (beyond32Bits(std::int64_t{record.meas} - record.calc))
-            wrappedSlots += (wrappedSlots.empty() ? "" : ", ") + std::to_string(record.slot);
+        if (beyond32Bits(std::int64_t{record.meas} - record.calc) &&
+            ++wrappedCount <= namedWrappedSlots)
+            wrappedSlots += (wrappedCount == 1 ? "" : ", ") + std::to_string(record.slot);
         if (record.select) {
             sum += record.delta;
             ++count;
         }
     }
-    if (!wrappedSlots.empty())
+    if (wrappedCount > namedWrappedSlots)
+        wrappedSlots += " and " + std::to_string(wrappedCount - namedWrappedSlots) + " more";
+    if (wrappedCount > 0)
         warnings.push_back("Meas - Calc lies beyond 32 bits in slot " + wrappedSlots +
                            ": its Delta has wrapped around.");
     if (beyond32Bits(sum))

@@ -8,6 +8,8 @@
 //                                         leaves out copying the whole capture (huge at 1 GB)
 //   corvane-window-bench plain FILE       the same file in a QPlainTextEdit
 //   corvane-window-bench chart FILE       ticks redrawn on the Chart page, a record saved
+//   corvane-window-bench busy FILE        how long Open Log and a tick keep the window busy,
+//                                         with the strip's notes laid out and painted
 //   corvane-window-bench record FILE [pdf] one text (or PDF) record saved: the time and the
 //                                         peak memory after Open Log and after the save
 //   corvane-window-bench phases FILE      the parts of Open Log one by one (median of 5 each):
@@ -223,6 +225,50 @@ int runChart(const QString& path)
     return 0;
 }
 
+// Open Log, then ticks of the first rows on the Output page, each timed until the window has
+// handled what it caused (the strip's notes laid out, the grid and the results updated) and
+// painted itself: the time the user waits for a window that does not answer. Notes that name
+// rows (such as the slots whose Delta wrapped) must not make it longer than a plain table's.
+int runBusy(const QString& path)
+{
+    QTemporaryDir folder;
+    corvane::TdtmData data;
+    TfrmCorvaneMain window(data, folder.path());
+    window.setFileChooser([&](QWidget*, const QString&) { return path; });
+    window.show();
+    settle(window);
+    auto* pages = window.findChild<QTabWidget*>(QStringLiteral("pgeMain"));
+    pages->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("tabOutput")));
+    settle(window);
+
+    QElapsedTimer timer;
+    timer.start();
+    window.findChild<QPushButton*>(QStringLiteral("btnOpen"))->click();
+    settle(window);
+    const double openMs = millis(timer);
+
+    auto* model = window.findChild<QAbstractItemModel*>(QStringLiteral("dtsData"));
+    const int rows = model->rowCount();
+    if (rows == 0) {
+        std::fprintf(stderr, "no rows in %s\n", qPrintable(path));
+        return 1;
+    }
+    std::vector<double> ticks;
+    for (int i = 0; i < 11; ++i) {
+        const QModelIndex select = model->index(i % std::min(rows, 3), SlotTableModel::Select);
+        timer.start();
+        model->setData(select, !select.data(Qt::EditRole).toBool());
+        settle(window);
+        ticks.push_back(millis(timer));
+    }
+    const auto* notes = window.findChild<QLabel*>(QStringLiteral("lblMessage"));
+    std::printf("rows %d open_busy_ms %.1f tick_busy_median_ms %.1f tick_busy_max_ms %.1f "
+                "note_chars %lld\n",
+                rows, openMs, median(ticks), *std::max_element(ticks.begin(), ticks.end()),
+                static_cast<long long>(notes ? notes->text().size() : -1));
+    return 0;
+}
+
 // One Save Record of FILE's table, once: its time and the peak resident memory before and after,
 // which shows what saving a huge table costs beyond opening it.
 int runRecord(const QString& path, corvane::ui::RecordFormat format)
@@ -424,6 +470,8 @@ int main(int argc, char* argv[])
         return runPlain(args[2]);
     if (mode == QLatin1String("chart") && args.size() == 3)
         return runChart(args[2]);
+    if (mode == QLatin1String("busy") && args.size() == 3)
+        return runBusy(args[2]);
     if (mode == QLatin1String("phases") && args.size() == 3)
         return runPhases(args[2]);
     if (mode == QLatin1String("record") && args.size() == 3)
@@ -431,6 +479,6 @@ int main(int argc, char* argv[])
     if (mode == QLatin1String("record") && args.size() == 4 && args[3] == QLatin1String("pdf"))
         return runRecord(args[2], corvane::ui::RecordFormat::Pdf);
     std::fprintf(stderr, "usage: corvane-window-bench open FILE [--no-copy] | plain FILE | chart "
-                         "FILE | record FILE [pdf] | phases FILE\n");
+                         "FILE | busy FILE | record FILE [pdf] | phases FILE\n");
     return 2;
 }

@@ -77,6 +77,7 @@ private slots:
     void loadNotesStayUntilTheNextLoad();
     void noDataNoteShowsOnEveryPage();
     void wrappedNumbersAreNamed();
+    void manyWrappedSlotsAreCounted();
     void noMappingDataShowsReport_data();
     void noMappingDataShowsReport();
     void readerFailureEmptiesResults_data();
@@ -363,6 +364,35 @@ void MainWindowTest::noDataNoteShowsOnEveryPage()
     }
     h.openLog(WindowHarness::fixture("basic.log"));
     QVERIFY(!area->isVisible());
+    QVERIFY(h.errors.isEmpty());
+}
+
+// A table whose every Delta wrapped: the strip names the first ten slots and counts the rest,
+// a line of a few words rather than one of every slot, which the label laid out for seconds.
+void MainWindowTest::manyWrappedSlotsAreCounted()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QString capture = h.folder.filePath(QStringLiteral("wrapped.log"));
+    QFile file(capture);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        "Optical Offset (to slot 1) 120\r\n"
+        "waf#  slot#     min     mid    max    low    mid    high    thickness   status\r\n");
+    for (int slot = 1; slot <= 20000; ++slot)
+        file.write(QStringLiteral("   %1  %1  0  -2000000000  0  0  2000000000  0  25.0  ok\r\n")
+                       .arg(slot)
+                       .toLatin1());
+    file.close();
+    h.openLog(capture);
+    auto* area = w.findChild<MessageArea*>(QStringLiteral("pnlMessage"));
+    QVERIFY(area);
+    QCOMPARE(area->resultMessages().value(0),
+             QStringLiteral("Meas - Calc lies beyond 32 bits in slot 1, 2, 3, 4, 5, 6, 7, 8, 9, "
+                            "10 and 19990 more: its Delta has wrapped around."));
+    QVERIFY(area->isVisible());
     QVERIFY(h.errors.isEmpty());
 }
 

@@ -153,6 +153,7 @@ private slots:
     void pageSizeFollowsTheLocale_data();
     void pageSizeFollowsTheLocale();
     void opticalOffsetCarriedOver();
+    void notesOnTheResultsAreKept();
     void changedCaptureIsNoted();
     void formatFromNameOrType_data();
     void formatFromNameOrType();
@@ -258,6 +259,8 @@ void RecordTest::textRecordHoldsTheWindowsValues()
         QCOMPARE(words(lines[heading + 1 + i]).join(' '), words(expected.join(' ')).join(' '));
     }
     QCOMPARE(lines.mid(heading + 1 + rows.size()), QStringList({QString()}));
+    // Nothing to add about these numbers.
+    QVERIFY(lines.filter(QRegularExpression(QStringLiteral("^Note: "))).isEmpty());
 }
 
 void RecordTest::pdfRecordHoldsTheWindowsValues()
@@ -370,6 +373,28 @@ void RecordTest::opticalOffsetCarriedOver()
     QCOMPARE(optical(), QStringLiteral("Optical Offset (to slot 1): 0 (no \"Optical\" line read; "
                                        "taken as 0)"));
     QVERIFY(h.errors.isEmpty());
+}
+
+// What the strip says about the results is said in the record too, below them: here the
+// wrapped Deltas, the first ten slots named and the rest counted, as in the window.
+void RecordTest::notesOnTheResultsAreKept()
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    openCopyOf(h, "many_wrapped.log");
+    const QStringList notes = w.findChild<MessageArea*>()->resultMessages();
+    QCOMPARE(notes,
+             QStringList({"Meas - Calc lies beyond 32 bits in slot 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 "
+                          "and 2 more: its Delta has wrapped around.",
+                          "The new value -294967175 lies outside -32768 to 65535: the hex word "
+                          "shows only its low 16 bits."}));
+    const QString record = h.folder.filePath(QStringLiteral("record.txt"));
+    const QStringList lines = saveAndReadText(h, record).split(QLatin1Char('\n'));
+    QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join('\n')));
+    const qsizetype newValue = lines.indexOf(QRegularExpression(QStringLiteral("New Value .*")));
+    QVERIFY(newValue > 0);
+    QCOMPARE(lines.mid(newValue + 1, 2), QStringList({QStringLiteral("Note: ") + notes[0],
+                                                      QStringLiteral("Note: ") + notes[1]}));
 }
 
 void RecordTest::changedCaptureIsNoted()

@@ -128,6 +128,14 @@ class Wraps : public testing::TestWithParam<WrapCase>
 constexpr std::int32_t int32Min = -2147483647 - 1;
 constexpr std::int32_t int32Max = 2147483647;
 
+// `count` unticked slots whose Meas - Calc lies beyond 32 bits, then a plain one ticked.
+std::vector<Slot> wrappingSlots(std::size_t count)
+{
+    std::vector<Slot> slots(count, Slot{false, int32Min, 1});
+    slots.push_back({true, 0, 0});
+    return slots;
+}
+
 } // namespace
 
 // Every wrap beyond 32 bits is named, and a new value the 16-bit hex word cannot hold; the
@@ -162,6 +170,22 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  {{false, int32Max, -2}, {true, 0, 0}, {false, -2, int32Max}},
                  {"Meas - Calc lies beyond 32 bits in slot 1, 3: its Delta has wrapped around."}},
+        // The first ten are named, the rest counted: a line of a few words for any table.
+        WrapCase{"ten_slots_wrap",
+                 0,
+                 wrappingSlots(10),
+                 {"Meas - Calc lies beyond 32 bits in slot 1, 2, 3, 4, 5, 6, 7, 8, 9, 10: its "
+                  "Delta has wrapped around."}},
+        WrapCase{"eleven_slots_wrap",
+                 0,
+                 wrappingSlots(11),
+                 {"Meas - Calc lies beyond 32 bits in slot 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 1 "
+                  "more: its Delta has wrapped around."}},
+        WrapCase{"every_slot_of_a_huge_table_wraps",
+                 0,
+                 wrappingSlots(300000),
+                 {"Meas - Calc lies beyond 32 bits in slot 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and "
+                  "299990 more: its Delta has wrapped around."}},
         WrapCase{"sum_wraps",
                  0,
                  {{true, 0, int32Max}, {true, 0, int32Max}},

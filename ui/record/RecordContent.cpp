@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QIODevice>
-#include <QStringList>
 
 namespace corvane::ui {
 
@@ -95,6 +94,8 @@ std::vector<std::pair<QString, QString>> recordFields(const RecordContent& c)
             {QString::fromLatin1(newValueLabel),
              QStringLiteral("%1 (%2)").arg(text(r.newOffsetText), text(r.newOffsetHex))},
         });
+    for (const QString& note : c.notes)
+        fields.emplace_back(QStringLiteral("Note"), note);
     return fields;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <span>
@@ -38,6 +39,7 @@ struct RecordContent
     QString opticalSource;
     std::span<const SlotRecord> rows; // the table's own rows, not a copy
     OffsetResults results;
+    QStringList notes; // what the engineer should know about the results, as the window says
     ChartData chart;
 };
 

@@ -13,6 +13,7 @@
 #include "GrowingCaptureText.h"
 #include "LastOccurrence.h"
 #include "OffsetCalculation.h"
+#include "WrapWarnings.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -342,6 +343,8 @@ void ServiceRecorder::save()
     content.opticalSource = opticalSource();
     content.rows = m_data.tblData.records();
     content.results = calculateOffset(content.rows, reader.opticalOffset);
+    for (const std::string& note : wrapWarnings(content.rows, reader.opticalOffset))
+        content.notes << QString::fromStdString(note);
 
     const QString shown = QDir::toNativeSeparators(target.path);
     corvane::DurableSaveFile file(target.path);
