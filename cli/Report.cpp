@@ -241,7 +241,25 @@ std::optional<std::string> dashedName(const CLI::App& app, const std::vector<std
     return std::nullopt;
 }
 
-// "Cannot open file" and why, for a capture that another program is writing.
+// "--select=" with nothing after it as "--select" and an empty argument: the parser would drop
+// the empty value and take the next argument for it ("FILE is required"), where an empty list
+// is an error of its own, as in --select "".
+std::vector<std::string> withEmptyValueSeparate(const std::vector<std::string>& args)
+{
+    std::vector<std::string> parsed;
+    bool options = true;
+    for (const std::string& arg : args) {
+        options = options && arg != "--";
+        if (options && arg == "--select=") {
+            parsed.emplace_back("--select");
+            parsed.emplace_back();
+        } else {
+            parsed.push_back(arg);
+        }
+    }
+    return parsed;
+}
+
 // A window's note as a warning line of the report: a first "The" in lower case, no full stop.
 std::string warningText(std::string note)
 {
@@ -252,6 +270,7 @@ std::string warningText(std::string note)
     return note;
 }
 
+// "Cannot open file" and why, for a capture that another program is writing.
 int beingWritten(const CaptureBeingWritten& e, std::ostream& err)
 {
     err << errorBoxText(e.message()) << '\n' << captureBeingWrittenNote << '\n';
@@ -277,8 +296,9 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
     app.add_option("FILE", file, "The capture log")->required();
     app.footer(exitCodesText);
 
+    const std::vector<std::string> parsed = withEmptyValueSeparate(args);
     std::vector<const char*> argv{program.c_str()};
-    for (const std::string& arg : args)
+    for (const std::string& arg : parsed)
         argv.push_back(arg.c_str());
     try {
         app.parse(static_cast<int>(argv.size()), argv.data());
@@ -287,7 +307,7 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
         return Success;
     } catch (const CLI::ParseError& e) {
         // The parser would say "FILE is required" for "-dash.log".
-        if (const std::optional<std::string> name = dashedName(app, args))
+        if (const std::optional<std::string> name = dashedName(app, parsed))
             err << "Unknown option " << *name
                 << ": a file name that begins with '-' needs \"--\" before it, as in: "
                 << programName(program) << " -- " << *name << '\n'
