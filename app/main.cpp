@@ -146,6 +146,8 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(corvane::ui::resources::applicationIcon());
     corvane::TdtmData dtmData;
     TfrmCorvaneMain frmCorvaneMain(dtmData);
+    if (const QString note = instance.uncheckedNote(); !note.isEmpty())
+        frmCorvaneMain.addStartNote(note);
     QObject::connect(&instance, &corvane::SingleInstance::activationRequested, &frmCorvaneMain,
                      &TfrmCorvaneMain::activateFromOtherInstance);
     QObject::connect(&instance, &corvane::SingleInstance::openRequested, &frmCorvaneMain,

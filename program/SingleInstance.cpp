@@ -3,14 +3,21 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QSysInfo>
 #include <QThread>
+
+#include <vector>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
 #else
-#include <pwd.h>
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -28,22 +35,17 @@ const QByteArray activateReply = "ok\n";
 // Far beyond any path a system allows, percent-encoded: a longer line is none of ours.
 constexpr qint64 longestRequest = 256 * 1024;
 
+#ifdef Q_OS_WIN
 // The name of the user running this process, from the system rather than the environment.
 QString userName()
 {
-#ifdef Q_OS_WIN
     wchar_t name[257];
     DWORD size = 257;
     if (GetUserNameW(name, &size) && size > 0)
         return QString::fromWCharArray(name, static_cast<int>(size - 1));
     return QStringLiteral("user");
-#else
-    const uid_t uid = geteuid();
-    if (const passwd* entry = getpwuid(uid); entry && entry->pw_name && *entry->pw_name)
-        return QString::fromLocal8Bit(entry->pw_name);
-    return QString::number(uid);
-#endif
 }
+#endif
 
 // Letters, digits, "-", "_" and "." stay; anything else (":" is not allowed in Windows file
 // names, "/" and "\" separate folders) becomes "_".
@@ -68,13 +70,122 @@ bool namesNoOtherCopy(const QLockFile& lock)
     return !lock.getLockInfo(&pid, nullptr, nullptr) || pid == QCoreApplication::applicationPid();
 }
 
+// What the lock file and the socket are named after. Windows names pipes for the whole
+// machine: the user's name keeps the users apart there. A home folder shared by several
+// machines holds the names of each.
+QString baseName(const PrivateFolder& folder, const QString& lockName)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(folder);
+    return fileNameSafe(lockName + u'-' + userName());
+#else
+    return fileNameSafe(folder.sharedByMachines ? lockName + u'-' + QSysInfo::machineHostName()
+                                                : lockName);
+#endif
+}
+
+QString lockPathIn(const PrivateFolder& folder, const QString& lockName)
+{
+    if (folder.path.isEmpty())
+        return {};
+    return folder.path + u'/' + baseName(folder, lockName) + QStringLiteral(".lock");
+}
+
+QString serverNameIn(const PrivateFolder& folder, const QString& lockName)
+{
+    if (folder.path.isEmpty())
+        return {};
+#ifdef Q_OS_WIN
+    return baseName(folder, lockName); // a pipe, not a file
+#else
+    return folder.path + u'/' + baseName(folder, lockName);
+#endif
+}
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// A lock file in the private folder that is not a file of this user's was made by no copy of
+// this user's (the folder was open to others once, or root made it): it is removed, not taken
+// for a running copy. Empty, or why it could not be removed.
+QString removeForeignLock(const QString& lockPath)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(lockPath); // the user's own temporary folder holds only the user's files
+    return {};
+#else
+    const QByteArray path = QFile::encodeName(lockPath);
+    struct stat status = {};
+    if (::lstat(path.constData(), &status) != 0 ||
+        (S_ISREG(status.st_mode) && status.st_uid == ::geteuid()))
+        return {};
+    if (::unlink(path.constData()) == 0 || errno == ENOENT)
+        return {};
+    return QStringLiteral("the lock file %1 is none of its own and cannot be removed: %2")
+        .arg(shown(lockPath), QString::fromLocal8Bit(std::strerror(errno)));
+#endif
+}
+
+#ifdef Q_OS_WIN
+// The user a process runs as: its token's user record; empty when it cannot be read.
+std::vector<unsigned char> processUser(HANDLE process)
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &token))
+        return {};
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> user(size);
+    const bool read =
+        size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size) != 0;
+    CloseHandle(token);
+    return read ? user : std::vector<unsigned char>();
+}
+#endif
+
+// Whether the process listening at the other end of `socket` runs as this process's user. A
+// listener of anyone else (who made the pipe first, or the socket) never hears a request.
+bool listenerIsThisUser(const QLocalSocket& socket)
+{
+#ifdef Q_OS_WIN
+    ULONG pid = 0;
+    if (!GetNamedPipeServerProcessId(reinterpret_cast<HANDLE>(socket.socketDescriptor()), &pid))
+        return false;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process)
+        return false;
+    const std::vector<unsigned char> listener = processUser(process);
+    CloseHandle(process);
+    const std::vector<unsigned char> own = processUser(GetCurrentProcess());
+    return !listener.empty() && !own.empty() &&
+           EqualSid(reinterpret_cast<const TOKEN_USER*>(listener.data())->User.Sid,
+                    reinterpret_cast<const TOKEN_USER*>(own.data())->User.Sid);
+#elif defined(SO_PEERCRED)
+    ucred peer = {};
+    socklen_t size = sizeof peer;
+    return getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer,
+                      &size) == 0 &&
+           peer.uid == ::geteuid();
+#else
+    uid_t uid = 0;
+    gid_t gid = 0;
+    return getpeereid(static_cast<int>(socket.socketDescriptor()), &uid, &gid) == 0 &&
+           uid == ::geteuid();
+#endif
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString& lockName, QObject* parent)
-    : QObject(parent), m_lockName(lockName), m_lock(lockFilePath(lockName))
+    : QObject(parent), m_folder(privateFolder()), m_serverName(serverNameIn(m_folder, lockName))
 {
-    // Only a lock whose process has gone is stale, however long the first instance runs.
-    m_lock.setStaleLockTime(0);
+    if (!m_folder.path.isEmpty()) {
+        m_lock = std::make_unique<QLockFile>(lockPathIn(m_folder, lockName));
+        // Only a lock whose process has gone is stale, however long the first instance runs.
+        m_lock->setStaleLockTime(0);
+    }
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::readRequests);
 }
 
@@ -89,37 +200,52 @@ QString SingleInstance::lockNameFor(const QString& executablePath)
 
 QString SingleInstance::lockFilePath(const QString& lockName)
 {
-    return QDir::tempPath() + u'/' + fileNameSafe(lockName + u'-' + userName()) +
-           QStringLiteral(".lock");
+    return lockPathIn(privateFolder(), lockName);
 }
 
 QString SingleInstance::serverName(const QString& lockName)
 {
-    return fileNameSafe(lockName + u'-' + userName());
+    return serverNameIn(privateFolder(), lockName);
 }
 
 bool SingleInstance::claim()
 {
-    bool locked = m_lock.tryLock(0);
+    if (!m_lock)
+        return runUnchecked(m_folder.whyNone);
+    if (const QString why = removeForeignLock(m_lock->fileName()); !why.isEmpty())
+        return runUnchecked(why);
+    bool locked = m_lock->tryLock(0);
     // The removal fails while any process holds the lock: Windows deletes no file still open,
     // and elsewhere Qt takes the holder's file lock first.
-    if (!locked && m_lock.error() == QLockFile::LockFailedError && namesNoOtherCopy(m_lock) &&
-        m_lock.removeStaleLockFile())
-        locked = m_lock.tryLock(0);
+    if (!locked && m_lock->error() == QLockFile::LockFailedError && namesNoOtherCopy(*m_lock) &&
+        m_lock->removeStaleLockFile())
+        locked = m_lock->tryLock(0);
     if (!locked) {
         // Only a lock held by another live copy means one runs. A lock that cannot be made at
-        // all (no temporary folder, a full disk) must not keep the calculator from starting.
-        if (m_lock.error() == QLockFile::LockFailedError)
+        // all (a full disk) must not keep the calculator from starting.
+        if (m_lock->error() == QLockFile::LockFailedError)
             return false;
-        qWarning("Cannot create the lock file %s; starting without the single-copy check",
-                 qPrintable(m_lock.fileName()));
-        return true;
+        return runUnchecked(
+            QStringLiteral("the lock file %1 cannot be made").arg(shown(m_lock->fileName())));
     }
     // A socket file left by a killed first instance would make listen() fail.
-    QLocalServer::removeServer(serverName(m_lockName));
+    QLocalServer::removeServer(m_serverName);
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server.listen(serverName(m_lockName)))
-        qWarning("Cannot listen for a second start: %s", qPrintable(m_server.errorString()));
+    if (!m_server.listen(m_serverName)) {
+        // Later starts would find the lock and wait in vain for an answer.
+        const QString why = QStringLiteral("it cannot listen for a later start at %1: %2")
+                                .arg(shown(m_serverName), m_server.errorString());
+        m_lock->unlock();
+        return runUnchecked(why);
+    }
+    return true;
+}
+
+bool SingleInstance::runUnchecked(const QString& why)
+{
+    m_uncheckedNote = QStringLiteral("The calculator cannot check for another copy of itself "
+                                     "(%1): starting it again opens another window.")
+                          .arg(why);
     return true;
 }
 
@@ -145,14 +271,15 @@ bool SingleInstance::sendToFirst(const QByteArray& request, int timeoutMs)
 #ifdef Q_OS_WIN
     // Windows lets a process take the foreground only when the foreground process allows it.
     qint64 pid = 0;
-    if (m_lock.getLockInfo(&pid, nullptr, nullptr) && pid > 0)
+    if (m_lock && m_lock->getLockInfo(&pid, nullptr, nullptr) && pid > 0)
         AllowSetForegroundWindow(static_cast<DWORD>(pid));
 #endif
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     while (!deadline.hasExpired()) {
-        socket.connectToServer(serverName(m_lockName));
-        if (socket.waitForConnected(qMax(1, static_cast<int>(deadline.remainingTime())))) {
+        socket.connectToServer(m_serverName);
+        if (socket.waitForConnected(qMax(1, static_cast<int>(deadline.remainingTime()))) &&
+            listenerIsThisUser(socket)) {
             socket.write(request);
             socket.waitForBytesWritten(qMax(1, static_cast<int>(deadline.remainingTime())));
             QByteArray reply;
@@ -161,7 +288,7 @@ bool SingleInstance::sendToFirst(const QByteArray& request, int timeoutMs)
                 reply += socket.readAll();
             return reply == activateReply;
         }
-        // The first instance holds the lock but may not listen yet.
+        // The first instance holds the lock but may not listen yet (or someone else listens).
         socket.abort();
         QThread::msleep(50);
     }

@@ -74,6 +74,8 @@ class OpenFromOutsideTest : public QObject
 {
     Q_OBJECT
 
+    PrivateRuntimeFolder m_runtime;
+
 private slots:
     void commandLineAnswersWithoutWindow_data();
     void commandLineAnswersWithoutWindow();

@@ -8,6 +8,28 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+// A runtime folder of the test's own (XDG_RUNTIME_DIR, as a desktop session has one, made with
+// mode 0700): the copies a test starts keep their lock file and socket there, apart from any
+// the user runs. Set for the test's whole run; Windows keeps them in the temporary folder.
+class PrivateRuntimeFolder
+{
+public:
+    PrivateRuntimeFolder()
+    {
+#ifndef Q_OS_WIN
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_folder.path()));
+#endif
+    }
+
+    QString path() const
+    {
+        return m_folder.path();
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
 // The calculator copied under a name of its own, so the test never meets a copy the user runs.
 class ProgramCopy
 {

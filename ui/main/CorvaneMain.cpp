@@ -164,6 +164,11 @@ void TfrmCorvaneMain::FormResize()
     ScrollToMapping();
 }
 
+void TfrmCorvaneMain::addStartNote(const QString& note)
+{
+    pnlMessage->setMessages(pnlMessage->messages() << note);
+}
+
 void TfrmCorvaneMain::SetVersion(const QString& version)
 {
     FVersion = version;

@@ -71,6 +71,9 @@ public:
     // Opens `path` as Open Log does once the file is chosen (a dropped file, a file on the
     // command line); a failure shows in the error box.
     void openFile(const QString& path);
+    // A note from the program's start (a check it could not make) for the strip, shown with
+    // any other until a capture loads.
+    void addStartNote(const QString& note);
 
     QString version() const { return FVersion; }
     QString captureFile() const { return FCaptureFile; }
