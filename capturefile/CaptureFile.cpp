@@ -5,11 +5,13 @@
 #include "FileStamp.h"
 #include "KernelFileSystem.h"
 #include "PathText.h"
+#include "ProcessFiles.h"
 #include "WriterCheck.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -53,6 +55,14 @@ struct FileCloser
 [[noreturn]] void beingWritten(const std::filesystem::path& path)
 {
     throw CaptureBeingWritten(cannotOpenFileMessage(pathText(path)));
+}
+
+// Said with the numbers read from a capture whose writers could not be checked.
+std::string writersUncheckedNote(const std::string& why)
+{
+    return "The calculator could not check whether another program is still writing this "
+           "capture (" +
+           why + ").";
 }
 
 #endif
@@ -116,7 +126,11 @@ CaptureBytes readCaptureFile(const std::filesystem::path& path)
             beingWritten(path);
         return CaptureBytes(std::move(mapping), pathText(path));
     }
-    lease.reset(); // read now, the stamp check below instead
+    // Read now, the stamp check below instead; where the lease could not tell, the processes'
+    // open files may.
+    const bool leaseTold = lease->state() != WriterState::Unknown;
+    const std::string whyLeaseUnknown = lease->whyUnknown();
+    lease.reset();
 
     PageBuffer bytes(size);
     std::size_t got = 0;
@@ -138,7 +152,17 @@ CaptureBytes readCaptureFile(const std::filesystem::path& path)
         cannotOpen(path);
     if (fileStamp(before) != fileStamp(after))
         beingWritten(path);
-    return CaptureBytes(std::move(bytes), got);
+    // A terminal program idle between two rows changes neither: it is seen holding the file
+    // open for writing, or it is not known that none does.
+    std::string writerNote;
+    if (!leaseTold) {
+        const WriterState seen = writerAmongProcesses(file.get());
+        if (seen == WriterState::Writer)
+            beingWritten(path);
+        if (seen == WriterState::Unknown)
+            writerNote = writersUncheckedNote(whyLeaseUnknown);
+    }
+    return CaptureBytes(std::move(bytes), got, std::move(writerNote));
 }
 
 #endif

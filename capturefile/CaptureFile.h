@@ -14,9 +14,12 @@ namespace corvane {
 //
 // A capture that someone holds open for writing is refused: Windows denies writing by others
 // while the file is read, so the open fails with a sharing violation; Linux asks the kernel
-// through a read lease (WriterCheck.h). Where
-// the lease cannot tell, and in every case on Linux, the size and modification time before
-// and after the read must agree, which catches writes made during the read only.
+// through a read lease (WriterCheck.h). Where the lease cannot tell (a file of another owner,
+// one on a network file system), Linux looks at the open files of the processes this one may
+// see (ProcessFiles.h); when they cannot tell either, the bytes carry a note saying so
+// (CaptureBytes::writerNote). Where the lease cannot tell, and in every case on Linux, the
+// size and modification time before and after the read must agree, which catches writes made
+// during the read only.
 //
 // On Linux, where the lease is granted, the file is not read but mapped, and the lease is held
 // as long as the mapping lives (FileMapping.h): the size and modification time are then checked

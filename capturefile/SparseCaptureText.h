@@ -49,6 +49,10 @@ public:
     // a mapped text may no longer be the file as it was opened (CaptureBytes::confirmUnchanged).
     void confirmUnchanged() const { m_bytes.confirmUnchanged(); }
 
+    // That another program may still have been writing the file unseen, and why; empty when it
+    // was checked (CaptureBytes::writerNote).
+    const std::string& writerNote() const { return m_bytes.writerNote(); }
+
 private:
     friend class CaptureTextSource<SparseCaptureText>;
     explicit SparseCaptureText(CaptureBytes bytes);

@@ -351,6 +351,7 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
     } catch (const CaptureBeingWritten& e) {
         return beingWritten(e, err);
     }
+    const std::string writerNote = text.writerNote();
     // What is printed from here on is the report's own (rows, results, digest): the capture's
     // read lease and mapping go now, so a program that opens the capture for writing waits
     // only as long as the reading took, not until whoever reads the output has read it all.
@@ -364,7 +365,9 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
             err << line << '\n';
         return CaptureFailed;
     }
-    const std::vector<std::string> warnings = loadWarnings(result);
+    std::vector<std::string> warnings = loadWarnings(result);
+    if (!writerNote.empty())
+        warnings.insert(warnings.begin(), warningText(writerNote));
     for (const std::string& warning : warnings)
         err << "warning: " << warning << '\n';
 

@@ -1,5 +1,6 @@
 #include "WriterCheck.h"
 
+#include "KernelFileSystem.h"
 #include "LeaseBreakNotice.h"
 
 #include <utility>
@@ -57,7 +58,27 @@ ReadLease::ReadLease(int fd) : m_fd(fd)
         m_state = WriterState::NoWriter;
     else if (errno == EAGAIN)
         m_state = WriterState::Writer;
+    else
+        m_refusal = errno;
 #endif
+}
+
+std::string ReadLease::whyUnknown() const
+{
+    if (m_state != WriterState::Unknown)
+        return {};
+#if defined(__linux__)
+    // The kernel refuses another owner first (EACCES), a file system without leases after.
+    const bool otherOwner = m_refusal == EACCES;
+    const bool network = onNetworkFileSystem(m_fd);
+    if (otherOwner && network)
+        return "this user is not the file's owner, and it lies on a network file system";
+    if (otherOwner)
+        return "this user is not the file's owner";
+    if (network)
+        return "the file lies on a network file system";
+#endif
+    return "no read lease could be taken on this file";
 }
 
 ReadLease::~ReadLease()

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace corvane {
 
@@ -36,6 +37,11 @@ public:
     // NoWriter when the lease is held.
     WriterState state() const { return m_state; }
 
+    // While the state is Unknown, why no lease could be taken, for the user: "this user is not
+    // the file's owner", "the file lies on a network file system" (or both), else "no read
+    // lease could be taken on this file". Empty for a lease that told.
+    std::string whyUnknown() const;
+
     // True once a program opened the file for writing while the lease was held (or the
     // kernel took the lease back after the break time). Never for a lease that a test's lease
     // call granted (setLeaseCallForTesting): the kernel holds none that could break.
@@ -49,6 +55,7 @@ public:
 private:
     int m_fd;
     WriterState m_state = WriterState::Unknown;
+    int m_refusal = 0; // the error the kernel refused the lease with
     bool m_injected = false;
     bool m_released = false;
 };

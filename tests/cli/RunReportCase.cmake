@@ -1,7 +1,7 @@
 # Runs one report case (see CMakeLists.txt) and compares exit code, stdout and stderr exactly.
 # cmake -DREPORT=exe -DCASE=case.cmake -DEXPECTED=dir -DFIXTURES=dir
 #       [-DLAUNCHER=wine -DWINE_PREFIX=dir -DWINE_STATUS=file -DWINE_SCRIPTS=dir]
-#       [-DHOLDER=corvane-hold-for-writing]
+#       [-DHOLDER=corvane-hold-for-writing] [-DAS_NOBODY=corvane-as-nobody]
 #       -P RunReportCase.cmake
 include(${CASE})
 
@@ -47,7 +47,16 @@ if(CASE_HOLD_FOR_WRITING)
     expand_bytes(held "${CASE_HOLD_FOR_WRITING}")
     set(holder "${HOLDER}" "${held}")
 endif()
-foreach(word IN LISTS holder LAUNCHER REPORT)
+set(account "")
+if(CASE_AS_ANOTHER_ACCOUNT)
+    execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT uid STREQUAL "0" OR NOT AS_NOBODY)
+        message("SKIPPED: only root can run the report as another user")
+        return()
+    endif()
+    set(account "${AS_NOBODY}")
+endif()
+foreach(word IN LISTS holder account LAUNCHER REPORT)
     string(APPEND command " \"${word}\"")
 endforeach()
 set(args "")

@@ -2,7 +2,8 @@
 // A terminal program that starts writing the file while the window shows it waits until the
 // window has made the capture private; then it truncates, appends to, rewrites or replaces
 // the file, and the window goes on showing what it read: the same numbers, the same lines,
-// painted, with the bar saying that the file changed.
+// painted, with the bar saying that the file changed. A capture of another account, which no
+// lease is granted on, is read, and the numbers say that its writers could not be checked.
 #include "RecordKeys.h"
 #include "WindowHarness.h"
 
@@ -27,6 +28,11 @@
 #include <fcntl.h>
 #include <string_view>
 #include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace corvane::ui;
 
@@ -122,6 +128,7 @@ private slots:
     void captureCutDuringOpenLogIsRefused();
     void captureWithoutHeaderLoadsAsRead_data();
     void captureWithoutHeaderLoadsAsRead();
+    void captureOfAnotherAccountIsNoted();
 };
 
 void MappedCaptureTest::writerChangesTheShownCapture_data()
@@ -307,6 +314,72 @@ void MappedCaptureTest::captureCutDuringOpenLogIsRefused()
     QCOMPARE(shownNumbers(w), numbers);
     QCOMPARE(w.captureLines(), shown);
     QCOMPARE(w.captureFile(), QDir::toNativeSeparators(WindowHarness::fixture("two_tables.log")));
+#endif
+}
+
+#ifdef Q_OS_LINUX
+namespace {
+
+// The part of captureOfAnotherAccountIsNoted run as user nobody: the capture at `path` in the
+// window, then in a record.
+void noteWritersUnchecked(const QString& path)
+{
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    h.openLog(path);
+    QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join(u'\n')));
+    QVERIFY(!part<QLabel>(w, "lblThru")->text().isEmpty());
+    const QString note = QStringLiteral("The calculator could not check whether another program "
+                                        "is still writing this capture (this user is not the "
+                                        "file's owner).");
+    auto* strip = w.findChild<MessageArea*>(QStringLiteral("pnlMessage"));
+    QVERIFY(strip && !strip->isHidden());
+    QCOMPARE(strip->messages(), QStringList{note});
+    const QString record = h.folder.filePath(QStringLiteral("record.txt"));
+    saveWithKeys(h, {record, RecordFormat::Text});
+    QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join(u'\n')));
+    QVERIFY(recordText(record).split(u'\n').contains(QStringLiteral("Note: ") + note));
+}
+
+} // namespace
+#endif
+
+// A capture of another account, opened by user nobody (this test again, run as nobody: root,
+// which the tests run as, is always granted the lease) while the owner's terminal program (this
+// process) holds it open, idle: no lease, and the owner's open files cannot be looked at. The
+// numbers are shown, and the strip and the record say that it could not be checked and why.
+void MappedCaptureTest::captureOfAnotherAccountIsNoted()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("another account is played by nobody on Linux");
+#else
+    const QString asNobody = qEnvironmentVariable("CORVANE_CAPTURE_OF_ANOTHER_ACCOUNT");
+    if (!asNobody.isEmpty()) {
+        noteWritersUnchecked(asNobody);
+        return;
+    }
+    if (geteuid() != 0)
+        QSKIP("only root can run the window as another user");
+    QTemporaryDir folder; // root's, which every account may enter
+    QCOMPARE(chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const QString capture = folder.filePath(QStringLiteral("capture.log"));
+    QVERIFY(QFile::copy(WindowHarness::fixture("basic.log"), capture));
+    QFile terminal(capture);
+    QVERIFY(terminal.open(QIODevice::WriteOnly | QIODevice::Append));
+    QTemporaryDir shared; // nobody's temporary files
+    QCOMPARE(chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+
+    QProcess nobody;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CORVANE_CAPTURE_OF_ANOTHER_ACCOUNT"), capture);
+    environment.insert(QStringLiteral("TMPDIR"), shared.path());
+    nobody.setProcessEnvironment(environment);
+    nobody.start(QStringLiteral(CORVANE_AS_NOBODY),
+                 {QCoreApplication::applicationFilePath(),
+                  QStringLiteral("captureOfAnotherAccountIsNoted")});
+    QVERIFY(nobody.waitForFinished(processMs * 3));
+    QVERIFY2(nobody.exitStatus() == QProcess::NormalExit && nobody.exitCode() == 0,
+             (nobody.readAllStandardOutput() + nobody.readAllStandardError()).constData());
 #endif
 }
 

@@ -403,6 +403,8 @@ QStringList TfrmCorvaneMain::LoadNotes(const corvane::LoadResult& result) const
     // Each of these leaves a plausible "New Value"; the engineer should know how it came.
     const bool headerFound = result.headerLine != 0;
     QStringList notes;
+    if (FCaptureLines && !FCaptureLines->writerNote().empty())
+        notes << fromUtf8(FCaptureLines->writerNote());
     // The zeros of the results panel are no value: said above every page, since Open Log
     // leaves the page as it was and the red report shows only on the Input and Chart pages.
     if (result.outcome == corvane::LoadOutcome::NoData ||

@@ -343,6 +343,8 @@ void ServiceRecorder::save()
     content.opticalSource = opticalSource();
     content.rows = m_data.tblData.records();
     content.results = calculateOffset(content.rows, reader.opticalOffset);
+    if (m_text && !m_text->writerNote().empty())
+        content.notes << QString::fromStdString(m_text->writerNote());
     for (const std::string& note : wrapWarnings(content.rows, reader.opticalOffset))
         content.notes << QString::fromStdString(note);
 
