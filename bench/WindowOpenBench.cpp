@@ -93,14 +93,28 @@ void settle(QWidget& widget)
     widget.repaint();
 }
 
-int runOpen(const QString& path, bool copyAll)
+// The real window offscreen, its program folder a temporary one and Open Log answered with
+// `path`, shown (at `size`, where one is given) and settled.
+struct ShownWindow
 {
+    explicit ShownWindow(const QString& path, QSize size = {}) : window(data, folder.path())
+    {
+        window.setFileChooser([path](QWidget*, const QString&) { return path; });
+        if (size.isValid())
+            window.resize(size);
+        window.show();
+        settle(window);
+    }
+
     QTemporaryDir folder;
     corvane::TdtmData data;
-    TfrmCorvaneMain window(data, folder.path());
-    window.setFileChooser([&](QWidget*, const QString&) { return path; });
-    window.show();
-    settle(window);
+    TfrmCorvaneMain window;
+};
+
+int runOpen(const QString& path, bool copyAll)
+{
+    ShownWindow shown(path);
+    TfrmCorvaneMain& window = shown.window;
     const long emptyPeak = peakKiB();
 
     QElapsedTimer timer;
@@ -171,13 +185,8 @@ double median(std::vector<double> values)
 // Record as PDF and as text, from the key to the file in place.
 int runChart(const QString& path)
 {
-    QTemporaryDir folder;
-    corvane::TdtmData data;
-    TfrmCorvaneMain window(data, folder.path());
-    window.setFileChooser([&](QWidget*, const QString&) { return path; });
-    window.resize(TfrmCorvaneMain::minimumOuterSize);
-    window.show();
-    settle(window);
+    ShownWindow shown(path, TfrmCorvaneMain::minimumOuterSize);
+    TfrmCorvaneMain& window = shown.window;
     window.findChild<QPushButton*>(QStringLiteral("btnOpen"))->click();
     auto* pages = window.findChild<QTabWidget*>(QStringLiteral("pgeMain"));
     pages->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("tabChart")));
@@ -202,7 +211,7 @@ int runChart(const QString& path)
 
     auto save = [&](corvane::ui::RecordFormat format, const QString& name) {
         std::vector<double> times;
-        const QString target = folder.filePath(name);
+        const QString target = shown.folder.filePath(name);
         window.setRecordChooser([&](QWidget*, const QString&) {
             return corvane::ui::RecordTarget{target, format};
         });
@@ -231,12 +240,8 @@ int runChart(const QString& path)
 // rows (such as the slots whose Delta wrapped) must not make it longer than a plain table's.
 int runBusy(const QString& path)
 {
-    QTemporaryDir folder;
-    corvane::TdtmData data;
-    TfrmCorvaneMain window(data, folder.path());
-    window.setFileChooser([&](QWidget*, const QString&) { return path; });
-    window.show();
-    settle(window);
+    ShownWindow shown(path);
+    TfrmCorvaneMain& window = shown.window;
     auto* pages = window.findChild<QTabWidget*>(QStringLiteral("pgeMain"));
     pages->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("tabOutput")));
     settle(window);
@@ -273,12 +278,8 @@ int runBusy(const QString& path)
 // which shows what saving a huge table costs beyond opening it.
 int runRecord(const QString& path, corvane::ui::RecordFormat format)
 {
-    QTemporaryDir folder;
-    corvane::TdtmData data;
-    TfrmCorvaneMain window(data, folder.path());
-    window.setFileChooser([&](QWidget*, const QString&) { return path; });
-    window.show();
-    settle(window);
+    ShownWindow shown(path);
+    TfrmCorvaneMain& window = shown.window;
     window.findChild<QPushButton*>(QStringLiteral("btnOpen"))->click();
     settle(window);
     const int rows = window.findChild<QAbstractItemModel*>(QStringLiteral("dtsData"))->rowCount();
@@ -286,7 +287,7 @@ int runRecord(const QString& path, corvane::ui::RecordFormat format)
         std::fprintf(stderr, "no rows in %s\n", qPrintable(path));
         return 1;
     }
-    const QString target = folder.filePath(QStringLiteral("record"));
+    const QString target = shown.folder.filePath(QStringLiteral("record"));
     window.setRecordChooser([&](QWidget*, const QString&) {
         return corvane::ui::RecordTarget{target, format};
     });
