@@ -3,9 +3,19 @@
 # builds into build/ and runs every test; then runs the tests once
 # more in an AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/); then builds the
 # analysis and corvane-report.exe for Windows (build-win/), and the window too when there is a
-# Qt for Windows, and runs their tests under Wine.
+# Qt for Windows, and runs their tests under Wine. Every build treats a warning as an error.
+#   scripts/test.sh           everything (20 minutes and more)
+#   scripts/test.sh --quick   the format check, the Release build and its tests (minutes)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+quick=0
+case "${1:-}" in
+    "") ;;
+    --quick) quick=1 ;;
+    *) echo "usage: scripts/test.sh [--quick]" >&2; exit 2 ;;
+esac
+
 source scripts/setup.sh
 
 jobs=$(nproc)
@@ -21,13 +31,16 @@ else
 fi
 
 echo "== Release build and tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+if [ "$quick" = 1 ]; then
+    exit 0
+fi
 
 echo "== Sanitizer build and tests"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON \
-      -DCORVANE_BENCH=OFF >/dev/null
+      -DCORVANE_BENCH=OFF -DCORVANE_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 # intercept_tls_get_addr=0: this compiler's sanitizer runtime takes a dynamic TLS block that
 # happens to start at a certain offset in its page for an old C library's block with a header,
@@ -69,7 +82,8 @@ else
          "scripts/build-qt-windows.sh PREFIX, then set CORVANE_QT_WINDOWS=PREFIX)"
 fi
 cmake -S . -B build-win -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake "${window_options[@]}" >/dev/null
+      -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCORVANE_WERROR=ON \
+      "${window_options[@]}" >/dev/null
 cmake --build build-win -j "$jobs"
 # Under Wine a test that starts second processes can miss its wait on a busy machine (the
 # single-instance test, about one run in three with the machine loaded): a failing test gets
