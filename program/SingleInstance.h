@@ -67,8 +67,8 @@ signals:
 private:
     void readRequests();
     bool sendToFirst(const QByteArray& request, int timeoutMs);
+    // Keeps the note on why the check cannot be made; true, as the calculator starts.
     bool runUnchecked(const QString& why);
-    bool takeLock();
 
     PrivateFolder m_folder;
     QString m_serverName;
