@@ -2,6 +2,7 @@
 #include "CaptureText.h"
 #include "Data.h"
 #include "OffsetCalculation.h"
+#include "SameLoad.h"
 #include "UserFacingError.h"
 
 #include <gtest/gtest.h>
@@ -474,19 +475,8 @@ TEST_P(RunRule, EachTableTakesItsOwnOpticalLine)
     ASSERT_FALSE(tables.empty());
     const LoadResult last = loadMappingTable(text, tables.back(), carriedIn);
     const LoadResult file = loadCapture(text, carriedIn);
-    EXPECT_EQ(last.outcome, file.outcome);
-    EXPECT_EQ(last.headerLine, file.headerLine);
-    EXPECT_EQ(last.rows, file.rows);
-    EXPECT_EQ(last.opticalOffset, file.opticalOffset);
-    EXPECT_EQ(last.opticalSource, file.opticalSource);
-    EXPECT_EQ(last.opticalToken, file.opticalToken);
-    EXPECT_EQ(last.opticalLine, file.opticalLine);
-    EXPECT_EQ(last.scrollLines, file.scrollLines);
+    expectSameLoad(last, file);
     EXPECT_EQ(last.doubledLineEnds, file.doubledLineEnds);
-    EXPECT_EQ(last.error.has_value(), file.error.has_value());
-    if (last.error && file.error) {
-        EXPECT_EQ(last.error->message(), file.error->message());
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -586,12 +576,8 @@ TEST(ListMappingTables, TheLastTableIsTheLoadedOneInEveryFixture)
             continue;
         }
         const LoadResult last = loadMappingTable(text, tables.back(), carriedIn);
-        EXPECT_EQ(last.outcome, file.outcome);
-        EXPECT_EQ(last.headerLine, file.headerLine);
-        EXPECT_EQ(last.rows, file.rows);
-        EXPECT_EQ(last.opticalOffset, file.opticalOffset);
-        EXPECT_EQ(last.opticalLine, file.opticalLine);
-        EXPECT_EQ(last.error.has_value(), file.error.has_value());
+        expectSameLoad(last, file);
+        EXPECT_EQ(last.doubledLineEnds, file.doubledLineEnds);
     }
     // Two runs: the first table keeps the "Optical" line before it.
     const CaptureText two = CaptureText::fromFile(CORVANE_FIXTURES "/two_tables.log");

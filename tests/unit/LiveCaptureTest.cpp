@@ -1,6 +1,7 @@
 #include "LiveCapture.h"
 #include "CaptureReader.h"
 #include "CaptureText.h"
+#include "SameLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -67,28 +68,6 @@ struct ScriptedSession
     }
 };
 
-void expectSameResult(const LoadResult& live, const LoadResult& file)
-{
-    EXPECT_EQ(live.outcome, file.outcome);
-    EXPECT_EQ(live.headerLine, file.headerLine);
-    ASSERT_EQ(live.rows.size(), file.rows.size());
-    for (std::size_t i = 0; i < live.rows.size(); ++i) {
-        EXPECT_EQ(live.rows[i].slot, file.rows[i].slot);
-        EXPECT_EQ(live.rows[i].calc, file.rows[i].calc);
-        EXPECT_EQ(live.rows[i].meas, file.rows[i].meas);
-        EXPECT_EQ(live.rows[i].thick, file.rows[i].thick);
-    }
-    EXPECT_EQ(live.opticalOffset, file.opticalOffset);
-    EXPECT_EQ(live.opticalSource, file.opticalSource);
-    EXPECT_EQ(live.opticalToken, file.opticalToken);
-    EXPECT_EQ(live.opticalLine, file.opticalLine);
-    EXPECT_EQ(live.scrollLines, file.scrollLines);
-    EXPECT_EQ(live.error.has_value(), file.error.has_value());
-    if (live.error && file.error) {
-        EXPECT_EQ(live.error->message(), file.error->message());
-    }
-}
-
 LoadResult readAsFile(std::string_view bytes, const ReaderState& carried)
 {
     return loadCapture(CaptureText::fromBytes(bytes), carried);
@@ -132,16 +111,16 @@ void expectAgreesWithReader(const LiveCapture& live, std::string_view received)
             }
             table.opticalLine = applied;
         }
-        expectSameResult(shown, loadMappingTable(text, table, carried));
+        expectSameLoad(shown, loadMappingTable(text, table, carried));
     } else if (tables.size() >= 2 && tables[tables.size() - 2].headerLine == shown.headerLine) {
         // A new table arriving: the one shown takes no line after it.
-        expectSameResult(shown, loadMappingTable(text, tables[tables.size() - 2], carried));
+        expectSameLoad(shown, loadMappingTable(text, tables[tables.size() - 2], carried));
         EXPECT_FALSE(live.appliedOptical());
     }
     // The results shown are those of the log's first shownBytes() bytes, also while a table
     // arrives after them.
     ASSERT_LE(live.shownBytes(), settledEnd);
-    expectSameResult(shown, readAsFile(received.substr(0, live.shownBytes()), carried));
+    expectSameLoad(shown, readAsFile(received.substr(0, live.shownBytes()), carried));
     if (const std::optional<HeldOptical>& held = live.heldOptical()) {
         EXPECT_GE(text.lineStart(held->line), live.shownBytes());
         EXPECT_EQ(held->value.has_value(), held->error.empty());
@@ -173,8 +152,7 @@ void feedAndCheck(const ScriptedSession& session, const std::vector<std::size_t>
         }
         if (update.change != TableChange::None) {
             ASSERT_TRUE(update.result);
-            expectSameResult(*update.result,
-                             readAsFile(bytes.substr(0, live.shownBytes()), carried));
+            expectSameLoad(*update.result, readAsFile(bytes.substr(0, live.shownBytes()), carried));
         }
 
         expectAgreesWithReader(live, bytes.substr(0, at));
@@ -188,12 +166,12 @@ void feedAndCheck(const ScriptedSession& session, const std::vector<std::size_t>
                 EXPECT_EQ(live.tableState(), LiveTableState::Complete);
                 // Read up to the end of its last row: the line after it is not needed.
                 EXPECT_EQ(live.shownBytes(), table.completesAt - 1);
-                expectSameResult(*live.lastComplete(), readAsFile(bytes.substr(0, at), carried));
+                expectSameLoad(*live.lastComplete(), readAsFile(bytes.substr(0, at), carried));
             }
         }
     }
     ASSERT_TRUE(live.lastComplete());
-    expectSameResult(*live.lastComplete(), readAsFile(bytes, carried));
+    expectSameLoad(*live.lastComplete(), readAsFile(bytes, carried));
 }
 
 } // namespace
@@ -351,7 +329,7 @@ TEST(LiveCapture, AHeldOpticalLineCountsOnceThePortIsQuietUntilAHeaderFollows)
     EXPECT_EQ(live.appliedOptical(), 6u);
     EXPECT_FALSE(live.heldOptical());
     EXPECT_EQ(live.shownBytes(), received.size() - 2) << "an applied line is among them";
-    expectSameResult(*live.lastComplete(), readAsFile(received, carried));
+    expectSameLoad(*live.lastComplete(), readAsFile(received, carried));
     expectAgreesWithReader(live, received);
     EXPECT_EQ(live.quiet().change, TableChange::None);
 
@@ -443,7 +421,7 @@ TEST(LiveCapture, ABadRowFailsTheTableAsInAFile)
     const LiveUpdate update = live.receive(bytes);
     ASSERT_EQ(update.change, TableChange::NewTable);
     EXPECT_EQ(update.result->outcome, LoadOutcome::Failed);
-    expectSameResult(*update.result, readAsFile(bytes, carried));
+    expectSameLoad(*update.result, readAsFile(bytes, carried));
 }
 
 TEST(LiveCapture, OddSessionsAgreeWithTheReaderWhereverTheyAreSplit)
