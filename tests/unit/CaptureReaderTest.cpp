@@ -471,6 +471,16 @@ TEST_P(RunRule, EachTableTakesItsOwnOpticalLine)
     }
     EXPECT_EQ(seen, GetParam().tables);
 
+    // A table before the last reads as its own bytes do, from the start of the capture to the
+    // end of its last row, opened as a capture of their own.
+    for (std::size_t k = 0; k + 1 < tables.size(); ++k) {
+        SCOPED_TRACE("table " + std::to_string(k));
+        const std::string_view upTo =
+            text.bytes().substr(0, text.lineStart(tables[k].lastLine + 1));
+        expectSameLoad(loadMappingTable(text, tables[k], carriedIn),
+                       loadCapture(CaptureText::fromBytes(upTo), carriedIn));
+    }
+
     // The last table is what loading the capture gives, to the last field.
     ASSERT_FALSE(tables.empty());
     const LoadResult last = loadMappingTable(text, tables.back(), carriedIn);
