@@ -171,6 +171,10 @@ void SerialSession::finish(End reason, const QString& message)
                                       .arg(QDir::toNativeSeparators(m_log.path()))
                                 : m_log.errorText());
     }
+    // Nothing more arrives: an "Optical" line held after the table shown counts for it.
+    const LiveUpdate update = m_capture->end();
+    if (update.change != TableChange::None)
+        emit tableChanged(update);
     emit ended(reason, text);
 }
 

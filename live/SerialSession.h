@@ -74,7 +74,8 @@ signals:
     void connected(const QString& logPath);
     // More bytes arrived (all in the log and the capture): `total` so far.
     void received(qint64 total);
-    // A table completed or grew, or a new "Optical" line changed the results.
+    // A table completed or grew, or an "Optical" line after it came to count for it or went
+    // on to the next table. Also as the session ends, just before ended().
     void tableChanged(const corvane::LiveUpdate& update);
     // The session is over; `message` says why, except for Disconnected (empty).
     void ended(corvane::live::SerialSession::End reason, const QString& message);

@@ -390,7 +390,7 @@ void TfrmCorvaneMain::FinishLoad(const corvane::LoadResult& result)
     const bool noData = result.outcome == corvane::LoadOutcome::NoLines ||
                         result.outcome == corvane::LoadOutcome::NoData;
     FRecorder->loadEnded(result.outcome != corvane::LoadOutcome::Failed, noData,
-                         result.opticalSource == corvane::OpticalSource::ThisCapture);
+                         result.opticalLine);
 }
 
 QStringList TfrmCorvaneMain::LoadNotes(const corvane::LoadResult& result) const
