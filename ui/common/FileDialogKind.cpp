@@ -30,4 +30,9 @@ void useDialogKind(QFileDialog& dialog, DialogKind kind)
     dialog.resize(metrics.averageCharWidth() * 110, metrics.lineSpacing() * 30);
 }
 
+bool isSystemDialog(const QFileDialog& dialog)
+{
+    return dialog.layout() == nullptr;
+}
+
 } // namespace corvane::ui
