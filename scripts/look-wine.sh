@@ -20,12 +20,12 @@ zip=$(ls "$work"/out/CorvaneCalculator-*-win64.zip)
 
 # The screen first: the prefix's desktop process keeps the display it was started with.
 source tests/wine/xvfb.sh
+source tests/wine/wine-fonts.sh
 trap 'kill "${app:-}" "${wm:-}" "${xvfb_pid:-}" 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
 start_xvfb
 export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset WINEPATH QT_QPA_PLATFORM QT_PLUGIN_PATH
 [ -d "$WINEPREFIX" ] || wine wineboot --init >/dev/null 2>&1
-source tests/wine/wine-fonts.sh
 map_windows_fonts
 # The scale as Windows sets it: the screen's dots per inch (96 at 100%), which Qt turns into its
 # device pixel ratio. (QT_SCALE_FACTOR would scale Qt's drawing but not the system theme's, so
