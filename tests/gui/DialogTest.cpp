@@ -27,12 +27,8 @@ namespace {
 // keyboard in the grid.
 void startOnTheGrid(WindowHarness& h)
 {
-    TfrmCorvaneMain& w = h.start();
-    QVERIFY(h.showAt(QSize(700, 500)));
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    h.openLog(WindowHarness::fixture("full_cassette.log"));
-    QCOMPARE(dtsData(w)->rowCount(), 25);
+    startWithFullCassette(h);
+    TfrmCorvaneMain& w = *h.window;
     pgeMain(w)->setCurrentWidget(tabOutput(w));
     grdResults(w)->setFocus();
     QTRY_VERIFY(grdResults(w)->isAncestorOf(QApplication::focusWidget()) ||

@@ -60,21 +60,20 @@ fail() {
     for id in $(windows .); do echo "  $(xdotool getwindowname "$id" 2>/dev/null || true)"; done
     exit 1
 }
-# Waits up to 30 s for a window whose name matches; fails with WHY when none shows.
+# Waits up to 30 s until a window whose name matches is there (with "gone": is not); fails with
+# WHY.
 await() {
+    local shown
     for _ in $(seq 60); do
-        [ -n "$(windows "$1")" ] && return 0
+        shown=$(windows "$1")
+        if { [ -z "${3:-}" ] && [ -n "$shown" ]; } || { [ -n "${3:-}" ] && [ -z "$shown" ]; }; then
+            return 0
+        fi
         sleep 0.5
     done
     fail "$2"
 }
-await_gone() {
-    for _ in $(seq 60); do
-        [ -z "$(windows "$1")" ] && return 0
-        sleep 0.5
-    done
-    fail "$2"
-}
+await_gone() { await "$1" "$2" gone; }
 # A key typed where the keyboard is, as a user types it: no window is named.
 key() { xdotool key --delay 50 "$@"; }
 type_text() { xdotool type --delay 30 "$1"; }
