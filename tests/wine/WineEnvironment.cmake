@@ -8,8 +8,10 @@ set(ENV{WINEARCH} "win64")
 set(ENV{WINEDEBUG} "-all")
 set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
 set(ENV{LC_ALL} "C.UTF-8")
-# The faces the programs see (fonts.conf says which and why).
+# The faces the programs see (fonts.conf says which and why), their hints rendered as in
+# wine-fonts.sh.
 set(ENV{FONTCONFIG_FILE} "${CMAKE_CURRENT_LIST_DIR}/fonts.conf")
+set(ENV{FREETYPE_PROPERTIES} "truetype:interpreter-version=35")
 if(NOT KEEP_DISPLAY)
     unset(ENV{DISPLAY})
     unset(ENV{WAYLAND_DISPLAY})

@@ -1,11 +1,13 @@
 # Sourced by the scripts that start Windows programs under Wine. Wine's processes see the faces
-# that fonts.conf beside this file lists (WineEnvironment.cmake sets the same for the tests).
+# that fonts.conf beside this file lists, and FreeType renders their hints with the interpreter
+# Windows' own rendering follows (version 35; the default drops the stem of Liberation Sans 1.x's
+# capital I at 11 pixels). WineEnvironment.cmake sets the same for the tests.
 # map_windows_fonts: maps the Windows faces the window asks for to the Liberation faces in the
 # prefix WINEPREFIX names, from the list in windows-fonts.txt (WineFonts.cmake reads the same list
 # for the test prefix). bold_face_in_prefix: whether the bold face the PDF record's Arial maps to
 # is there; else bold_face_missing says why.
 FONTCONFIG_FILE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fonts.conf"
-export FONTCONFIG_FILE
+export FONTCONFIG_FILE FREETYPE_PROPERTIES="truetype:interpreter-version=35"
 
 map_windows_fonts() {
     local list face replacement
