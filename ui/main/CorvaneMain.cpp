@@ -5,6 +5,7 @@
 #include "DeferredOpen.h"
 #include "DeltaChart.h"
 #include "ErrorBox.h"
+#include "FocusReturn.h"
 #include "Fonts.h"
 #include "HelpFile.h"
 #include "HelpView.h"
@@ -271,7 +272,11 @@ void TfrmCorvaneMain::btnOpenClick()
         if (!FLive->endSessionFirst(QStringLiteral("Open Log replaces the session on screen.")))
             return;
         FHelpShown = false;
-        const QString path = FFileChooser(this, FLastDir);
+        QString path;
+        {
+            const FocusReturn focusBack(this);
+            path = FFileChooser(this, FLastDir);
+        }
         if (path.isEmpty())
             return;
         OpenCaptureFile(path);
@@ -494,8 +499,10 @@ void TfrmCorvaneMain::SaveRecord()
     runHandler(this, [this] {
         FSaveNote = FRecorder->whyNothingToSave();
         ShowResultNotes();
-        if (FSaveNote.isEmpty())
+        if (FSaveNote.isEmpty()) {
+            const FocusReturn focusBack(this);
             FRecorder->save();
+        }
     });
 }
 
