@@ -577,8 +577,7 @@ bool TfrmCorvaneMain::SessionHoldsView()
 
 void TfrmCorvaneMain::CreateLiveLink()
 {
-    FLive = new LiveLink(
-        this, pnlBottom, [this] { return FIniPath; }, [this] { return FLastDir; });
+    FLive = new LiveLink(this, pnlBottom, *FSettings, [this] { return FLastDir; });
     mnuHelpAbout->addSeparator();
     mnuHelpAbout->addAction(FLive->action());
     mmoOrig->addContextActions({FLive->action()});

@@ -1,0 +1,276 @@
+// The settings file across a run of the window (its start, Connect, its end) when what stands
+// under its name is not a settings file, or the disk will not take it: the window opens, the
+// session starts, the user is told once, and nothing is written over what is there. Real files
+// on Linux: a folder, a FIFO, a socket, a device, a file over 1 MiB; a full disk and a read-only
+// one on file systems mounted for this test program alone.
+#include "LiveHarness.h"
+#include "SmallFileSystem.h"
+
+#include "IniFile.h"
+#include "LiveLink.h"
+#include "RegularFile.h"
+
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace corvane::ui;
+
+namespace {
+
+// Puts `kind` under the settings file's name: "folder", "FIFO", "socket", "device" or "large".
+bool makeNotOurs(const QString& kind, const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QLatin1String("folder"))
+        return QDir().mkdir(path);
+    if (kind == QLatin1String("FIFO"))
+        return ::mkfifo(name.constData(), 0600) == 0;
+    if (kind == QLatin1String("device"))
+        return QFile::link(QStringLiteral("/dev/null"), path);
+    if (kind == QLatin1String("socket")) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (name.size() >= qsizetype(sizeof address.sun_path))
+            return false;
+        std::copy(name.begin(), name.end(), address.sun_path);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bound =
+            fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return bound;
+    }
+    // Another program's file: 1 MiB and one byte, with settings in its first lines.
+    QByteArray bytes = "[Main]\nLeft=30\n[Live]\nBaud=19200\n";
+    bytes += QByteArray(corvane::IniFile::largestSettingsFile + 1 - bytes.size(), ';');
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// What is there, to see that it stayed: its kind, and its bytes when it is a file.
+QByteArray whatIsThere(const QString& path)
+{
+    const QString kind = corvane::notRegularFile(path);
+    if (!kind.isEmpty())
+        return kind.toUtf8() + (QFileInfo(path).isDir() && !QDir(path).isEmpty() ? " in use" : "");
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("nothing");
+}
+
+QString whyNotOurs(const QString& kind)
+{
+    return kind == QLatin1String("large") ? QStringLiteral("it is larger than 1 MiB")
+                                          : QStringLiteral("it is a %1").arg(kind);
+}
+
+int timesSaid(const LiveHarness& lh, const QString& text)
+{
+    return int(lh.strip().count(text));
+}
+
+// The folder's file system mounted read-only over it until the object ends: no file in it can
+// be written, not even by root.
+class ReadOnlyMount
+{
+public:
+    explicit ReadOnlyMount(const QString& folder)
+        : m_folder(QFile::encodeName(folder)), m_why(whyNoPrivateMounts())
+    {
+        if (!m_why.isEmpty())
+            return;
+        if (::mount(m_folder.constData(), m_folder.constData(), nullptr, MS_BIND, nullptr) != 0) {
+            m_why = QStringLiteral("cannot bind the folder: ") + qt_error_string();
+            return;
+        }
+        m_mounted = true;
+        if (::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                    nullptr) != 0)
+            m_why = QStringLiteral("cannot make the folder read-only: ") + qt_error_string();
+    }
+    ~ReadOnlyMount()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    ReadOnlyMount(const ReadOnlyMount&) = delete;
+    ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
+
+    QString whyNone() const { return m_why; }
+
+private:
+    QByteArray m_folder;
+    QString m_why;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+class SettingsFileTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Before the application starts its threads: mounts of this program's own.
+    static void initMain() { enterPrivateMounts(); }
+
+private slots:
+    void initTestCase() { qRegisterMetaType<ConnectSettings>(); }
+    void notOursAtStart_data();
+    void notOursAtStart();
+    void notOursFoundByConnect_data() { notOursAtStart_data(); }
+    void notOursFoundByConnect();
+    void unwritableAtConnect_data();
+    void unwritableAtConnect();
+};
+
+void SettingsFileTest::notOursAtStart_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"folder", "FIFO", "socket", "device", "large"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// Said once in the strip at the start, never read, never written: Connect keeps its settings
+// for the run, the exit leaves the thing as it was. A FIFO does not hold up the start.
+void SettingsFileTest::notOursAtStart()
+{
+    QFETCH(QString, kind);
+    LiveHarness lh;
+    if (!lh.pty.ready())
+        QSKIP("no pseudo-terminal");
+    QVERIFY(makeNotOurs(kind, lh.h.iniPath()));
+    const QByteArray before = whatIsThere(lh.h.iniPath());
+    const QString fact = QStringLiteral("%1 is not this program's settings file (%2)")
+                             .arg(lh.h.iniPath(), whyNotOurs(kind));
+
+    lh.w = &lh.h.start();
+    QVERIFY(lh.h.showAt(TfrmCorvaneMain::minimumOuterSize));
+    QCOMPARE(part<MessageArea>(*lh.w, "pnlMessage")->programMessages().size(), 1);
+    QCOMPARE(timesSaid(lh, fact), 1);
+    // The defaults, even where the file holds settings.
+    QCOMPARE(lh.w->findChild<LiveLink*>()->savedSettings().baudRate, 9600);
+
+    ConnectSettings chosen = lh.settings();
+    chosen.baudRate = 57600;
+    ConnectSettings offered;
+    lh.w->setConnectChooser([&](QWidget*, const ConnectSettings& current) {
+        offered = current;
+        return std::optional<ConnectSettings>(chosen);
+    });
+    lh.w->activateWindow();
+    QTest::keyClick(lh.w, Qt::Key_K, Qt::ControlModifier);
+    QTRY_VERIFY(lh.session()->isActive());
+    QCOMPARE(timesSaid(lh, fact), 1);
+    QVERIFY2(lh.h.errors.isEmpty(), qPrintable(lh.h.errors.join(u'\n')));
+    QCOMPARE(whatIsThere(lh.h.iniPath()), before);
+
+    // The settings chosen stay for the run.
+    QVERIFY(lh.endSession());
+    lh.w->activateWindow();
+    QTest::keyClick(lh.w, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(offered, chosen);
+    QTRY_VERIFY(lh.session()->isActive());
+    QVERIFY(lh.endSession());
+
+    lh.h.exit();
+    QVERIFY2(lh.h.errors.isEmpty(), qPrintable(lh.h.errors.join(u'\n')));
+    QCOMPARE(whatIsThere(lh.h.iniPath()), before);
+}
+
+// Something that takes the name during the run is found by Connect and said once there, above
+// the session's notes; the exit then says nothing more.
+void SettingsFileTest::notOursFoundByConnect()
+{
+    QFETCH(QString, kind);
+    LiveHarness lh;
+    if (!lh.pty.ready())
+        QSKIP("no pseudo-terminal");
+    lh.w = &lh.h.start();
+    QVERIFY(lh.h.showAt(TfrmCorvaneMain::minimumOuterSize));
+    QVERIFY(makeNotOurs(kind, lh.h.iniPath()));
+    const QByteArray before = whatIsThere(lh.h.iniPath());
+    const QString fact = QStringLiteral("%1 is not this program's settings file (%2)")
+                             .arg(lh.h.iniPath(), whyNotOurs(kind));
+    lh.w->setConnectChooser([&lh](QWidget*, const ConnectSettings&) { return lh.settings(); });
+
+    QTest::mouseClick(part<QPushButton>(*lh.w, "btnConnect"), Qt::LeftButton);
+    QTRY_VERIFY(lh.session()->isActive());
+    QVERIFY(lh.pty.write("A14 idle\r\n"));
+    QTRY_VERIFY(lh.strip().contains(QStringLiteral("bytes received")));
+    QCOMPARE(timesSaid(lh, fact), 1);
+    QVERIFY(lh.endSession());
+    QTest::mouseClick(part<QPushButton>(*lh.w, "btnConnect"), Qt::LeftButton);
+    QTRY_VERIFY(lh.session()->isActive());
+    QCOMPARE(timesSaid(lh, fact), 1);
+    QVERIFY(lh.endSession());
+
+    lh.h.exit();
+    QVERIFY2(lh.h.errors.isEmpty(), qPrintable(lh.h.errors.join(u'\n')));
+    QCOMPARE(whatIsThere(lh.h.iniPath()), before);
+}
+
+void SettingsFileTest::unwritableAtConnect_data()
+{
+    QTest::addColumn<bool>("full"); // a full disk; else a read-only one
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("full disk") << true << QStringLiteral("No space left on device");
+    QTest::newRow("read-only disk") << false << QStringLiteral("Read-only file system");
+}
+
+// The error box with the reason, as at the exit; the session starts all the same, the old file
+// stays whole, and the settings chosen are offered again in this run.
+void SettingsFileTest::unwritableAtConnect()
+{
+    QFETCH(bool, full);
+    QFETCH(QString, reason);
+    LiveHarness lh;
+    if (!lh.pty.ready())
+        QSKIP("no pseudo-terminal");
+    SmallFileSystem disk(lh.h.folder.path(), 1024 * 1024, 64);
+    if (!disk.whyNone().isEmpty())
+        QSKIP(qPrintable(disk.whyNone()));
+    const QByteArray old = "[Main]\nLeft=30\n[Live]\nBaud=19200\n";
+    lh.h.writeIni(old);
+    lh.w = &lh.h.start();
+    QVERIFY(lh.h.showAt(TfrmCorvaneMain::minimumOuterSize));
+    std::optional<ReadOnlyMount> readOnly;
+    if (full) {
+        QVERIFY(disk.fillSpace());
+    } else {
+        readOnly.emplace(lh.h.folder.path());
+        if (!readOnly->whyNone().isEmpty())
+            QSKIP(qPrintable(readOnly->whyNone()));
+    }
+
+    ConnectSettings chosen = lh.settings();
+    chosen.baudRate = 57600;
+    ConnectSettings offered;
+    lh.w->setConnectChooser([&](QWidget*, const ConnectSettings& current) {
+        offered = current;
+        return std::optional<ConnectSettings>(chosen);
+    });
+    lh.w->activateWindow();
+    QTest::keyClick(lh.w, Qt::Key_K, Qt::ControlModifier);
+    const QString failed = QStringLiteral("Failed to write value to INI file: %1.").arg(reason);
+    QCOMPARE(lh.h.errors, QStringList{failed});
+    QCOMPARE(offered.baudRate, 19200);
+    QTRY_VERIFY(lh.session()->isActive());
+    QCOMPARE(lh.h.readIni(), old);
+
+    QVERIFY(lh.endSession());
+    lh.w->activateWindow();
+    QTest::keyClick(lh.w, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(offered, chosen);
+    QTRY_VERIFY(lh.session()->isActive());
+    QVERIFY(lh.endSession());
+
+    lh.h.exit();
+    QCOMPARE(lh.h.errors, (QStringList{failed, failed, failed}));
+    QCOMPARE(lh.h.readIni(), old);
+}
+
+QTEST_MAIN(SettingsFileTest)
+#include "SettingsFileTest.moc"
