@@ -19,6 +19,10 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace corvane::ui;
 
 namespace {
@@ -41,6 +45,8 @@ class HelpAboutWindowTest : public QObject
 private slots:
     void firstStartWritesHelpFileAndShowsIt();
     void editedHelpFileIsKeptAndShown();
+    void helpPageThatIsNoFile_data();
+    void helpPageThatIsNoFile();
     void folderThatTakesNoFile();
     void helpCommandShowsHelpOverCapture_data();
     void helpCommandShowsHelpOverCapture();
@@ -88,6 +94,40 @@ void HelpAboutWindowTest::editedHelpFileIsKeptAndShown()
         h.exit();
         QCOMPARE(readAll(path), edited);
     }
+}
+
+void HelpAboutWindowTest::helpPageThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << QStringLiteral("folder");
+#ifdef Q_OS_UNIX
+    QTest::newRow("FIFO") << QStringLiteral("FIFO");
+#endif
+}
+
+// Something else under the help page's name is neither written over nor waited for: the help
+// view says why it shows no page, and the window opens as ever.
+void HelpAboutWindowTest::helpPageThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    WindowHarness h;
+    const QString path = h.folder.filePath(QStringLiteral("Corvane.htm"));
+#ifdef Q_OS_UNIX
+    if (kind == QLatin1String("FIFO"))
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+#endif
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    TfrmCorvaneMain& w = h.start();
+    QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join(u'\n')));
+    QCOMPARE(stkInput(w)->currentWidget(), webHelp(w));
+    QCOMPARE(webHelp(w)->toPlainText(),
+             QStringLiteral("The help page cannot be shown: %1 is not a file to read (it is a %2).")
+                 .arg(QDir::toNativeSeparators(path), kind));
+    h.exit();
+    QVERIFY(!QFileInfo(path).isFile());
+    QVERIFY(QFileInfo(path).isDir() == (kind == QLatin1String("folder")));
+    QVERIFY(h.errors.isEmpty());
 }
 
 void HelpAboutWindowTest::folderThatTakesNoFile()

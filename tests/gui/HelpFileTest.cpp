@@ -10,6 +10,10 @@
 
 #include <optional>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace corvane::ui;
 
 Q_DECLARE_METATYPE(HelpResourceState)
@@ -58,6 +62,8 @@ private slots:
     void resourceProblemsShowTheirMessage();
     void uncreatableFileRaisesError_data();
     void uncreatableFileRaisesError();
+    void somethingElseUnderTheNameIsLeftAlone_data();
+    void somethingElseUnderTheNameIsLeftAlone();
 };
 
 void HelpFileTest::embeddedResourceIsTheWindows1252Document()
@@ -227,7 +233,6 @@ void HelpFileTest::uncreatableFileRaisesError_data()
     QTest::addColumn<QString>("situation");
     QTest::newRow("read-only folder") << QStringLiteral("read-only");
     QTest::newRow("folder gone") << QStringLiteral("gone");
-    QTest::newRow("folder of that name") << QStringLiteral("folder");
 }
 
 void HelpFileTest::uncreatableFileRaisesError()
@@ -242,10 +247,8 @@ void HelpFileTest::uncreatableFileRaisesError()
             QSKIP(qPrintable(readOnly->whyNone()));
         QVERIFY(readOnly->madeReadOnly());
         folder = readOnly->path();
-    } else if (situation == QLatin1String("gone")) {
-        folder = dir.filePath(QStringLiteral("not-there"));
     } else {
-        QVERIFY(QDir(folder).mkdir(QStringLiteral("Corvane.htm")));
+        folder = dir.filePath(QStringLiteral("not-there"));
     }
     const QString path = helpFilePath(folder);
 
@@ -259,6 +262,35 @@ void HelpFileTest::uncreatableFileRaisesError()
     }
     QVERIFY(messages.shown.isEmpty());
     QVERIFY(!QFileInfo(path).isFile());
+}
+
+void HelpFileTest::somethingElseUnderTheNameIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << QStringLiteral("folder");
+#ifdef Q_OS_UNIX
+    QTest::newRow("FIFO") << QStringLiteral("FIFO");
+#endif
+}
+
+// A folder or a FIFO under the document's name is no document to write over, nor an error:
+// the help view says why it shows no page.
+void HelpFileTest::somethingElseUnderTheNameIsLeftAlone()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = helpFilePath(dir.path());
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+#ifdef Q_OS_UNIX
+    else
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+#endif
+    Messages messages;
+    ensureHelpFile(path, embeddedHelpResource, messages.sink());
+    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(!QFileInfo(path).isFile());
+    QCOMPARE(QFileInfo(path).isDir(), kind == QLatin1String("folder"));
 }
 
 QTEST_GUILESS_MAIN(HelpFileTest)
