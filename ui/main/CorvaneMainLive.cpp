@@ -185,16 +185,18 @@ TfrmCorvaneMain::LiveScreen::LiveScreen(TfrmCorvaneMain& window)
 
     m_catchUp.setSingleShot(true);
     m_catchUp.setInterval(catchUpMs);
-    connect(&m_catchUp, &QTimer::timeout, this, [this] { grew(); });
+    connect(&m_catchUp, &QTimer::timeout, this, [this] { runHandler(&w, [this] { grew(); }); });
     connect(m_session, &corvane::live::SerialSession::received, this, [this] {
         if (!m_catchUp.isActive())
             m_catchUp.start();
     });
     connect(m_session, &corvane::live::SerialSession::tableChanged, this,
-            [this](const corvane::LiveUpdate& update) { tableChanged(update); });
+            [this](const corvane::LiveUpdate& update) {
+                runHandler(&w, [this, &update] { tableChanged(update); });
+            });
     connect(m_session, &corvane::live::SerialSession::ended, this,
             [this](corvane::live::SerialSession::End reason, const QString& message) {
-                ended(reason, message);
+                runHandler(&w, [this, reason, &message] { ended(reason, message); });
             });
 }
 
@@ -480,7 +482,9 @@ bool TfrmCorvaneMain::LiveScreen::eventFilter(QObject* watched, QEvent* event)
             event->accept();
         return false;
     }
-    return typed(key);
+    bool taken = true; // a key whose handling failed is not handled again by the view
+    runHandler(&w, [this, key, &taken] { taken = typed(key); });
+    return taken;
 }
 
 bool TfrmCorvaneMain::LiveScreen::typed(QKeyEvent* key)
