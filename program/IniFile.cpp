@@ -5,6 +5,8 @@
 #include "WriteOver.h"
 
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <utility>
 
@@ -156,32 +158,26 @@ struct IniFile::Data
         return bytes;
     }
 
-    QString decode(QStringView value) const
+    // What the bytes of an 8-bit file's values are in.
+    QStringConverter::Encoding byteEncoding() const
     {
-        switch (encoding) {
-        case Encoding::Local8Bit:
-            return QString::fromLocal8Bit(value.toLatin1());
-        case Encoding::Utf8:
-            return QString::fromUtf8(value.toLatin1());
-        case Encoding::Utf16LE:
-        case Encoding::Utf16BE:
-            break;
-        }
-        return value.toString();
+        return encoding == Encoding::Utf8 ? QStringConverter::Utf8 : QStringConverter::System;
     }
 
+    // A value's units as text, and text as a value's units.
+    QString decode(QStringView value) const
+    {
+        if (utf16())
+            return value.toString();
+        QStringDecoder decoder(byteEncoding());
+        return decoder.decode(value.toLatin1());
+    }
     QString encode(const QString& value) const
     {
-        switch (encoding) {
-        case Encoding::Local8Bit:
-            return QString::fromLatin1(value.toLocal8Bit());
-        case Encoding::Utf8:
-            return QString::fromLatin1(value.toUtf8());
-        case Encoding::Utf16LE:
-        case Encoding::Utf16BE:
-            break;
-        }
-        return value;
+        if (utf16())
+            return value;
+        QStringEncoder encoder(byteEncoding());
+        return QString::fromLatin1(QByteArray(encoder.encode(value)));
     }
 
     void take(const QByteArray& file)

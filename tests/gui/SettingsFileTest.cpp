@@ -71,6 +71,36 @@ int timesSaid(const LiveHarness& lh, const QString& text)
     return int(lh.strip().count(text));
 }
 
+// The settings a user chooses in Connect: the port of the harness, at another rate.
+ConnectSettings chosenIn(const LiveHarness& lh)
+{
+    ConnectSettings chosen = lh.settings();
+    chosen.baudRate = 57600;
+    return chosen;
+}
+
+// Ctrl+K, and `chosen` in the dialog; what the dialog offered goes to `offered`.
+void connectWith(LiveHarness& lh, const ConnectSettings& chosen, ConnectSettings& offered)
+{
+    lh.w->setConnectChooser([chosen, &offered](QWidget*, const ConnectSettings& current) {
+        offered = current;
+        return std::optional<ConnectSettings>(chosen);
+    });
+    lh.w->activateWindow();
+    QTest::keyClick(lh.w, Qt::Key_K, Qt::ControlModifier);
+}
+
+// Once the session ends, Connect offers the settings chosen before, and connects again.
+void offeredAgain(LiveHarness& lh, const ConnectSettings& chosen)
+{
+    QVERIFY(lh.endSession());
+    ConnectSettings offered;
+    connectWith(lh, chosen, offered);
+    QCOMPARE(offered, chosen);
+    QTRY_VERIFY(lh.session()->isActive());
+    QVERIFY(lh.endSession());
+}
+
 // The folder's file system mounted read-only over it until the object ends: no file in it can
 // be written, not even by root.
 class ReadOnlyMount
@@ -153,27 +183,15 @@ void SettingsFileTest::notOursAtStart()
     // The defaults, even where the file holds settings.
     QCOMPARE(lh.w->findChild<LiveLink*>()->savedSettings().baudRate, 9600);
 
-    ConnectSettings chosen = lh.settings();
-    chosen.baudRate = 57600;
+    const ConnectSettings chosen = chosenIn(lh);
     ConnectSettings offered;
-    lh.w->setConnectChooser([&](QWidget*, const ConnectSettings& current) {
-        offered = current;
-        return std::optional<ConnectSettings>(chosen);
-    });
-    lh.w->activateWindow();
-    QTest::keyClick(lh.w, Qt::Key_K, Qt::ControlModifier);
+    connectWith(lh, chosen, offered);
     QTRY_VERIFY(lh.session()->isActive());
     QCOMPARE(timesSaid(lh, fact), 1);
     QVERIFY2(lh.h.errors.isEmpty(), qPrintable(lh.h.errors.join(u'\n')));
     QCOMPARE(whatIsThere(lh.h.iniPath()), before);
-
     // The settings chosen stay for the run.
-    QVERIFY(lh.endSession());
-    lh.w->activateWindow();
-    QTest::keyClick(lh.w, Qt::Key_K, Qt::ControlModifier);
-    QCOMPARE(offered, chosen);
-    QTRY_VERIFY(lh.session()->isActive());
-    QVERIFY(lh.endSession());
+    offeredAgain(lh, chosen);
 
     lh.h.exit();
     QVERIFY2(lh.h.errors.isEmpty(), qPrintable(lh.h.errors.join(u'\n')));
@@ -245,27 +263,15 @@ void SettingsFileTest::unwritableAtConnect()
             QSKIP(qPrintable(readOnly->whyNone()));
     }
 
-    ConnectSettings chosen = lh.settings();
-    chosen.baudRate = 57600;
+    const ConnectSettings chosen = chosenIn(lh);
     ConnectSettings offered;
-    lh.w->setConnectChooser([&](QWidget*, const ConnectSettings& current) {
-        offered = current;
-        return std::optional<ConnectSettings>(chosen);
-    });
-    lh.w->activateWindow();
-    QTest::keyClick(lh.w, Qt::Key_K, Qt::ControlModifier);
+    connectWith(lh, chosen, offered);
     const QString failed = QStringLiteral("Failed to write value to INI file: %1.").arg(reason);
     QCOMPARE(lh.h.errors, QStringList{failed});
     QCOMPARE(offered.baudRate, 19200);
     QTRY_VERIFY(lh.session()->isActive());
     QCOMPARE(lh.h.readIni(), old);
-
-    QVERIFY(lh.endSession());
-    lh.w->activateWindow();
-    QTest::keyClick(lh.w, Qt::Key_K, Qt::ControlModifier);
-    QCOMPARE(offered, chosen);
-    QTRY_VERIFY(lh.session()->isActive());
-    QVERIFY(lh.endSession());
+    offeredAgain(lh, chosen);
 
     lh.h.exit();
     QCOMPARE(lh.h.errors, (QStringList{failed, failed, failed}));
