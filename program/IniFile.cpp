@@ -333,8 +333,11 @@ IniFile::IniFile(QString path) : m_path(std::move(path)), m_data(std::make_uniqu
 }
 
 IniFile::~IniFile() = default;
-IniFile::IniFile(IniFile&&) noexcept = default;
-IniFile& IniFile::operator=(IniFile&&) noexcept = default;
+
+bool IniFile::found() const
+{
+    return m_data->existed;
+}
 
 int IniFile::readInteger(const char* section, const char* key, int defaultValue) const
 {

@@ -30,8 +30,6 @@ public:
     // does one that cannot be read, and one that is not ours (whyNotOurs() tells).
     explicit IniFile(QString path);
     ~IniFile();
-    IniFile(IniFile&&) noexcept;
-    IniFile& operator=(IniFile&&) noexcept;
     IniFile(const IniFile&) = delete;
     IniFile& operator=(const IniFile&) = delete;
 
@@ -50,6 +48,8 @@ public:
     // settings file, and when there is none.
     QString whyNotOurs() const { return m_whyNotOurs; }
     bool notOurs() const { return !m_whyNotOurs.isEmpty(); }
+    // Whether a settings file was there, and read.
+    bool found() const;
 
     // Change the file in memory; save() writes it.
     void writeInteger(const char* section, const char* key, int value);

@@ -2,13 +2,15 @@
 // under its name is not a settings file, or the disk will not take it: the window opens, the
 // session starts, the user is told once, and nothing is written over what is there. Real files
 // on Linux: a folder, a FIFO, a socket, a device, a file over 1 MiB; a full disk and a read-only
-// one on file systems mounted for this test program alone.
+// one on file systems mounted for this test program alone. Also the folder the settings go to
+// when the program's folder takes no new file.
 #include "LiveHarness.h"
 #include "SmallFileSystem.h"
 
 #include "IniFile.h"
 #include "LiveLink.h"
 #include "RegularFile.h"
+#include "SettingsFolder.h"
 
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -101,37 +103,38 @@ void offeredAgain(LiveHarness& lh, const ConnectSettings& chosen)
     QVERIFY(lh.endSession());
 }
 
-// The folder's file system mounted read-only over it until the object ends: no file in it can
-// be written, not even by root.
-class ReadOnlyMount
+// `source` (a folder or a file) mounted over `target` until the object ends, read-only when
+// asked: then nothing under it can be written, not even by root.
+class BindMount
 {
 public:
-    explicit ReadOnlyMount(const QString& folder)
-        : m_folder(QFile::encodeName(folder)), m_why(whyNoPrivateMounts())
+    BindMount(const QString& source, const QString& target, bool readOnly)
+        : m_target(QFile::encodeName(target)), m_why(whyNoPrivateMounts())
     {
         if (!m_why.isEmpty())
             return;
-        if (::mount(m_folder.constData(), m_folder.constData(), nullptr, MS_BIND, nullptr) != 0) {
-            m_why = QStringLiteral("cannot bind the folder: ") + qt_error_string();
+        if (::mount(QFile::encodeName(source).constData(), m_target.constData(), nullptr, MS_BIND,
+                    nullptr) != 0) {
+            m_why = QStringLiteral("cannot bind %1: ").arg(source) + qt_error_string();
             return;
         }
         m_mounted = true;
-        if (::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
-                    nullptr) != 0)
-            m_why = QStringLiteral("cannot make the folder read-only: ") + qt_error_string();
+        if (readOnly && ::mount(nullptr, m_target.constData(), nullptr,
+                                MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            m_why = QStringLiteral("cannot make %1 read-only: ").arg(target) + qt_error_string();
     }
-    ~ReadOnlyMount()
+    ~BindMount()
     {
         if (m_mounted)
-            ::umount2(m_folder.constData(), MNT_DETACH);
+            ::umount2(m_target.constData(), MNT_DETACH);
     }
-    ReadOnlyMount(const ReadOnlyMount&) = delete;
-    ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
+    BindMount(const BindMount&) = delete;
+    BindMount& operator=(const BindMount&) = delete;
 
     QString whyNone() const { return m_why; }
 
 private:
-    QByteArray m_folder;
+    QByteArray m_target;
     QString m_why;
     bool m_mounted = false;
 };
@@ -154,6 +157,8 @@ private slots:
     void notOursFoundByConnect();
     void unwritableAtConnect_data();
     void unwritableAtConnect();
+    void folderThatTakesNoFile_data();
+    void folderThatTakesNoFile();
 };
 
 void SettingsFileTest::notOursAtStart_data()
@@ -254,11 +259,11 @@ void SettingsFileTest::unwritableAtConnect()
     lh.h.writeIni(old);
     lh.w = &lh.h.start();
     QVERIFY(lh.h.showAt(TfrmCorvaneMain::minimumOuterSize));
-    std::optional<ReadOnlyMount> readOnly;
+    std::optional<BindMount> readOnly;
     if (full) {
         QVERIFY(disk.fillSpace());
     } else {
-        readOnly.emplace(lh.h.folder.path());
+        readOnly.emplace(lh.h.folder.path(), lh.h.folder.path(), true);
         if (!readOnly->whyNone().isEmpty())
             QSKIP(qPrintable(readOnly->whyNone()));
     }
@@ -276,6 +281,47 @@ void SettingsFileTest::unwritableAtConnect()
     lh.h.exit();
     QCOMPARE(lh.h.errors, (QStringList{failed, failed, failed}));
     QCOMPARE(lh.h.readIni(), old);
+}
+
+void SettingsFileTest::folderThatTakesNoFile_data()
+{
+    QTest::addColumn<QString>("kind"); // of the writable file under the name
+    QTest::addColumn<bool>("beside");  // the settings stay in the program's folder
+    QTest::newRow("settings file") << QStringLiteral("settings") << true;
+    QTest::newRow("file over 1 MiB") << QStringLiteral("large") << false;
+}
+
+// A program folder that takes no new file keeps the settings only in a settings file of its
+// own that can be written; another program's file under the name sends them to the user's
+// folder, as no file there does.
+void SettingsFileTest::folderThatTakesNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, beside);
+    QTemporaryDir program;
+    QTemporaryDir elsewhere;
+    const QString ini = program.filePath(QStringLiteral("Corvane.ini"));
+    const QString real = elsewhere.filePath(QStringLiteral("Corvane.ini"));
+    {
+        QFile file(ini); // where the writable file is mounted
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    if (kind == QLatin1String("large")) {
+        QVERIFY(makeNotOurs(kind, real));
+    } else {
+        QFile file(real);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Main]\nLeft=30\n");
+    }
+    const BindMount readOnly(program.path(), program.path(), true);
+    if (!readOnly.whyNone().isEmpty())
+        QSKIP(qPrintable(readOnly.whyNone()));
+    const BindMount writable(real, ini, false);
+    QVERIFY2(writable.whyNone().isEmpty(), qPrintable(writable.whyNone()));
+    QVERIFY(QFileInfo(ini).isWritable());
+
+    const QString user = elsewhere.filePath(QStringLiteral("user"));
+    QCOMPARE(corvane::settingsFolder(program.path(), user), beside ? program.path() : user);
 }
 
 QTEST_MAIN(SettingsFileTest)
