@@ -387,6 +387,9 @@ QString IniFile::save()
     if (!m_whyUnread.isEmpty())
         return m_whyUnread; // what it holds is not known, so it cannot be kept
     const QByteArray bytes = m_data->compose();
+    // Never one that the next start would not take for the settings file.
+    if (bytes.size() > largestSettingsFile)
+        return QStringLiteral("it would be larger than 1 MiB");
     DurableSaveFile file(m_path);
     if (file.open(QIODevice::WriteOnly)) {
         file.write(bytes);

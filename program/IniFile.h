@@ -62,7 +62,7 @@ public:
     // but the file is writable (see writeOver). Returns an empty text when it is written, else
     // the reason it is not (the system's, such as "No space left on device"); the old file then
     // stays as it was. A file that is not ours, or that could not be read (and so could not be
-    // kept whole), is never written.
+    // kept whole), is never written, nor one that would grow larger than largestSettingsFile.
     QString save();
 
 private:

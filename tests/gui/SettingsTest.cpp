@@ -96,6 +96,7 @@ private slots:
     void exitWritesTheFiveKeys();
     void largeFileIsNotOurs_data();
     void largeFileIsNotOurs();
+    void neverWrittenLargerThanItIsRead();
     void threeStartsKeepTheSameNumbers();
     void maximisedWindowStoresNormalPlace();
     void positionOnNoScreenFallsBackToVisible();
@@ -553,6 +554,24 @@ void SettingsTest::largeFileIsNotOurs()
     h.exit();
     QCOMPARE(h.readIni(), file);
     QVERIFY(h.errors.isEmpty());
+}
+
+// A settings file that the keys written would take over 1 MiB stays as it was: the next start
+// would not take it for the settings file.
+void SettingsTest::neverWrittenLargerThanItIsRead()
+{
+    QByteArray file("[Main]\nLeft=30\n");
+    file += QByteArray(corvane::IniFile::largestSettingsFile - file.size() - 1, ';') + '\n';
+    WindowHarness h;
+    h.writeIni(file);
+    corvane::IniFile ini(h.iniPath());
+    QCOMPARE(ini.readInteger("Main", "Left", 196), 30);
+    ini.writeInteger("Main", "Left", 31); // as long as before
+    QCOMPARE(ini.save(), QString());
+    ini.writeInteger("Main", "Top", 40);
+    QCOMPARE(ini.save(), QStringLiteral("it would be larger than 1 MiB"));
+    file.replace("Left=30", "Left=31");
+    QCOMPARE(h.readIni(), file);
 }
 
 void SettingsTest::threeStartsKeepTheSameNumbers()
