@@ -220,13 +220,17 @@ struct IniFile::Data
 #endif
     }
 
+    QStringView textOf(const LineSpan& line) const
+    {
+        return QStringView(units).sliced(line.from, line.to - line.from);
+    }
+
     // The line that opens the first section of that name.
     std::optional<LineSpan> findSection(const char* section) const
     {
         for (qsizetype at = 0; at < units.size();) {
             const LineSpan line = lineAt(units, at);
-            const std::optional<QStringView> name =
-                sectionOf(QStringView(units).sliced(line.from, line.to - line.from));
+            const std::optional<QStringView> name = sectionOf(textOf(line));
             if (name && sameName(*name, section))
                 return line;
             at = line.next;
@@ -234,35 +238,62 @@ struct IniFile::Data
         return std::nullopt;
     }
 
-    // The value of the first `key` in the first section `section`, as units.
-    std::optional<QStringView> find(const char* section, const char* key) const
+    // Where the first `key` of the first section `section` is: its line, and the key in it.
+    // Without that key, the line a new one goes after: the section's last key (a comment or
+    // blank line below it may belong to the next section), else its header. Nothing without
+    // the section.
+    struct KeyPlace
+    {
+        LineSpan line;
+        std::optional<KeyLine> key;
+    };
+    std::optional<KeyPlace> place(const char* section, const char* key) const
     {
         const std::optional<LineSpan> header = findSection(section);
         if (!header)
             return std::nullopt;
+        KeyPlace place{*header, std::nullopt};
         for (qsizetype at = header->next; at < units.size();) {
             const LineSpan line = lineAt(units, at);
-            const QStringView text = QStringView(units).sliced(line.from, line.to - line.from);
+            const QStringView text = textOf(line);
             if (sectionOf(text))
                 break;
-            if (const std::optional<KeyLine> found = keyOf(text);
-                found && sameName(found->name, key))
-                return text.sliced(found->valueFrom, found->valueTo - found->valueFrom);
+            if (const std::optional<KeyLine> found = keyOf(text)) {
+                if (sameName(found->name, key))
+                    return KeyPlace{line, found};
+                place.line = line;
+            }
             at = line.next;
         }
-        return std::nullopt;
+        return place;
+    }
+
+    // The value of the first `key` in the first section `section`, as units.
+    std::optional<QStringView> find(const char* section, const char* key) const
+    {
+        const std::optional<KeyPlace> found = place(section, key);
+        if (!found || !found->key)
+            return std::nullopt;
+        return textOf(found->line)
+            .sliced(found->key->valueFrom, found->key->valueTo - found->key->valueFrom);
     }
 
     // Sets the first `key` of the first section `section` to `value` (units): its line keeps all
-    // before the value. A missing key is added after the section's last key (a comment or
-    // blank line below it may belong to the next section), a missing section at the end of the
-    // file.
+    // before the value. A missing key is added in its place (see place()), a missing section at
+    // the end of the file.
     void set(const char* section, const char* key, const QString& value)
     {
         const QString end = lineEnd();
         const QString keyLine = QString::fromLatin1(key) + QLatin1Char('=') + value;
-        const std::optional<LineSpan> header = findSection(section);
-        if (!header) {
+        const std::optional<KeyPlace> found = place(section, key);
+        if (found && found->key) {
+            const LineSpan& line = found->line;
+            units.replace(line.from + found->key->valueFrom,
+                          line.to - line.from - found->key->valueFrom, value);
+        } else if (found) {
+            const LineSpan& after = found->line;
+            units.insert(after.next, (after.hasEnd() ? QString() : end) + keyLine + end);
+        } else {
             QString added;
             if (!units.isEmpty()) {
                 LineSpan last;
@@ -270,31 +301,12 @@ struct IniFile::Data
                     last = lineAt(units, at);
                 if (!last.hasEnd())
                     added += end;
-                if (!isBlankLine(QStringView(units).sliced(last.from, last.to - last.from)))
+                if (!isBlankLine(textOf(last)))
                     added += end; // a blank line before the new section
             }
-            added += QLatin1Char('[') + QString::fromLatin1(section) + QLatin1Char(']') + end +
-                     keyLine + end;
-            units += added;
-            return;
+            units += added + QLatin1Char('[') + QString::fromLatin1(section) + QLatin1Char(']') +
+                     end + keyLine + end;
         }
-        LineSpan after = *header;
-        for (qsizetype at = header->next; at < units.size();) {
-            const LineSpan line = lineAt(units, at);
-            const QStringView text = QStringView(units).sliced(line.from, line.to - line.from);
-            if (sectionOf(text))
-                break;
-            if (const std::optional<KeyLine> found = keyOf(text);
-                found && sameName(found->name, key)) {
-                units.replace(line.from + found->valueFrom, line.to - line.from - found->valueFrom,
-                              value);
-                return;
-            }
-            if (keyOf(text))
-                after = line;
-            at = line.next;
-        }
-        units.insert(after.next, (after.hasEnd() ? QString() : end) + keyLine + end);
     }
 };
 

@@ -1,12 +1,14 @@
 // The help page and the About box as the main window uses them: the help file written at the
 // first start and kept afterwards, a folder that takes no file, the Help command, the About
 // command, the window's pictures.
+#include "NotAFile.h"
 #include "ReadOnlyFolder.h"
 #include "WindowHarness.h"
 
 #include "About.h"
 #include "CaptureView.h"
 #include "HelpFile.h"
+#include "RegularFile.h"
 #include "Resources.h"
 #include "SlotTableModel.h"
 
@@ -18,10 +20,6 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 using namespace corvane::ui;
 
@@ -99,10 +97,8 @@ void HelpAboutWindowTest::editedHelpFileIsKeptAndShown()
 void HelpAboutWindowTest::helpPageThatIsNoFile_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("folder") << QStringLiteral("folder");
-#ifdef Q_OS_UNIX
-    QTest::newRow("FIFO") << QStringLiteral("FIFO");
-#endif
+    for (const QString& kind : notAFileKinds())
+        QTest::newRow(qPrintable(kind)) << kind;
 }
 
 // Something else under the help page's name is neither written over nor waited for: the help
@@ -112,12 +108,7 @@ void HelpAboutWindowTest::helpPageThatIsNoFile()
     QFETCH(QString, kind);
     WindowHarness h;
     const QString path = h.folder.filePath(QStringLiteral("Corvane.htm"));
-#ifdef Q_OS_UNIX
-    if (kind == QLatin1String("FIFO"))
-        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-#endif
-    if (kind == QLatin1String("folder"))
-        QVERIFY(QDir().mkdir(path));
+    QVERIFY(makeNotAFile(kind, path));
     TfrmCorvaneMain& w = h.start();
     QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join(u'\n')));
     QCOMPARE(stkInput(w)->currentWidget(), webHelp(w));
@@ -125,9 +116,8 @@ void HelpAboutWindowTest::helpPageThatIsNoFile()
              QStringLiteral("The help page cannot be shown: %1 is not a file to read (it is a %2).")
                  .arg(QDir::toNativeSeparators(path), kind));
     h.exit();
-    QVERIFY(!QFileInfo(path).isFile());
-    QVERIFY(QFileInfo(path).isDir() == (kind == QLatin1String("folder")));
     QVERIFY(h.errors.isEmpty());
+    QCOMPARE(corvane::notRegularFile(path), QStringLiteral("it is a ") + kind);
 }
 
 void HelpAboutWindowTest::folderThatTakesNoFile()

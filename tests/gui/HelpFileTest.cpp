@@ -1,6 +1,8 @@
 // Writing the help document file next to the program.
 #include "HelpFile.h"
+#include "NotAFile.h"
 #include "ReadOnlyFolder.h"
+#include "RegularFile.h"
 #include "UserFacingError.h"
 
 #include <QDir>
@@ -9,10 +11,6 @@
 #include <QTest>
 
 #include <optional>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 using namespace corvane::ui;
 
@@ -267,10 +265,8 @@ void HelpFileTest::uncreatableFileRaisesError()
 void HelpFileTest::somethingElseUnderTheNameIsLeftAlone_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("folder") << QStringLiteral("folder");
-#ifdef Q_OS_UNIX
-    QTest::newRow("FIFO") << QStringLiteral("FIFO");
-#endif
+    for (const QString& kind : notAFileKinds())
+        QTest::newRow(qPrintable(kind)) << kind;
 }
 
 // A folder or a FIFO under the document's name is no document to write over, nor an error:
@@ -280,17 +276,11 @@ void HelpFileTest::somethingElseUnderTheNameIsLeftAlone()
     QFETCH(QString, kind);
     QTemporaryDir dir;
     const QString path = helpFilePath(dir.path());
-    if (kind == QLatin1String("folder"))
-        QVERIFY(QDir().mkdir(path));
-#ifdef Q_OS_UNIX
-    else
-        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-#endif
+    QVERIFY(makeNotAFile(kind, path));
     Messages messages;
     ensureHelpFile(path, embeddedHelpResource, messages.sink());
     QVERIFY(messages.shown.isEmpty());
-    QVERIFY(!QFileInfo(path).isFile());
-    QCOMPARE(QFileInfo(path).isDir(), kind == QLatin1String("folder"));
+    QCOMPARE(corvane::notRegularFile(path), QStringLiteral("it is a ") + kind);
 }
 
 QTEST_GUILESS_MAIN(HelpFileTest)

@@ -5,6 +5,7 @@
 // one on file systems mounted for this test program alone. Also the folder the settings go to
 // when the program's folder takes no new file.
 #include "LiveHarness.h"
+#include "NotAFile.h"
 #include "SmallFileSystem.h"
 
 #include "IniFile.h"
@@ -13,38 +14,16 @@
 #include "SettingsFolder.h"
 
 #include <sys/mount.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 using namespace corvane::ui;
 
 namespace {
 
-// Puts `kind` under the settings file's name: "folder", "FIFO", "socket", "device" or "large".
+// Puts `kind` under the settings file's name: one of notAFileKinds(), or "large".
 bool makeNotOurs(const QString& kind, const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    if (kind == QLatin1String("folder"))
-        return QDir().mkdir(path);
-    if (kind == QLatin1String("FIFO"))
-        return ::mkfifo(name.constData(), 0600) == 0;
-    if (kind == QLatin1String("device"))
-        return QFile::link(QStringLiteral("/dev/null"), path);
-    if (kind == QLatin1String("socket")) {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        if (name.size() >= qsizetype(sizeof address.sun_path))
-            return false;
-        std::copy(name.begin(), name.end(), address.sun_path);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        const bool bound =
-            fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        return bound;
-    }
+    if (kind != QLatin1String("large"))
+        return makeNotAFile(kind, path);
     // Another program's file: 1 MiB and one byte, with settings in its first lines.
     QByteArray bytes = "[Main]\nLeft=30\n[Live]\nBaud=19200\n";
     bytes += QByteArray(corvane::IniFile::largestSettingsFile + 1 - bytes.size(), ';');
@@ -164,8 +143,8 @@ private slots:
 void SettingsFileTest::notOursAtStart_data()
 {
     QTest::addColumn<QString>("kind");
-    for (const char* kind : {"folder", "FIFO", "socket", "device", "large"})
-        QTest::newRow(kind) << QString::fromLatin1(kind);
+    for (const QString& kind : notAFileKinds() << QStringLiteral("large"))
+        QTest::newRow(qPrintable(kind)) << kind;
 }
 
 // Said once in the strip at the start, never read, never written: Connect keeps its settings
