@@ -143,7 +143,8 @@ private slots:
 void SettingsFileTest::notOursAtStart_data()
 {
     QTest::addColumn<QString>("kind");
-    for (const QString& kind : notAFileKinds() << QStringLiteral("large"))
+    const QStringList kinds = notAFileKinds() << QStringLiteral("large");
+    for (const QString& kind : kinds)
         QTest::newRow(qPrintable(kind)) << kind;
 }
 
