@@ -7,7 +7,7 @@ corvane_packages=(
     cmake ninja-build g++ pkg-config clang-format
     qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev
     libgtest-dev libbenchmark-dev
-    libcli11-dev nlohmann-json3-dev libsimpleini-dev
+    libcli11-dev nlohmann-json3-dev
     fonts-liberation2
     poppler-utils # pdftotext and pdfinfo: the record tests read the PDF records
     g++-mingw-w64-x86-64-posix googletest wine wine64

@@ -215,7 +215,7 @@ TfrmCorvaneMain::LiveScreen::LiveScreen(TfrmCorvaneMain& window)
 
     m_catchUp.setSingleShot(true);
     m_catchUp.setInterval(catchUpMs);
-    connect(&m_catchUp, &QTimer::timeout, this, [this] { grew(); });
+    connect(&m_catchUp, &QTimer::timeout, this, [this] { runHandler(&w, [this] { grew(); }); });
     connect(m_session, &corvane::live::SerialSession::received, this, [this] {
         if (!m_catchUp.isActive())
             m_catchUp.start();
@@ -226,10 +226,12 @@ TfrmCorvaneMain::LiveScreen::LiveScreen(TfrmCorvaneMain& window)
             showStrip();
     });
     connect(m_session, &corvane::live::SerialSession::tableChanged, this,
-            [this](const corvane::LiveUpdate& update) { tableChanged(update); });
+            [this](const corvane::LiveUpdate& update) {
+                runHandler(&w, [this, &update] { tableChanged(update); });
+            });
     connect(m_session, &corvane::live::SerialSession::ended, this,
             [this](corvane::live::SerialSession::End reason, const QString& message) {
-                ended(reason, message);
+                runHandler(&w, [this, reason, &message] { ended(reason, message); });
             });
 }
 
@@ -594,7 +596,9 @@ bool TfrmCorvaneMain::LiveScreen::eventFilter(QObject* watched, QEvent* event)
             event->accept();
         return false;
     }
-    return typed(key);
+    bool taken = true; // a key whose handling failed is not handled again by the view
+    runHandler(&w, [this, key, &taken] { taken = typed(key); });
+    return taken;
 }
 
 bool TfrmCorvaneMain::LiveScreen::typed(QKeyEvent* key)
@@ -691,8 +695,7 @@ bool TfrmCorvaneMain::SessionHoldsView()
 
 void TfrmCorvaneMain::CreateLiveLink()
 {
-    FLive = new LiveLink(
-        this, pnlBottom, [this] { return FIniPath; }, [this] { return FLastDir; });
+    FLive = new LiveLink(this, pnlBottom, *FSettings, [this] { return FLastDir; });
     mnuHelpAbout->addSeparator();
     mnuHelpAbout->addAction(FLive->action());
     mmoOrig->addContextActions({FLive->action()});
