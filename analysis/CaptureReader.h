@@ -18,6 +18,20 @@ namespace corvane {
 inline constexpr std::string_view printedMappingHeader =
     "waf#  slot#     min     mid    max    low    mid    high    thickness   status";
 
+// What the reader looks for in a capture's lines. Whoever reads lines as they come (a live
+// session) asks these instead of spelling the marks again.
+inline constexpr std::string_view mappingHeaderMark = "waf#";
+inline constexpr std::string_view opticalMark = "Optical";
+
+// A mapping header: a line holding "waf#", except the capture's first line, which counts as
+// none.
+bool isMappingHeader(std::size_t index, std::string_view line);
+// A mapping row: a line right under a header, or under a row, that begins with a space (a tab
+// does not count).
+bool isMappingRow(std::string_view line);
+// A line the optical offset may come from: it holds "Optical".
+bool isOpticalLine(std::string_view line);
+
 // What one load hands on to the next: the optical offset stays when a capture has none, and
 // the scroll count stays when a capture has no mapping table.
 struct ReaderState
@@ -60,9 +74,10 @@ struct LoadResult
     std::vector<SlotRecord> rows;
     std::int32_t opticalOffset = 0;
     OpticalSource opticalSource = OpticalSource::CarriedOver;
-    std::string opticalToken;             // the value as written, when read from this capture
-    std::int32_t scrollLines = 0;         // headerLine - 2 once loaded, else carried over
-    std::optional<UserFacingError> error; // set exactly when the outcome is Failed
+    std::string opticalToken;               // the value as written, when read from this capture
+    std::optional<std::size_t> opticalLine; // and the line it was read from
+    std::int32_t scrollLines = 0;           // headerLine - 2 once loaded, else carried over
+    std::optional<UserFacingError> error;   // set exactly when the outcome is Failed
     // No row was read because the line after the header is empty and the one after it would
     // be a row: the mark of a capture whose every line break was written twice (CR CR LF, or
     // LF CR, from a terminal program that adds a CR to every LF).
@@ -72,11 +87,38 @@ struct LoadResult
     ReaderState state() const { return {opticalOffset, scrollLines}; }
 };
 
-// Reads a capture: the last line containing "waf#" is the mapping header (one on the first line
-// counts as none), the lines after it that begin with a space are its rows, and the last line
-// containing "Optical" gives the optical offset. Throws nothing a capture can cause: a row or
-// an "Optical" line that cannot be read ends the load with the error in the result.
+// Reads a capture's last mapping table: the last line containing "waf#" is its header (one on
+// the first line counts as none), the lines after it that begin with a space are its rows, and
+// the last line containing "Optical" gives the optical offset. Throws nothing a capture can
+// cause: a row or an "Optical" line that cannot be read ends the load with the error in the
+// result. Searches from the end; never looks at the tables before the last.
 LoadResult loadCapture(const CaptureLines& text, const ReaderState& carried);
+
+// One mapping table of a capture and the "Optical" line its optical offset comes from. The
+// tables of a capture take their "Optical" lines by one rule: a line belongs to the table it
+// is part of (its header or a row), else to the first table whose header comes after it; the
+// lines after the last table belong to the last table. A table's offset comes from the last
+// line that belongs to it, else from the nearest earlier table that has one, else it is the
+// one carried over. So the last table takes the capture's last "Optical" line, wherever it
+// stands, as loadCapture does.
+struct MappingTable
+{
+    std::size_t headerLine = 0;
+    std::size_t lastLine = 0; // its last row, or the header when it has none
+    std::optional<std::size_t> opticalLine;
+
+    bool operator==(const MappingTable&) const = default;
+};
+
+// Every mapping table of a capture, in order, in one pass over all its lines: for the user who
+// asks about a table before the last. None when the capture has no mapping header.
+std::vector<MappingTable> listMappingTables(const CaptureLines& text);
+
+// Reads one table of `text` as listMappingTables found it: its rows and its optical offset, or
+// the error of its own rows or of the "Optical" line it takes. The other tables' rows and lines
+// play no part. The last table gives what loadCapture gives.
+LoadResult loadMappingTable(const CaptureLines& text, const MappingTable& table,
+                            const ReaderState& carried);
 
 // Index of the last line containing "waf#", or 0 when there is none.
 std::size_t findMappingHeader(const CaptureLines& text);
@@ -84,6 +126,9 @@ std::size_t findMappingHeader(const CaptureLines& text);
 // The value after the first token ending in ")" on the last line containing "Optical"; nothing
 // when there is no such line. Throws UserFacingError when that value is missing or not a number.
 std::optional<OpticalReading> readOpticalOffset(const CaptureLines& text);
+
+// The same for line `line`, whatever it holds.
+OpticalReading readOpticalLine(const CaptureLines& text, std::size_t line);
 
 // The four lines shown instead of a capture that holds no mapping table.
 std::vector<std::string> noDataReport(const std::string& captureFile);

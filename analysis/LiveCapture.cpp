@@ -1,26 +1,10 @@
 #include "LiveCapture.h"
 
-#include "Tokens.h"
+#include "UserFacingError.h"
 
 #include <algorithm>
 
 namespace corvane {
-
-namespace {
-
-// The marks the reader looks for, looked for here line by line as the lines settle, so that
-// no line is searched twice: the mapping header (one on the first line counts as none) and
-// the line the optical offset comes from. The results themselves are always the reader's.
-constexpr std::string_view headerMark = "waf#";
-constexpr std::string_view opticalMark = "Optical";
-
-// A mapping row begins with a space (a tab does not count), as the reader has it.
-bool isRow(std::string_view line)
-{
-    return !line.empty() && line.front() == ' ';
-}
-
-} // namespace
 
 LiveCapture::LiveCapture(const ReaderState& carried, std::size_t blockSize)
     : m_text(std::make_shared<GrowingCaptureText>(blockSize)), m_carried(carried)
@@ -30,13 +14,19 @@ LiveCapture::LiveCapture(const ReaderState& carried, std::size_t blockSize)
 LiveUpdate LiveCapture::receive(std::string_view bytes)
 {
     m_text->append(bytes);
-    return review(false);
+    return review(false, false);
 }
 
 LiveUpdate LiveCapture::quiet()
 {
     m_text->settle();
-    return review(true);
+    return review(true, false);
+}
+
+LiveUpdate LiveCapture::end()
+{
+    m_text->settle();
+    return review(false, true);
 }
 
 LiveTableState LiveCapture::tableState() const
@@ -50,56 +40,114 @@ LiveTableState LiveCapture::tableState() const
 
 bool LiveCapture::provisional() const
 {
-    return tableState() == LiveTableState::Complete && !m_rowsEnded;
+    // Shown, and still the last table: only a pause can have completed it.
+    return m_shown && m_header == m_shownTable.headerLine && !m_rowsEnded;
+}
+
+std::optional<std::size_t> LiveCapture::passedOnOptical() const
+{
+    // The table arriving after the one shown takes the "Optical" lines after the shown one's.
+    if (m_shown && m_header != m_shownTable.headerLine && m_tableOptical &&
+        *m_tableOptical > m_shownTable.lastLine)
+        return m_tableOptical;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> LiveCapture::heldLine() const
+{
+    // After the rows of the table shown, which is still the last table, and not yet applied.
+    if (!m_shown || m_header != m_shownTable.headerLine || !m_optical ||
+        *m_optical <= m_header + m_rows || m_optical == m_applied)
+        return std::nullopt;
+    return m_optical;
 }
 
 void LiveCapture::advance()
 {
     const std::size_t index = m_lines - 1;
     const std::string_view line = m_text->line(index);
-    if (index > 0 && contains(line, headerMark)) {
+    const bool optical = isOpticalLine(line);
+    const bool nextRow = m_header > 0 && !m_rowsEnded && m_header + 1 + m_rows == index;
+    if (isMappingHeader(index, line)) {
         // A new header right after the rows of the table before ends that table: it was
-        // complete the moment this line began, so it is shown before the new one arrives.
-        if (m_header > 0 && !m_rowsEnded && m_header + 1 + m_rows == index) {
+        // complete the moment this line began, so it is shown before the new one arrives,
+        // with the "Optical" lines before this one.
+        if (nextRow) {
             m_rowsEnded = true;
-            showIfComplete(index);
+            showIfComplete();
         }
+        // A line that counted for the table shown belongs to this header's table after all.
+        if (m_applied) {
+            m_moved = m_applied;
+            m_applied.reset();
+            show(m_shownTable, m_shownTable.opticalLine);
+        }
+        if (optical)
+            m_optical = index;
         m_header = index;
         m_rows = 0;
         m_rowsEnded = false;
         m_quietAt.reset();
-    } else if (m_header > 0 && !m_rowsEnded && m_header + 1 + m_rows == index) {
-        if (isRow(line))
+        m_tableOptical = m_optical;
+    } else {
+        if (optical)
+            m_optical = index;
+        if (nextRow && isMappingRow(line)) {
             ++m_rows;
-        else
+            m_tableOptical = m_optical; // a row's "Optical" is its table's
+        } else if (nextRow) {
             m_rowsEnded = true;
+        }
     }
-    if (contains(line, opticalMark))
-        m_optical = index;
-    showIfComplete(m_lines);
+    showIfComplete();
 }
 
-void LiveCapture::showIfComplete(std::size_t lines)
+void LiveCapture::showIfComplete()
 {
     if (tableState() != LiveTableState::Complete)
         return;
-    if (m_shown && m_header == m_shownHeader && m_rows == m_shownRows &&
-        m_optical == m_shownOptical)
-        return;
-    m_shown = loadCapture(m_text->settledPrefix(lines), m_carried);
-    // The last line the result comes from: the table's last row, or a later "Optical" line.
-    // Not the line that completed the table: only its first byte may have arrived (a prompt).
-    m_shownBytes = m_text->lineStart(std::max(m_header + m_rows, m_optical.value_or(0)) + 1);
-    m_shownHeader = m_header;
-    m_shownRows = m_rows;
-    m_shownOptical = m_optical;
+    if (m_shown && m_shownTable.headerLine != m_header)
+        m_moved.reset(); // said of the table shown before
+    show({m_header, m_header + m_rows, m_tableOptical}, m_applied ? m_applied : m_tableOptical);
 }
 
-LiveUpdate LiveCapture::review(bool quiet)
+void LiveCapture::show(const MappingTable& table, std::optional<std::size_t> optical)
+{
+    if (m_shown && table == m_shownTable && optical == m_shownOptical)
+        return;
+    // The lines the result comes from: the table's, and a later "Optical" line applied to it.
+    // Not the line that completed the table: only its first byte may have arrived (a prompt).
+    const std::size_t last = std::max(table.lastLine, optical.value_or(0));
+    m_shown = loadMappingTable(m_text->settledPrefix(last + 1),
+                               {table.headerLine, table.lastLine, optical}, m_carried);
+    m_shownBytes = m_text->lineStart(last + 1);
+    m_shownTable = table;
+    m_shownOptical = optical;
+}
+
+void LiveCapture::readHeld()
+{
+    const std::optional<std::size_t> line = heldLine();
+    if (!line) {
+        m_held.reset();
+        return;
+    }
+    if (m_held && m_held->line == *line)
+        return;
+    HeldOptical held;
+    held.line = *line;
+    try {
+        held.value = readOpticalLine(m_text->settledPrefix(*line + 1), *line).value;
+    } catch (const UserFacingError& e) {
+        held.error = e.message();
+    }
+    m_held = held;
+}
+
+LiveUpdate LiveCapture::review(bool quiet, bool ended)
 {
     const bool shownBefore = m_shown.has_value();
-    const std::size_t headerBefore = m_shownHeader;
-    const std::size_t rowsBefore = m_shownRows;
+    const MappingTable tableBefore = m_shownTable;
     const std::optional<std::size_t> opticalBefore = m_shownOptical;
 
     for (const std::size_t settled = m_text->settledLineCount(); m_lines < settled;) {
@@ -114,15 +162,24 @@ LiveUpdate LiveCapture::review(bool quiet)
             m_rowsEnded = true;
         else if (quiet && open.empty() && m_rows > 0)
             m_quietAt = m_rows;
-        showIfComplete(m_lines);
+        showIfComplete();
     }
+    // No header came after the held line before the pause or the end: it counts for the
+    // table shown, as it does in the log read as a file.
+    if (quiet || ended) {
+        if (const std::optional<std::size_t> held = heldLine()) {
+            m_applied = held;
+            show(m_shownTable, m_applied);
+        }
+    }
+    readHeld();
 
     LiveUpdate update;
     if (!m_shown)
         return update;
-    if (!shownBefore || m_shownHeader != headerBefore)
+    if (!shownBefore || m_shownTable.headerLine != tableBefore.headerLine)
         update.change = TableChange::NewTable;
-    else if (m_shownRows != rowsBefore)
+    else if (m_shownTable.lastLine != tableBefore.lastLine)
         update.change = TableChange::ExtendedTable;
     else if (m_shownOptical != opticalBefore)
         update.change = TableChange::OpticalOffset;

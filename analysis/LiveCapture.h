@@ -4,8 +4,10 @@
 #include "GrowingCaptureText.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace corvane {
@@ -24,24 +26,39 @@ enum class TableChange
     NewTable,      // a table under a new header completed: tick its first slot only
     ExtendedTable, // more rows under the header of the table shown, which a quiet pause had
                    // completed: the ticks stay
-    OpticalOffset, // a new "Optical" line after the table shown: the rows are the same
+    OpticalOffset, // the same rows with another "Optical" line: one held after the table now
+                   // counts for it, or one that counted went on to the next table's header
 };
 
 struct LiveUpdate
 {
     TableChange change = TableChange::None;
-    // Set exactly when `change` is not None: the reader's result on the settled lines so far,
-    // the same as the reader gives for the session log up to the end of its last settled line.
+    // Set exactly when `change` is not None: the reader's result for the table shown, the same
+    // as the reader gives for the session log's first shownBytes() bytes.
     std::optional<LoadResult> result;
 };
 
+// An "Optical" line that arrived after the table shown, with no mapping header after it yet.
+struct HeldOptical
+{
+    std::size_t line = 0;
+    std::optional<std::int32_t> value; // nothing when the line cannot be read
+    std::string error;                 // why, then
+};
+
 // A session read as it arrives: the bytes go into a growing capture text, and the reader's
-// rules run on it (the last "waf#" header, the rows that begin with a space, the last
-// "Optical" line). A table counts once it is complete: when a line that does not begin with a
-// space follows its rows, or when the port has been quiet after a row. A table completed by a
-// quiet pause may grow: more rows under its header extend it. Results come only from the last
-// complete table, never from one still arriving; chatter after it changes nothing.
-// Each update costs what arrived since the last, plus the reading of a table that completed.
+// rules run on it (the "waf#" headers, the rows that begin with a space, the "Optical" lines).
+// A table counts once it is complete: when a line that does not begin with a space follows its
+// rows, or when the port has been quiet after a row. A table completed by a quiet pause may
+// grow: more rows under its header extend it. Results come only from the last complete table,
+// never from one still arriving; chatter after it changes nothing.
+//
+// The table shown takes its optical offset by the reader's rule for a capture's tables: from
+// the last "Optical" line among or before its own lines. A later "Optical" line is held: a
+// mapping header after it makes it the next table's; the port going quiet, or the session
+// ending, with no header after it makes it the table shown's, as the log read as a file has
+// it. A header that comes after it was applied takes it back to the next table.
+// Each update costs what arrived since the last, plus the reading of a table that changed.
 class LiveCapture
 {
 public:
@@ -51,34 +68,57 @@ public:
 
     // Bytes as the port delivered them.
     LiveUpdate receive(std::string_view bytes);
-    // The port has been quiet for the quiet time: a CR received last ends its line, and a
-    // table whose last line is a row counts as complete.
+    // The port has been quiet for the quiet time: a CR received last ends its line, a table
+    // whose last line is a row counts as complete, and a held "Optical" line counts for the
+    // table shown.
     LiveUpdate quiet();
+    // The session has ended: a CR received last ends its line and a held "Optical" line counts
+    // for the table shown. A table still arriving stays so: the last complete one is kept.
+    LiveUpdate end();
 
     LiveTableState tableState() const;
-    // True while the table shown was completed by a quiet pause and no line has followed it.
+    // True while the table shown was completed by a quiet pause and no line that ends its rows
+    // has followed: more rows may come (some may be arriving).
     bool provisional() const;
     // The reader's result for the last complete table, or nothing before the first.
     const std::optional<LoadResult>& lastComplete() const { return m_shown; }
     // How many of the session's first bytes that result comes from: up to the end of the
-    // table's last row, or of a later "Optical" line that changed the result, with its line
-    // break. These bytes of the session log, opened as a file, give the same result; 0 before
-    // the first table.
+    // table's last row, or of a later "Optical" line that counts for it, with its line break.
+    // These bytes of the session log, opened as a file, give the same result; 0 before the
+    // first table. A held "Optical" line lies after them.
     std::size_t shownBytes() const { return m_shownBytes; }
     // True when the bytes so far end inside a line (the session log would end with it).
     bool endsInsideLine() const { return !m_text->openBytes().empty(); }
+
+    // The "Optical" line held after the table shown, if any.
+    const std::optional<HeldOptical>& heldOptical() const { return m_held; }
+    // The line after the table shown that counts for it (a pause or the end came before any
+    // header): the result's offset comes from it.
+    std::optional<std::size_t> appliedOptical() const { return m_applied; }
+    // A line that counted for the table shown until a mapping header followed it: it belongs
+    // to the table arriving, and the table shown is back to its own offset.
+    std::optional<std::size_t> movedOptical() const { return m_moved; }
+    // The last "Optical" line after the table shown that a header followed before it counted:
+    // it belongs to the table arriving, and the table shown never took it.
+    std::optional<std::size_t> passedOnOptical() const;
 
     const GrowingCaptureText& text() const { return *m_text; }
     std::shared_ptr<const GrowingCaptureText> sharedText() const { return m_text; }
 
 private:
-    LiveUpdate review(bool quiet);
+    LiveUpdate review(bool quiet, bool ended);
     // Line `m_lines - 1` has settled: a new header, a row of the current table or the line
     // that ends it.
     void advance();
-    // When the table is complete and the results do not show it as it is (its rows, the last
-    // "Optical" line), reads it from the first `lines` settled lines.
-    void showIfComplete(std::size_t lines);
+    // When the current table is complete, shows it (with a line applied to it, if any).
+    void showIfComplete();
+    // Reads `table` with the optical offset of line `optical` into the results, unless they
+    // show just that.
+    void show(const MappingTable& table, std::optional<std::size_t> optical);
+    // The line held after the table shown: the last "Optical" line, after its rows, with no
+    // header after it and not yet applied.
+    std::optional<std::size_t> heldLine() const;
+    void readHeld();
 
     std::shared_ptr<GrowingCaptureText> m_text;
     ReaderState m_carried;
@@ -89,14 +129,19 @@ private:
     std::size_t m_rows = 0;
     bool m_rowsEnded = false;             // a line that is not a row follows them
     std::optional<std::size_t> m_quietAt; // row count when a quiet pause completed the table
-    std::optional<std::size_t> m_optical; // the last line with the optical offset's mark
+    std::optional<std::size_t> m_optical; // the last "Optical" line
+    // The last "Optical" line among or before the current table's lines: its own offset.
+    std::optional<std::size_t> m_tableOptical;
 
-    // What the results show.
+    // What the results show: the table and the "Optical" line its offset comes from (its own,
+    // or a later one applied to it).
     std::optional<LoadResult> m_shown;
-    std::size_t m_shownHeader = 0;
-    std::size_t m_shownRows = 0;
+    MappingTable m_shownTable;
     std::optional<std::size_t> m_shownOptical;
     std::size_t m_shownBytes = 0;
+    std::optional<std::size_t> m_applied;
+    std::optional<std::size_t> m_moved;
+    std::optional<HeldOptical> m_held;
 };
 
 } // namespace corvane

@@ -19,4 +19,9 @@ inline constexpr const char* captureSha256Label = "Capture SHA-256";
 // writes a sentence, the report a lower-case line, and they go on differently.
 inline constexpr const char* noOpticalLineStem = "capture has no \"Optical\" line";
 
+// What a live session's table completed only by a quiet port is, said by the window and by a
+// record saved then.
+inline constexpr const char* provisionalTableText =
+    "complete for now: the port went quiet; more rows may follow";
+
 } // namespace corvane

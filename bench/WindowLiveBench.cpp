@@ -114,13 +114,13 @@ struct Session
     std::vector<Table> tables;
     std::vector<Optical> opticals;
 
-    // The new value the window shows for `table` once `received` bytes have arrived: the
-    // reader takes the last "Optical" line among the lines received whole, which may come
-    // after the table when it arrived in the same read.
-    long long newValue(const Table& table, std::size_t received) const
+    // The new value the window shows for `table`: its own "Optical" line is the last one
+    // before the line that completes it. One after it, even in the same read, waits for the
+    // next header or a pause.
+    long long newValue(const Table& table) const
     {
         const auto after = std::upper_bound(
-            opticals.begin(), opticals.end(), received,
+            opticals.begin(), opticals.end(), table.completeStart,
             [](std::size_t at, const Optical& optical) { return at < optical.end; });
         return (after == opticals.begin() ? 0 : std::prev(after)->value) + table.slotOneDelta;
     }
@@ -405,7 +405,6 @@ int run(const Options& options)
     std::vector<double> setCpuMs;
     std::vector<double> tableCpuMs;
     std::vector<QString> shown;
-    std::vector<std::size_t> receivedWhenShown;
     double receivedCpuMs = 0;
     std::size_t reads = 0;
     PaintWatch paints(newValue);
@@ -415,17 +414,16 @@ int run(const Options& options)
         ++reads;
     });
     // Connected after the window's own handler, so it runs once the window has shown the table.
-    QObject::connect(
-        live, &SerialSession::tableChanged, &hooks, [&](const corvane::LiveUpdate& update) {
-            if (update.change != corvane::TableChange::NewTable)
-                return;
-            setAt.push_back(Clock::now());
-            setCpuMs.push_back(threadCpuMs());
-            tableCpuMs.push_back(setCpuMs.back() - receivedCpuMs);
-            shown.push_back(newValue->text());
-            receivedWhenShown.push_back(static_cast<std::size_t>(live->bytesReceived()));
-            paints.arm(setAt.size() - 1);
-        });
+    QObject::connect(live, &SerialSession::tableChanged, &hooks,
+                     [&](const corvane::LiveUpdate& update) {
+                         if (update.change != corvane::TableChange::NewTable)
+                             return;
+                         setAt.push_back(Clock::now());
+                         setCpuMs.push_back(threadCpuMs());
+                         tableCpuMs.push_back(setCpuMs.back() - receivedCpuMs);
+                         shown.push_back(newValue->text());
+                         paints.arm(setAt.size() - 1);
+                     });
 
     // The writer: the session at the rate in chunks of 10 KB, each table's completing line in a
     // write of its own, stamped just before it is written.
@@ -541,7 +539,7 @@ int run(const Options& options)
 
     std::size_t wrong = 0;
     for (std::size_t i = 0; i < std::min(shown.size(), tables.size()); ++i) {
-        const long long expected = parts.newValue(tables[i], receivedWhenShown[i]);
+        const long long expected = parts.newValue(tables[i]);
         if (shown[i] != QString::number(expected)) {
             if (++wrong <= 3)
                 std::printf("  table %zu: the window shows %s, the capture gives %lld\n", i + 1,

@@ -1,7 +1,6 @@
-# CLI11, nlohmann-json and SimpleIni for a cross build. Debian installs these header-only
-# libraries under /usr/include, next to glibc's headers, which must never reach a MinGW
-# compile: copy just their folders (or SimpleIni's one header) into the build folder and offer
-# them as imported targets.
+# CLI11 and nlohmann-json for a cross build. Debian installs these header-only libraries under
+# /usr/include, next to glibc's headers, which must never reach a MinGW compile: copy just
+# their folders into the build folder and offer them as imported targets.
 include_guard(GLOBAL)
 set(corvane_host_headers ${CMAKE_BINARY_DIR}/host-headers)
 
@@ -20,4 +19,3 @@ endfunction()
 
 corvane_host_header_library(CLI11::CLI11 CLI/CLI.hpp CLI)
 corvane_host_header_library(nlohmann_json::nlohmann_json nlohmann/json.hpp nlohmann)
-corvane_host_header_library(corvane::SimpleIni SimpleIni.h SimpleIni.h)

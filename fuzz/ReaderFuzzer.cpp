@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace corvane;
 
@@ -176,6 +177,30 @@ void checkSparseLoad(std::string_view bytes, const ReaderState& carried, const L
     }
 }
 
+// Every table listed reads as the bytes from the start to the end of its last row read as a
+// capture of their own; the last one as the whole capture. Listing finds a table exactly where
+// loading finds a header.
+void checkTables(const CaptureText& text, const ReaderState& carried, const LoadResult& full)
+{
+    const std::vector<MappingTable> tables = listMappingTables(text);
+    require(tables.empty() == (text.lastLineContaining(mappingHeaderMark).value_or(0) == 0),
+            "a table for every header after the first line");
+    for (std::size_t k = 0; k < tables.size(); ++k) {
+        const LoadResult table = loadMappingTable(text, tables[k], carried);
+        const LoadResult own = k + 1 == tables.size()
+                                   ? full
+                                   : loadCapture(CaptureText::fromBytes(text.bytes().substr(
+                                                     0, text.lineStart(tables[k].lastLine + 1))),
+                                                 carried);
+        require(table.outcome == own.outcome && table.headerLine == own.headerLine &&
+                    table.rows.size() == own.rows.size() &&
+                    table.opticalOffset == own.opticalOffset &&
+                    table.opticalLine == own.opticalLine &&
+                    table.error.has_value() == own.error.has_value(),
+                "a table reads as its own bytes");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -195,6 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require((result.outcome == LoadOutcome::Failed) == result.error.has_value(),
             "an error exactly when the load failed");
     checkSparseLoad(bytes, carried, result);
+    checkTables(text, carried, result);
 
     TdtmData module;
     std::optional<OffsetResults> shown;

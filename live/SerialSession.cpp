@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <exception>
+#include <new>
+
 namespace corvane::live {
 
 namespace {
@@ -87,26 +90,28 @@ qint64 SerialSession::send(const QByteArray& bytes)
 
 void SerialSession::readArrived()
 {
-    if (!isActive() || m_ending)
-        return;
-    const QByteArray bytes = m_port.readAll();
-    if (bytes.isEmpty())
-        return;
-    // The capture takes what the log kept, so that the view never shows more than the log.
-    const qint64 written = m_log.write(bytes);
-    if (written < bytes.size())
-        endLater(End::LogFailed,
-                 m_log.errorText() + QStringLiteral(" The port was closed; the log keeps what "
-                                                    "was written before."));
-    if (written == 0)
-        return;
-    m_received += written;
-    const LiveUpdate update =
-        m_capture->receive(std::string_view(bytes.constData(), static_cast<std::size_t>(written)));
-    m_quietTimer.start();
-    emit received(m_received);
-    if (update.change != TableChange::None)
-        emit tableChanged(update);
+    guarded([this] {
+        if (!isActive() || m_ending)
+            return;
+        const QByteArray bytes = m_port.readAll();
+        if (bytes.isEmpty())
+            return;
+        // The capture takes what the log kept, so that the view never shows more than the log.
+        const qint64 written = m_log.write(bytes);
+        if (written < bytes.size())
+            endLater(End::LogFailed,
+                     m_log.errorText() + QStringLiteral(" The port was closed; the log keeps "
+                                                        "what was written before."));
+        if (written == 0)
+            return;
+        m_received += written;
+        const LiveUpdate update = m_capture->receive(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(written)));
+        m_quietTimer.start();
+        emit received(m_received);
+        if (update.change != TableChange::None)
+            emit tableChanged(update);
+    });
 }
 
 void SerialSession::portFailed(QSerialPort::SerialPortError error)
@@ -123,11 +128,31 @@ void SerialSession::portFailed(QSerialPort::SerialPortError error)
 
 void SerialSession::portWasQuiet()
 {
-    if (!isActive() || m_ending)
+    guarded([this] {
+        if (!isActive() || m_ending)
+            return;
+        const LiveUpdate update = m_capture->quiet();
+        if (update.change != TableChange::None)
+            emit tableChanged(update);
+    });
+}
+
+void SerialSession::guarded(const std::function<void()>& handler)
+{
+    QString why;
+    try {
+        handler();
         return;
-    const LiveUpdate update = m_capture->quiet();
-    if (update.change != TableChange::None)
-        emit tableChanged(update);
+    } catch (const std::bad_alloc&) {
+        why = QStringLiteral("Not enough memory");
+    } catch (const std::exception& e) {
+        why = QString::fromUtf8(e.what());
+    }
+    if (!m_ending)
+        endLater(End::CaptureFailed,
+                 QStringLiteral("What the port sent could not be taken in (%1). The port was "
+                                "closed.")
+                     .arg(why));
 }
 
 void SerialSession::syncLog()
@@ -166,11 +191,15 @@ void SerialSession::finish(End reason, const QString& message)
     if (!logKept && reason == End::Disconnected) {
         reason = End::LogFailed;
         text = m_log.errorText();
-    } else if (reason == End::PortLost) {
+    } else if (reason == End::PortLost || reason == End::CaptureFailed) {
         text += u' ' + (logKept ? QStringLiteral("The session log %1 keeps every byte received.")
                                       .arg(QDir::toNativeSeparators(m_log.path()))
                                 : m_log.errorText());
     }
+    // Nothing more arrives: an "Optical" line held after the table shown counts for it.
+    const LiveUpdate update = m_capture->end();
+    if (update.change != TableChange::None)
+        emit tableChanged(update);
     emit ended(reason, text);
 }
 

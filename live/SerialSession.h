@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace corvane::live {
@@ -32,6 +33,7 @@ public:
         Disconnected, // stop() was called
         PortLost,     // the port reported a read or resource error (adapter pulled)
         LogFailed, // the log could not be written (a full disk) or was deleted: the port was closed
+        CaptureFailed, // the capture could not take in what arrived (no memory left for it)
     };
     Q_ENUM(End)
 
@@ -74,7 +76,8 @@ signals:
     void connected(const QString& logPath);
     // More bytes arrived (all in the log and the capture): `total` so far.
     void received(qint64 total);
-    // A table completed or grew, or a new "Optical" line changed the results.
+    // A table completed or grew, or an "Optical" line after it came to count for it or went
+    // on to the next table. Also as the session ends, just before ended().
     void tableChanged(const corvane::LiveUpdate& update);
     // The session is over; `message` says why, except for Disconnected (empty).
     void ended(corvane::live::SerialSession::End reason, const QString& message);
@@ -84,6 +87,9 @@ private:
     void portFailed(QSerialPort::SerialPortError error);
     void portWasQuiet();
     void syncLog();
+    // Runs a handler of the port's signals and timers. What arrived that cannot be taken in
+    // (no memory left for it) ends the session; the log keeps every byte written to it.
+    void guarded(const std::function<void()>& handler);
     // Ends the session once control is back in the event loop.
     void endLater(End reason, const QString& message);
     void finish(End reason, const QString& message);

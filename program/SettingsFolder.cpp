@@ -1,5 +1,7 @@
 #include "SettingsFolder.h"
 
+#include "IniFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -23,8 +25,8 @@ bool takesNewFiles(const QString& dir)
 
 QString settingsFolder(const QString& programDir, const QString& userConfigDir)
 {
-    const QFileInfo ini(QDir(programDir).filePath(QStringLiteral("Corvane.ini")));
-    if ((ini.isFile() && ini.isWritable()) || takesNewFiles(programDir))
+    const QString ini = QDir(programDir).filePath(QStringLiteral("Corvane.ini"));
+    if ((IniFile(ini).found() && QFileInfo(ini).isWritable()) || takesNewFiles(programDir))
         return programDir;
     QDir().mkpath(userConfigDir);
     return userConfigDir;

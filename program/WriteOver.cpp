@@ -1,6 +1,7 @@
 #include "WriteOver.h"
 
 #include "DurableWrite.h"
+#include "RegularFile.h"
 
 #include <QFile>
 
@@ -39,6 +40,9 @@ bool makeRoom(QFile& file, qint64 length, QString& reason)
 QString writeOver(const QString& path, const QByteArray& bytes,
                   const std::function<void()>& beforeCut)
 {
+    // Only over a file: a FIFO or a device under that name is never opened.
+    if (const QString kind = notRegularFile(path); !kind.isEmpty())
+        return kind;
     QFile file(path);
     // Read and write: write-only would truncate the file as it opens.
     if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))

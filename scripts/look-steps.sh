@@ -43,6 +43,35 @@ look_pages_and_about() {
     xdotool windowactivate --sync "$about" key Return
 }
 
+# Prints the id of the first visible window whose name matches, once there is one. (A search
+# with --sync fails when a window goes while it looks, as Wine's do around its dialogs.)
+look_await() {
+    local found=""
+    while [ -z "$found" ]; do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+        [ -n "$found" ] || sleep 0.3
+    done
+    echo "$found"
+}
+
+# Opens Save Record (Ctrl+S) and shoots it as N-save-record-dialog with the suggested name, then
+# as (N+1)-save-record-typed-text with a name typed and the text type chosen; cancels it.
+look_save_record_dialog() {
+    local n=$1 dialog
+    xdotool windowactivate --sync "$window" key ctrl+s
+    dialog=$(look_await '^Save Record$')
+    shot "$n-save-record-dialog"
+    xdotool key End shift+Home
+    xdotool type --delay 20 "W-manual"
+    xdotool key Tab Down # the file type list: Text record
+    shot "$((n + 1))-save-record-typed-text"
+    xdotool key Escape
+    sleep 1
+    if xdotool search --onlyvisible --name '^Save Record$' >/dev/null 2>&1; then
+        xdotool windowactivate --sync "$dialog" key alt+F4
+    fi
+}
+
 # Closes the calculator as the user does (Close, Alt+C).
 look_close() {
     sleep 1

@@ -2,8 +2,9 @@
 # The Windows window as a user sees it: makes the zip from build-win/ (scripts/test.sh builds it
 # when a Qt for Windows is there), unzips it into a private Wine prefix whose Windows fonts map
 # to the Liberation fonts, starts corvane.exe with a capture on a virtual screen with a window
-# manager and saves screenshots of both pages, the chart, the Open Log dialog, the About box and
-# the Connect dialog (the ports Wine's registry lists) into build-win/look-wine/ (SCALE=1.5 for a 150% screen, as on many Windows laptops).
+# manager and saves screenshots of both pages, the chart, the Open Log and Save Record dialogs,
+# the About box and the Connect dialog (the ports Wine's registry lists) into
+# build-win/look-wine/ (SCALE=1.5 for a 150% screen, as on many Windows laptops).
 #   scripts/look-wine.sh [CAPTURE]      (default: tests/fixtures/full_cassette.log)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,12 +21,12 @@ zip=$(ls "$work"/out/CorvaneCalculator-*-win64.zip)
 
 # The screen first: the prefix's desktop process keeps the display it was started with.
 source tests/wine/xvfb.sh
+source tests/wine/wine-fonts.sh
 trap 'kill "${app:-}" "${wm:-}" "${xvfb_pid:-}" 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
 start_xvfb
 export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset WINEPATH QT_QPA_PLATFORM QT_PLUGIN_PATH
 [ -d "$WINEPREFIX" ] || wine wineboot --init >/dev/null 2>&1
-source tests/wine/wine-fonts.sh
 map_windows_fonts
 # The scale as Windows sets it: the screen's dots per inch (96 at 100%), which Qt turns into its
 # device pixel ratio. (QT_SCALE_FACTOR would scale Qt's drawing but not the system theme's, so
@@ -64,28 +65,29 @@ app=$!
 look_find_window
 shot 1-input-page 4
 look_pages_and_about 2
+look_save_record_dialog 6
 xdotool windowactivate --sync "$window" key ctrl+shift+Tab # the session on the Input page
-look_connect_dialog 6-connect-dialog
+look_connect_dialog 8-connect-dialog
 # A live session on COM12, one end of a pseudo-terminal pair; the prober is the other end. Wine
 # hands the program no byte received on a pseudo-terminal, so the session shows only what is
 # typed (sent to the prober, which gets it, and shown by the local echo).
 xdotool key alt+r ctrl+a
 xdotool type --delay 5 COM12
 xdotool key alt+l Return # the local echo on, then Connect
-shot 7-live-session
+shot 9-live-session
 xdotool type --delay 20 "map 1"
 xdotool key Return
-shot 8-live-typed
+shot 10-live-typed
 xdotool key ctrl+Tab
-shot 9-live-output-page
+shot 11-live-output-page
 xdotool key ctrl+k # Disconnect
-shot 10-after-session
+shot 12-after-session
 echo "The prober received: $(od -An -c "$work/received" | tr -s ' ')"
 xdotool windowactivate --sync "$window" key alt+o
 # The system's dialog, titled with the instruction, closed as its close box would (Wine's
 # dialog takes no Escape here).
 opened=$(xdotool search --sync --onlyvisible --name '^Select the file containing' | head -1)
-shot 11-open-log-dialog
+shot 13-open-log-dialog
 xdotool windowactivate --sync "$opened" key alt+F4
 look_close
 wait "$app" || true

@@ -2,8 +2,8 @@
 # Starts the calculator on a virtual screen with a window manager, opens a capture through the
 # Open Log dialog and saves screenshots of the window into build/look/ to look at: the start,
 # the dialog, the Input, Output and Chart pages, the Output page's context menu and the About
-# box; then the Connect dialog and a live session on a pseudo-terminal (socat) that plays a
-# prober printing a mapping table, its log written into build/look/.
+# box, the Save Record dialog; then the Connect dialog and a live session on a pseudo-terminal
+# (socat) that plays a prober printing a mapping table, its log written into build/look/.
 #   scripts/look.sh [CAPTURE]      (default: tests/fixtures/full_cassette.log)
 # SCALE=1.5 for a 150% screen (QT_SCALE_FACTOR), shots then in build/look/scale-1.5/;
 # LOOK_SCREEN=WxH for the screen's size (1024x768); LOOK_FRESH=1 starts without build/Corvane.ini,
@@ -50,13 +50,14 @@ xdotool type --delay 5 "$capture"
 xdotool key Return
 shot 3-input-page
 look_pages_and_about 4
+look_save_record_dialog 8
 # The live session: the port is one end of a pseudo-terminal pair, the prober the other.
 socat pty,raw,echo=0,link="$out/port" pty,raw,echo=0,link="$out/prober" &
 socat=$!
 trap 'kill "${app:-}" "${wm:-}" "$xvfb" "${socat:-}" 2>/dev/null || true' EXIT
 sleep 1
 xdotool windowactivate --sync "$window" key ctrl+shift+Tab # the session on the Input page
-look_connect_dialog 8-connect-dialog
+look_connect_dialog 10-connect-dialog
 # The port typed into the dialog's Port field; the log folder is the one set above.
 xdotool key alt+r ctrl+a
 xdotool type --delay 5 "$(readlink -f "$out/port")"
@@ -66,11 +67,11 @@ sleep 1
     cat "$capture"
     printf '> '
 } >"$out/prober"
-shot 9-live-session 2
+shot 11-live-session 2
 xdotool key ctrl+Tab
-shot 10-live-output-page
+shot 12-live-output-page
 xdotool key ctrl+k # Disconnect
-shot 11-after-session
+shot 13-after-session
 look_close
 wait "$app"
 echo "Settings written at exit:"

@@ -7,20 +7,21 @@ corvane_packages=(
     cmake ninja-build g++ pkg-config clang-format
     qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev
     libgtest-dev libbenchmark-dev
-    libcli11-dev nlohmann-json3-dev libsimpleini-dev
+    libcli11-dev nlohmann-json3-dev
     fonts-liberation2
     poppler-utils # pdftotext and pdfinfo: the record tests read the PDF records
     g++-mingw-w64-x86-64-posix googletest wine wine64
     xvfb xdotool unzip dpkg-dev
     socat # a pseudo-terminal pair behind a COM port of Wine (tests/wine/serial-port-test.sh)
+    openbox # a window manager for the system's dialogs under Wine (tests/wine/record-dialog-test.sh)
 )
 # Installed only by the scripts that need them: bench/measure.sh and fuzz/run.sh (which adds
 # the clang runtime of the installed clang version, libclang-rt-N-dev).
 corvane_bench_packages=(time)
 corvane_fuzz_packages=(clang)
 
-# Only for looking at the window on a virtual screen (scripts/look.sh installs them); xvfb and
-# xdotool are in the list above too, for the Windows window's tests under Wine.
+# Only for looking at the window on a virtual screen (scripts/look.sh installs them); xvfb,
+# xdotool and openbox are in the list above too, for the Windows window's tests under Wine.
 corvane_look_packages=(xvfb xdotool imagemagick openbox)
 
 corvane_missing_packages() {

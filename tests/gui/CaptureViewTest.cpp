@@ -1,6 +1,8 @@
 #include "CaptureView.h"
 #include "CaptureText.h"
+#include "ErrorBox.h"
 #include "GrowingCaptureText.h"
+#include "MemoryLimit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -92,6 +95,7 @@ private slots:
     void keyboardSelects();
     void copyKeyBeatsWindowShortcut();
     void selectAllCopiesEverything();
+    void copyBeyondTheMemoryLeftIsSaid();
     void doubleClickSelectsWord();
 
     void findInCapture_data();
@@ -452,6 +456,29 @@ void CaptureViewTest::selectAllCopiesEverything()
         QString::fromLatin1(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     expected.chop(1); // the last line's break is not part of the selection
     QCOMPARE(QApplication::clipboard()->text(), expected);
+}
+
+// Ctrl+C on a selection that the memory left cannot hold as text: the error box says so, and
+// the view and the clipboard stay as they were.
+void CaptureViewTest::copyBeyondTheMemoryLeftIsSaid()
+{
+    const std::string bytes = numberedLines(300000, 100); // 30 MB: 60 MB of text to copy
+    CaptureView view;
+    view.setCapture(captureOf(bytes));
+    view.selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QStringList errors;
+    setErrorBoxHandler([&errors](QWidget*, const QString& text) { errors << text; });
+    const auto resetHandler = qScopeGuard([] { setErrorBoxHandler({}); });
+    {
+        MemoryLimit limit(16 << 20);
+        if (!limit.whyNone().isEmpty())
+            QSKIP(qPrintable(limit.whyNone()));
+        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    }
+    QCOMPARE(errors, QStringList{QStringLiteral("Not enough memory.")});
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    QVERIFY(view.hasSelection());
 }
 
 void CaptureViewTest::doubleClickSelectsWord()

@@ -1,12 +1,14 @@
 // The help page and the About box as the main window uses them: the help file written at the
 // first start and kept afterwards, a folder that takes no file, the Help command, the About
 // command, the window's pictures.
+#include "NotAFile.h"
 #include "ReadOnlyFolder.h"
 #include "WindowHarness.h"
 
 #include "About.h"
 #include "CaptureView.h"
 #include "HelpFile.h"
+#include "RegularFile.h"
 #include "Resources.h"
 #include "SlotTableModel.h"
 
@@ -41,6 +43,8 @@ class HelpAboutWindowTest : public QObject
 private slots:
     void firstStartWritesHelpFileAndShowsIt();
     void editedHelpFileIsKeptAndShown();
+    void helpPageThatIsNoFile_data();
+    void helpPageThatIsNoFile();
     void folderThatTakesNoFile();
     void helpCommandShowsHelpOverCapture_data();
     void helpCommandShowsHelpOverCapture();
@@ -88,6 +92,32 @@ void HelpAboutWindowTest::editedHelpFileIsKeptAndShown()
         h.exit();
         QCOMPARE(readAll(path), edited);
     }
+}
+
+void HelpAboutWindowTest::helpPageThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const QString& kind : notAFileKinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+// Something else under the help page's name is neither written over nor waited for: the help
+// view says why it shows no page, and the window opens as ever.
+void HelpAboutWindowTest::helpPageThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    WindowHarness h;
+    const QString path = h.folder.filePath(QStringLiteral("Corvane.htm"));
+    QVERIFY(makeNotAFile(kind, path));
+    TfrmCorvaneMain& w = h.start();
+    QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join(u'\n')));
+    QCOMPARE(stkInput(w)->currentWidget(), webHelp(w));
+    QCOMPARE(webHelp(w)->toPlainText(),
+             QStringLiteral("The help page cannot be shown: %1 is not a file to read (it is a %2).")
+                 .arg(QDir::toNativeSeparators(path), kind));
+    h.exit();
+    QVERIFY(h.errors.isEmpty());
+    QCOMPARE(corvane::notRegularFile(path), QStringLiteral("it is a ") + kind);
 }
 
 void HelpAboutWindowTest::folderThatTakesNoFile()

@@ -1,6 +1,8 @@
 // Writing the help document file next to the program.
 #include "HelpFile.h"
+#include "NotAFile.h"
 #include "ReadOnlyFolder.h"
+#include "RegularFile.h"
 #include "UserFacingError.h"
 
 #include <QDir>
@@ -58,6 +60,8 @@ private slots:
     void resourceProblemsShowTheirMessage();
     void uncreatableFileRaisesError_data();
     void uncreatableFileRaisesError();
+    void somethingElseUnderTheNameIsLeftAlone_data();
+    void somethingElseUnderTheNameIsLeftAlone();
 };
 
 void HelpFileTest::embeddedResourceIsTheWindows1252Document()
@@ -227,7 +231,6 @@ void HelpFileTest::uncreatableFileRaisesError_data()
     QTest::addColumn<QString>("situation");
     QTest::newRow("read-only folder") << QStringLiteral("read-only");
     QTest::newRow("folder gone") << QStringLiteral("gone");
-    QTest::newRow("folder of that name") << QStringLiteral("folder");
 }
 
 void HelpFileTest::uncreatableFileRaisesError()
@@ -242,10 +245,8 @@ void HelpFileTest::uncreatableFileRaisesError()
             QSKIP(qPrintable(readOnly->whyNone()));
         QVERIFY(readOnly->madeReadOnly());
         folder = readOnly->path();
-    } else if (situation == QLatin1String("gone")) {
-        folder = dir.filePath(QStringLiteral("not-there"));
     } else {
-        QVERIFY(QDir(folder).mkdir(QStringLiteral("Corvane.htm")));
+        folder = dir.filePath(QStringLiteral("not-there"));
     }
     const QString path = helpFilePath(folder);
 
@@ -259,6 +260,27 @@ void HelpFileTest::uncreatableFileRaisesError()
     }
     QVERIFY(messages.shown.isEmpty());
     QVERIFY(!QFileInfo(path).isFile());
+}
+
+void HelpFileTest::somethingElseUnderTheNameIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const QString& kind : notAFileKinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+// A folder or a FIFO under the document's name is no document to write over, nor an error:
+// the help view says why it shows no page.
+void HelpFileTest::somethingElseUnderTheNameIsLeftAlone()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = helpFilePath(dir.path());
+    QVERIFY(makeNotAFile(kind, path));
+    Messages messages;
+    ensureHelpFile(path, embeddedHelpResource, messages.sink());
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(corvane::notRegularFile(path), QStringLiteral("it is a ") + kind);
 }
 
 QTEST_GUILESS_MAIN(HelpFileTest)

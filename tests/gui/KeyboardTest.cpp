@@ -14,18 +14,6 @@ using namespace corvane::ui;
 
 namespace {
 
-// The window shown, active (shortcuts reach only the active window) and with the full
-// cassette loaded.
-void startWithCapture(WindowHarness& h)
-{
-    TfrmCorvaneMain& w = h.start();
-    QVERIFY(h.showAt(QSize(700, 500)));
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    h.openLog(WindowHarness::fixture("full_cassette.log"));
-    QCOMPARE(dtsData(w)->rowCount(), 25);
-}
-
 // Keys go where a user's keys go: to the focused control, or to the window when none has it.
 void press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -87,7 +75,7 @@ void KeyboardTest::pageKeysWorkFromAnywhere()
     QFETCH(int, modifiers);
     QFETCH(int, expected);
     WindowHarness h;
-    startWithCapture(h);
+    startWithFullCassette(h);
     TfrmCorvaneMain& w = *h.window;
     pgeMain(w)->setCurrentIndex(page);
     QWidget* focusTarget = mmoOrig(w);

@@ -6,7 +6,10 @@
 #include "RecordKeys.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QSet>
+#include <QTimer>
 
 using namespace corvane::ui;
 
@@ -76,6 +79,9 @@ private slots:
     void sessionEndedOnAFailedTableSavesNothing();
     void sessionWithoutATableKeepsTheOffsetsSource();
     void sessionEndedInsideAnOpticalLineNamesTheLineRead();
+    void nextRunsOpticalLineNeverReachesTheTableShown();
+    void heldOpticalLineIsNotAmongTheBytesNamed();
+    void provisionalTableIsMarkedOnScreenAndInTheRecord();
 };
 
 // A table, chatter after it and a second table half arrived: the record describes the bytes up
@@ -342,6 +348,146 @@ void LiveRecordTest::sessionEndedInsideAnOpticalLineNamesTheLineRead()
     const QStringList lines = recordText(text).split(u'\n');
     QVERIFY2(lines.contains(QStringLiteral("Optical Offset (to slot 1): 120 (from this capture, "
                                            "line 3)")),
+             qPrintable(lines.join(u'\n')));
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+namespace {
+
+// The lines of a text record saved now.
+QStringList savedRecord(LiveHarness& l, const QString& name)
+{
+    const QString text = l.h.folder.filePath(name);
+    saveWithKeys(l.h, {text, RecordFormat::Text});
+    return recordText(text).split(u'\n');
+}
+
+} // namespace
+
+// The audit's session: a run's "Optical" line, its table (New Value 13) and a prompt; then the
+// next run's "Optical" line, its header and half a row, and the cable pulled inside that table.
+// The window shows 13 throughout; records saved while the next table arrives and after the end
+// name the same bytes, whose SHA-256 and numbers they state alike.
+void LiveRecordTest::nextRunsOpticalLineNeverReachesTheTableShown()
+{
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    QSet<QString> shownValues; // every New Value the window showed, sampled as the session goes
+    QTimer sampler;
+    sampler.setInterval(1);
+    QObject::connect(&sampler, &QTimer::timeout, &sampler, [&] { shownValues << l.newValue(); });
+    sampler.start();
+
+    const QByteArray first = "Optical Offset (to slot 1) 10\r\n" + basicTable() + "> ";
+    QVERIFY(l.pty.write(first));
+    QTRY_COMPARE(l.newValue(), QStringLiteral("13"));
+    const QByteArray next = "\r\nOptical Offset (to slot 1) 500\r\n" + basicTable().left(110);
+    QVERIFY(l.pty.write(next));
+    QTRY_COMPARE(l.log(), first + next);
+    QTest::qWait(5 * quietMs); // the port goes quiet inside the new table
+    QCOMPARE(l.newValue(), QStringLiteral("13"));
+    QVERIFY2(l.strip().contains(QStringLiteral(
+                 "\"Optical\" line 7 came before the next mapping header: it belongs to the "
+                 "table arriving, not to the table shown.")),
+             qPrintable(l.strip()));
+
+    const qsizetype tableBytes = first.size() - 2; // up to the end of its last row
+    const QStringList expected = {
+        hashedLine(tableBytes),
+        QStringLiteral("Capture SHA-256: ") + sha256(first.left(tableBytes)),
+        QStringLiteral("Optical Offset (to slot 1): 10 (from this capture, line 1)"),
+        QStringLiteral("New Value for \"ThruBeamOffset\": 13 (0x000D)"),
+    };
+    const QStringList during = savedRecord(l, QStringLiteral("during.txt"));
+    for (const QString& line : expected)
+        QVERIFY2(during.contains(line), qPrintable(line + u'\n' + during.join(u'\n')));
+    QCOMPARE(newValueOfFirstBytes(l.log(), tableBytes), QStringLiteral("13"));
+
+    l.pty.closeMaster(); // the cable is pulled
+    QTRY_VERIFY_WITH_TIMEOUT(!l.session()->isActive(), 5000);
+    QTRY_VERIFY(l.strip().contains(QStringLiteral("The session has ended")));
+    QCOMPARE(l.newValue(), QStringLiteral("13"));
+    QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("10"));
+    const QStringList after = savedRecord(l, QStringLiteral("after.txt"));
+    for (const QString& line : expected)
+        QVERIFY2(after.contains(line), qPrintable(line + u'\n' + after.join(u'\n')));
+    sampler.stop();
+    shownValues.remove(QString()); // before the first table
+    QCOMPARE(shownValues, QSet<QString>{QStringLiteral("13")});
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+// A record names the bytes the numbers shown come from: a held "Optical" line lies after them,
+// one that came to count for the table (the port went quiet) among them.
+void LiveRecordTest::heldOpticalLineIsNotAmongTheBytesNamed()
+{
+    LiveHarness l;
+    ConnectSettings s = l.settings();
+    s.quietMs = 5000; // long enough to save a record while the line is held
+    QVERIFY(l.connect(s));
+    const QByteArray table = "Optical Offset (to slot 1) 10\r\n" + basicTable();
+    const QByteArray held = "> \r\nOptical Offset (to slot 1) 500\r\n";
+    QVERIFY(l.pty.write(table + held));
+    QTRY_VERIFY2(l.strip().contains(QStringLiteral("\"Optical\" line 7 arrived")),
+                 qPrintable(l.strip()));
+    QStringList lines = savedRecord(l, QStringLiteral("held.txt"));
+    QVERIFY2(lines.contains(hashedLine(table.size())), qPrintable(lines.join(u'\n')));
+    QVERIFY(lines.contains(
+        QStringLiteral("Optical Offset (to slot 1): 10 (from this capture, line 1)")));
+    QVERIFY(lines.contains(QStringLiteral("New Value for \"ThruBeamOffset\": 13 (0x000D)")));
+
+    QTRY_COMPARE_WITH_TIMEOUT(l.newValue(), QStringLiteral("503"), 20000);
+    lines = savedRecord(l, QStringLiteral("applied.txt"));
+    const qsizetype bytes = table.size() + held.size();
+    QVERIFY2(lines.contains(hashedLine(bytes)), qPrintable(lines.join(u'\n')));
+    QVERIFY(lines.contains(QStringLiteral("Capture SHA-256: ") + sha256(table + held)));
+    QVERIFY(lines.contains(
+        QStringLiteral("Optical Offset (to slot 1): 500 (from this capture, line 7)")));
+    QVERIFY(lines.contains(QStringLiteral("New Value for \"ThruBeamOffset\": 503 (0x01F7)")));
+    QCOMPARE(newValueOfFirstBytes(l.log(), bytes), QStringLiteral("503"));
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+// A table completed only by the quiet time says so: in the strip, beside the New Value, and in
+// a record saved then. Its last row makes it complete for good, and the marks go.
+void LiveRecordTest::provisionalTableIsMarkedOnScreenAndInTheRecord()
+{
+    LiveHarness l;
+    QVERIFY(l.connect(l.settings()));
+    const QByteArray table = basicTable();
+    const qsizetype twoRows = table.indexOf("   3     3");
+    QVERIFY(l.pty.write(chatter + table.left(twoRows)));
+    QTRY_COMPARE(l.rows(), 2);
+    const QString note =
+        QStringLiteral("Complete for now: the port went quiet; more rows may follow.");
+    QTRY_VERIFY2(l.strip().contains(note), qPrintable(l.strip()));
+    auto* mark = part<QLabel>(*l.w, "lblProvisional");
+    pgeMain(*l.w)->setCurrentWidget(tabOutput(*l.w));
+    QVERIFY(mark->isVisible());
+    // Beside the New Value, on its line, within the results panel of the smallest window.
+    QCOMPARE(mark->parentWidget(), pnlResults(*l.w));
+    QCOMPARE(mark->y(), lblThru(*l.w)->y());
+    QVERIFY(mark->x() > lblThru(*l.w)->geometry().right());
+    QTRY_VERIFY(pnlResults(*l.w)->width() > 400); // laid out
+    QVERIFY(mark->geometry().right() < pnlResults(*l.w)->width());
+    const QString provisional =
+        QStringLiteral("Mapping table: PROVISIONAL, complete for now: the port went quiet; more "
+                       "rows may follow");
+    QStringList lines = savedRecord(l, QStringLiteral("for-now.txt"));
+    QVERIFY2(lines.contains(provisional), qPrintable(lines.join(u'\n')));
+
+    // The third row on its way: the numbers shown are still those of the two.
+    QVERIFY(l.pty.write(table.mid(twoRows, 20)));
+    QTRY_VERIFY(l.strip().contains(QStringLiteral("A mapping table is arriving")));
+    QVERIFY2(l.strip().contains(note), qPrintable(l.strip()));
+    QVERIFY(!mark->isHidden());
+
+    QVERIFY(l.pty.write(table.mid(twoRows + 20) + "> "));
+    QTRY_COMPARE(l.rows(), 3);
+    QTRY_VERIFY(mark->isHidden());
+    QVERIFY2(!l.strip().contains(note), qPrintable(l.strip()));
+    lines = savedRecord(l, QStringLiteral("complete.txt"));
+    QVERIFY2(!lines.join(u'\n').contains(QStringLiteral("Mapping table:")),
              qPrintable(lines.join(u'\n')));
     QVERIFY(l.h.errors.isEmpty());
 }

@@ -82,6 +82,9 @@ private slots:
     void sameTicksOfferOutlivesAPause();
     void followingTheEndOutlivesPagesAndResizing();
     void altGrCharactersReachThePort();
+    void heldOpticalLineCountsOnceThePortIsQuiet();
+    void heldOpticalLineCountsAtTheEnd_data();
+    void heldOpticalLineCountsAtTheEnd();
 };
 
 void LiveWindowTest::sessionShowsLastCompleteTableOnly()
@@ -385,8 +388,9 @@ void LiveWindowTest::readFailingAfterTheTableShowsNoNumber()
     QVERIFY(l.h.errors.isEmpty());
 }
 
-// After an unreadable "Optical" line, a readable one shows the table again with the new
-// offset, its first slot ticked, as Open Log of the log does.
+// After an unreadable "Optical" line that came to count for the table (the port went quiet
+// with no header after it), a readable one shows the table again with the new offset, its
+// first slot ticked, as Open Log of the log does.
 void LiveWindowTest::readableOpticalLineAfterAFailedOneShowsTheTable()
 {
     LiveHarness l;
@@ -397,11 +401,13 @@ void LiveWindowTest::readableOpticalLineAfterAFailedOneShowsTheTable()
     const QByteArray bad = "Optical Offset (to slot 1) x12\r\n";
     QVERIFY(l.pty.write(bad));
     QTRY_COMPARE(l.log(), first + bad);
-    QVERIFY(l.newValue().isEmpty());
+    QTRY_VERIFY(l.newValue().isEmpty());
+    QVERIFY2(l.strip().contains(QStringLiteral("'x12' is not a valid integer value")),
+             qPrintable(l.strip()));
     const QByteArray good = "Optical Offset (to slot 1) 100\r\n> ";
     QVERIFY(l.pty.write(good));
     QTRY_COMPARE(l.log(), first + bad + good);
-    QCOMPARE(l.newValue(), QStringLiteral("103"));
+    QTRY_COMPARE(l.newValue(), QStringLiteral("103"));
     QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("100"));
     QCOMPARE(dtmDataTicks(l), QList<int>({1}));
     QVERIFY2(!l.strip().contains(QStringLiteral("x12")), qPrintable(l.strip()));
@@ -550,6 +556,124 @@ void LiveWindowTest::altGrCharactersReachThePort()
     }
     QCOMPARE(sent(l.pty, 3), QByteArray("@\\\x80"));
     QCOMPARE(l.pty.readSent(200), QByteArray());
+}
+
+namespace {
+
+// What the strip says of "Optical" line 7 (the line after the table of a session that begins
+// with an "Optical" line, the table and a prompt) while it is held.
+QString heldNote(int newValue)
+{
+    return QStringLiteral("\"Optical\" line 7 arrived after the table shown: with its optical "
+                          "offset 500 the New Value would be %1. It belongs to the next table if "
+                          "a mapping header follows it, else to this one once the port goes "
+                          "quiet.")
+        .arg(newValue);
+}
+
+QString appliedNote(const QString& why)
+{
+    return QStringLiteral("The optical offset changed to 500: \"Optical\" line 7 came after the "
+                          "table, and %1 before any mapping header followed it.")
+        .arg(why);
+}
+
+// The session log opened as a file in a window of its own: its New Value.
+QString newValueOfTheLog(const LiveHarness& l)
+{
+    WindowHarness file;
+    file.start();
+    file.openLog(l.session()->logPath());
+    return file.errors.isEmpty() ? lblThru(*file.window)->text() : file.errors.join(u'\n');
+}
+
+} // namespace
+
+// An "Optical" line after the table shown is held: the strip says what the New Value would be
+// with it, and the numbers stay, until the port goes quiet with no header after it. Then it
+// counts for the table, as in the log read as a file, until the next run's header follows it:
+// then it belongs to that table, and the table shown is back to its own offset.
+void LiveWindowTest::heldOpticalLineCountsOnceThePortIsQuiet()
+{
+    LiveHarness l;
+    ConnectSettings s = l.settings();
+    s.quietMs = 5000; // long enough to look at the line held
+    QVERIFY(l.connect(s));
+    QVERIFY(l.pty.write("Optical Offset (to slot 1) 10\r\n" + basicTable() + "> "));
+    QTRY_COMPARE(l.newValue(), QStringLiteral("13"));
+    dtsData(*l.w)->setData(dtsData(*l.w)->index(2, SlotTableModel::Select), true);
+    QCOMPARE(l.newValue(), QStringLiteral("9")); // slots 1 and 3: deltas 3 and -6
+
+    QVERIFY(l.pty.write("\r\nOptical Offset (to slot 1) 500\r\n"));
+    QTRY_VERIFY2(l.strip().contains(heldNote(499)), qPrintable(l.strip()));
+    QCOMPARE(l.newValue(), QStringLiteral("9"));
+    QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("10"));
+    // What it would give follows the ticks.
+    dtsData(*l.w)->setData(dtsData(*l.w)->index(2, SlotTableModel::Select), false);
+    QVERIFY2(l.strip().contains(heldNote(503)), qPrintable(l.strip()));
+    QCOMPARE(l.newValue(), QStringLiteral("13"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(l.newValue(), QStringLiteral("503"), 20000);
+    QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("500"));
+    QVERIFY2(l.strip().contains(appliedNote(QStringLiteral("the port went quiet"))),
+             qPrintable(l.strip()));
+    QVERIFY(!l.strip().contains(QStringLiteral("arrived after the table shown")));
+    QCOMPARE(dtmDataTicks(l), QList<int>({1})); // the same rows, the same ticks
+
+    // The next run's header.
+    const QByteArray table = basicTable();
+    const qsizetype headerBytes = table.indexOf('\n') + 1;
+    QVERIFY(l.pty.write(table.left(headerBytes)));
+    QTRY_COMPARE(l.newValue(), QStringLiteral("13"));
+    QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("10"));
+    QVERIFY2(l.strip().contains(QStringLiteral(
+                 "A mapping header followed \"Optical\" line 7: that line belongs to the table "
+                 "arriving, and the table shown is back to its own optical offset 10.")),
+             qPrintable(l.strip()));
+    QVERIFY(!l.strip().contains(QStringLiteral("changed to 500")));
+    // Its table, complete, takes it.
+    QVERIFY(l.pty.write(table.mid(headerBytes) + "> "));
+    QTRY_COMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("500"));
+    QCOMPARE(l.newValue(), QStringLiteral("503"));
+    QVERIFY2(!l.strip().contains(QStringLiteral("\"Optical\" line 7")), qPrintable(l.strip()));
+    QVERIFY(l.endSession());
+    QCOMPARE(newValueOfTheLog(l), l.newValue());
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+void LiveWindowTest::heldOpticalLineCountsAtTheEnd_data()
+{
+    QTest::addColumn<bool>("portLost");
+    QTest::newRow("Disconnect") << false;
+    QTest::newRow("the port lost") << true;
+}
+
+// A session that ends while an "Optical" line is held after the table: nothing more arrives,
+// so it counts for the table, as in the log read as a file, and the strip says so.
+void LiveWindowTest::heldOpticalLineCountsAtTheEnd()
+{
+    QFETCH(bool, portLost);
+    LiveHarness l;
+    ConnectSettings s = l.settings();
+    s.quietMs = 60000; // the port never goes quiet first
+    QVERIFY(l.connect(s));
+    QVERIFY(l.pty.write("Optical Offset (to slot 1) 10\r\n" + basicTable() +
+                        "> \r\nOptical Offset (to slot 1) 500\r\n"));
+    QTRY_VERIFY2(l.strip().contains(heldNote(503)), qPrintable(l.strip()));
+    QCOMPARE(l.newValue(), QStringLiteral("13"));
+    if (portLost) {
+        l.pty.closeMaster();
+        QTRY_VERIFY_WITH_TIMEOUT(!l.session()->isActive(), 5000);
+    } else {
+        QVERIFY(l.endSession());
+    }
+    QTRY_VERIFY(l.strip().contains(QStringLiteral("The session has ended")));
+    QCOMPARE(l.newValue(), QStringLiteral("503"));
+    QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("500"));
+    QVERIFY2(l.strip().contains(appliedNote(QStringLiteral("the session ended"))),
+             qPrintable(l.strip()));
+    QCOMPARE(newValueOfTheLog(l), l.newValue());
+    QVERIFY(l.h.errors.isEmpty());
 }
 
 QTEST_MAIN(LiveWindowTest)

@@ -157,6 +157,8 @@ private slots:
     void changedCaptureIsNoted();
     void formatFromNameOrType_data();
     void formatFromNameOrType();
+    void nameTypedInTheSystemDialog_data();
+    void nameTypedInTheSystemDialog();
     void failedWriteLeavesNothing();
     void neverWritesTheCapture();
     void neverWritesTheCaptureUnderAnotherName();
@@ -439,6 +441,34 @@ void RecordTest::formatFromNameOrType()
     QFETCH(QString, filter);
     QFETCH(bool, pdf);
     QCOMPARE(corvane::ui::recordFormatFor(path, filter) == RecordFormat::Pdf, pdf);
+}
+
+void RecordTest::nameTypedInTheSystemDialog_data()
+{
+    // What the system's dialog returned under the type chosen, and the name the user typed.
+    QTest::addColumn<QString>("returned");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("typed");
+    const QString pdf = corvane::ui::pdfRecordFilter();
+    const QString text = corvane::ui::textRecordFilter();
+    QTest::newRow(".txt under the PDF type") << "/r/W-manual.txt.pdf" << pdf << "/r/W-manual.txt";
+    QTest::newRow(".pdf under the text type") << "/r/W-manual.pdf.txt" << text << "/r/W-manual.pdf";
+    QTest::newRow(".PDF under the PDF type") << "/r/record.PDF.pdf" << pdf << "/r/record.PDF";
+    QTest::newRow("no ending typed") << "/r/record.pdf" << pdf << "/r/record.pdf";
+    QTest::newRow("the type's ending typed") << "/r/record.txt" << text << "/r/record.txt";
+    QTest::newRow("the type's ending typed twice")
+        << "/r/record.pdf.pdf" << pdf << "/r/record.pdf.pdf";
+    QTest::newRow("another ending typed") << "/r/record.v2.pdf" << pdf << "/r/record.v2.pdf";
+    QTest::newRow("not the type's ending added")
+        << "/r/record.txt.pdf" << text << "/r/record.txt.pdf";
+}
+
+void RecordTest::nameTypedInTheSystemDialog()
+{
+    QFETCH(QString, returned);
+    QFETCH(QString, filter);
+    QFETCH(QString, typed);
+    QCOMPARE(corvane::ui::typedRecordPath(returned, filter), typed);
 }
 
 void RecordTest::failedWriteLeavesNothing()

@@ -1,6 +1,7 @@
 // The results grid: its model over the slot table, its look, ticking slots with keys and
 // mouse (each tick reaches the table and the results at once), the current row staying
 // where the user put it, and copying rows.
+#include "MemoryLimit.h"
 #include "WindowHarness.h"
 
 #include "GridDelegates.h"
@@ -56,6 +57,7 @@ class ResultsGridTest : public QObject
 
 private slots:
     void modelFollowsTheTable();
+    void copyBeyondTheMemoryLeftIsSaid();
     void gridHasItsFixedColumns_data();
     void gridHasItsFixedColumns();
     void cellsShowValuesWhole_data();
@@ -649,6 +651,34 @@ void ResultsGridTest::copyGivesRowsWithHeadings()
 
     // The value labels can be selected and copied too.
     QVERIFY(lblThru(w)->textInteractionFlags() & Qt::TextSelectableByMouse);
+}
+
+// Ctrl+C on more rows than the memory left can hold as text: the error box says so, and the
+// window goes on.
+void ResultsGridTest::copyBeyondTheMemoryLeftIsSaid()
+{
+    QByteArray capture = "> map\r\nwaf#  slot#     min     mid    max    low    mid    high    "
+                         "thickness   status\r\n";
+    for (int row = 1; row <= 100000; ++row)
+        capture += ' ' + QByteArray::number(row).rightJustified(6) +
+                   "     1     1000    1100   1200   1003   1103   1203     25.1     ok\r\n";
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    QVERIFY(!h.openCapture(capture).isEmpty());
+    QCOMPARE(dtsData(w)->rowCount(), 100000);
+    pgeMain(w)->setCurrentWidget(tabOutput(w));
+    grdResults(w)->clearSelection(); // every row
+    const QString newValue = lblThru(w)->text();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    {
+        MemoryLimit limit(4 << 20);
+        if (!limit.whyNone().isEmpty())
+            QSKIP(qPrintable(limit.whyNone()));
+        QTest::keyClick(grdResults(w), Qt::Key_C, Qt::ControlModifier);
+    }
+    QCOMPARE(h.errors, QStringList{QStringLiteral("Not enough memory.")});
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    QCOMPARE(lblThru(w)->text(), newValue);
 }
 
 QTEST_MAIN(ResultsGridTest)

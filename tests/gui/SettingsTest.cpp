@@ -6,8 +6,8 @@
 #include "FrameFit.h"
 #include "IniFile.h"
 #include "MessageArea.h"
+#include "SettingsFile.h"
 #include "SettingsFolder.h"
-#include "UserFacingError.h"
 #include "WindowGeometry.h"
 #include "WriteOver.h"
 
@@ -33,8 +33,8 @@ QList<int> windowNumbers(const QString& path)
             ini.readInteger("Main", "Height", -1), ini.readInteger("Main", "Width", -1)};
 }
 
-// A settings file as written on this system: lines end with CR LF on Windows, as a Windows
-// profile file's do.
+// A new settings file as written on this system: lines end with CR LF on Windows, as a Windows
+// profile file's do. A file that is there keeps its own line ends.
 QByteArray systemLines(QByteArray text)
 {
 #ifdef Q_OS_WIN
@@ -56,6 +56,17 @@ QByteArray utf16File(const QString& text, QStringConverter::Encoding order)
     return encoder.encode(text);
 }
 
+// UTF-16 units as little-endian bytes with the mark, whether or not they are text.
+QByteArray utf16Units(std::u16string_view units)
+{
+    QByteArray bytes("\xFF\xFE");
+    for (const char16_t unit : units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
 } // namespace
 
 class SettingsTest : public QObject
@@ -66,11 +77,13 @@ private slots:
     void valuesReadWithDefaults_data();
     void valuesReadWithDefaults();
     void writeKeepsLayoutAndOtherContent();
+    void writeChangesOnlyItsKeys_data();
+    void writeChangesOnlyItsKeys();
     void utf16FileWrittenBackAsUtf16_data();
     void utf16FileWrittenBackAsUtf16();
     void keysAfterANulByteSurviveAnExit();
     void folderNameKeptUnlessAnotherIsChosen();
-    void writeFailureIsReported();
+    void notOursIsToldOnce();
     void writesInPlaceWhenFolderIsReadOnly();
     void writeOverNeverTruncatesFirst_data();
     void writeOverNeverTruncatesFirst();
@@ -83,6 +96,7 @@ private slots:
     void exitWritesTheFiveKeys();
     void largeFileIsNotOurs_data();
     void largeFileIsNotOurs();
+    void neverWrittenLargerThanItIsRead();
     void threeStartsKeepTheSameNumbers();
     void maximisedWindowStoresNormalPlace();
     void positionOnNoScreenFallsBackToVisible();
@@ -160,26 +174,92 @@ void SettingsTest::writeKeepsLayoutAndOtherContent()
     ini.writeString("Main", "Dir", QStringLiteral("C:\\Data\\Logs"));
     ini.save();
 
+    // Only the keys written change or are added, after the section's last key; the lines
+    // around them stay as they were.
     const QByteArray text = h.readIni();
-    QCOMPARE(text, systemLines("; written by hand\n"
-                               "\n"
-                               "\n"
-                               "[Other]\n"
-                               "Colour=blue\n"
-                               "\n"
-                               "\n"
-                               "[Main]\n"
-                               "\n"
-                               "; where the window was\n"
-                               "Top=20\n"
-                               "Extra=kept\n"
-                               "Left=10\n"
-                               "Dir=C:\\Data\\Logs\n"));
+    QCOMPARE(text, QByteArray("; written by hand\n"
+                              "[Other]\n"
+                              "Colour=blue\n"
+                              "\n"
+                              "[Main]\n"
+                              "; where the window was\n"
+                              "Top=20\n"
+                              "Extra=kept\n"
+                              "Left=10\n"
+                              "Dir=C:\\Data\\Logs\n"));
     // Writing it again changes nothing: the layout does not drift from exit to exit.
     corvane::IniFile(h.iniPath()).save();
     QCOMPARE(h.readIni(), text);
     QCOMPARE(corvane::IniFile(h.iniPath()).readString("Main", "Dir", {}),
              QStringLiteral("C:\\Data\\Logs"));
+}
+
+void SettingsTest::writeChangesOnlyItsKeys_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("left");           // as read, 196 when missing
+    QTest::addColumn<QByteArray>("written"); // once Left is 10
+
+    // As the Windows profile functions: the first key of a name counts, and the first section.
+    QTest::newRow("duplicate keys")
+        << QByteArray("[Main]\nLeft=1\nLeft=2\n") << 1 << QByteArray("[Main]\nLeft=10\nLeft=2\n");
+    QTest::newRow("duplicate keys in another section")
+        << QByteArray("[Other]\nkeep=1\nkeep=2\n[Main]\nLeft=1\n") << 1
+        << QByteArray("[Other]\nkeep=1\nkeep=2\n[Main]\nLeft=10\n");
+    QTest::newRow("a second section of the name")
+        << QByteArray("[Main]\nTop=1\n[Main]\nLeft=1\n") << 196
+        << QByteArray("[Main]\nTop=1\nLeft=10\n[Main]\nLeft=1\n");
+    QTest::newRow("line ends of every kind")
+        << QByteArray("[Main]\r\nTop=1\rLeft=1\n; note\r\n") << 1
+        << QByteArray("[Main]\r\nTop=1\rLeft=10\n; note\r\n");
+    QTest::newRow("spaces and case")
+        << QByteArray("[ main ]\n  LEFT = 1  \n") << 1 << QByteArray("[ main ]\n  LEFT = 10\n");
+    QTest::newRow("key before any section")
+        << QByteArray("Left=3\n[Main]\n") << 196 << QByteArray("Left=3\n[Main]\nLeft=10\n");
+    // A comment or blank line after a section's last key may belong to the next section.
+    QTest::newRow("new key after the last key")
+        << QByteArray("[Main]\nTop=1\n; the next section's\n\n[Other]\nx=1\n") << 196
+        << QByteArray("[Main]\nTop=1\nLeft=10\n; the next section's\n\n[Other]\nx=1\n");
+    QTest::newRow("last line without its end")
+        << QByteArray("[Main]\r\nTop=1") << 196 << QByteArray("[Main]\r\nTop=1\r\nLeft=10\r\n");
+    QTest::newRow("new section at the end")
+        << QByteArray("[Other]\nx=1") << 196 << QByteArray("[Other]\nx=1\n\n[Main]\nLeft=10\n");
+    // Runs of NUL a crash left end lines, and stay.
+    QTest::newRow("NUL bytes") << withNuls("[Main]\n\0\0\0Left=1\n\0\0[Other]\nKept=1\n") << 1
+                               << withNuls("[Main]\n\0\0\0Left=10\n\0\0[Other]\nKept=1\n");
+    // Whatever a file that is no text holds stays; the keys go after it, as a profile function
+    // puts them.
+    const QByteArray binary = withNuls("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\xff\xd8");
+    QTest::newRow("binary file") << binary << 196 << binary + "\r\n\r\n[Main]\r\nLeft=10\r\n";
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF[Main]\nLeft=1\n") << 1
+                                << QByteArray("\xEF\xBB\xBF[Main]\nLeft=10\n");
+    // UTF-16 units that are no text (a lone surrogate) and an odd last byte stay as they were.
+    QTest::newRow("UTF-16 with units that are no text")
+        << utf16Units(u"[Main]\r\nLeft=1\r\n;\xD800\r\n") << 1
+        << utf16Units(u"[Main]\r\nLeft=10\r\n;\xD800\r\n");
+    QTest::newRow("UTF-16 with an odd last byte")
+        << utf16Units(u"[Main]\r\nTop=1\r\n") + 'A' << 196
+        << utf16Units(u"[Main]\r\nTop=1\r\nLeft=10\r\n") + 'A';
+}
+
+void SettingsTest::writeChangesOnlyItsKeys()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, left);
+    QFETCH(QByteArray, written);
+    WindowHarness h;
+    h.writeIni(file);
+    corvane::IniFile ini(h.iniPath());
+    QCOMPARE(ini.readInteger("Main", "Left", 196), left);
+    ini.writeInteger("Main", "Left", 10);
+    QCOMPARE(ini.save(), QString());
+    QCOMPARE(h.readIni(), written);
+    QCOMPARE(corvane::IniFile(h.iniPath()).readInteger("Main", "Left", 196), 10);
+    // The same value again changes no byte.
+    corvane::IniFile again(h.iniPath());
+    again.writeInteger("Main", "Left", 10);
+    QCOMPARE(again.save(), QString());
+    QCOMPARE(h.readIni(), written);
 }
 
 void SettingsTest::utf16FileWrittenBackAsUtf16_data()
@@ -213,7 +293,8 @@ void SettingsTest::utf16FileWrittenBackAsUtf16()
     QCOMPARE(ini.readString("Main", "Dir", {}), QStringLiteral("C:\\Donn\u00E9es"));
 }
 
-// The keys after a NUL byte are read, and so written back as they were, not as defaults.
+// The keys after a NUL byte are read, and so written back as they were, not as defaults; the
+// NUL bytes stay where they were.
 void SettingsTest::keysAfterANulByteSurviveAnExit()
 {
     WindowHarness h;
@@ -223,9 +304,10 @@ void SettingsTest::keysAfterANulByteSurviveAnExit()
     QCOMPARE(h.chooserStarts.last(), QStringLiteral("C:\\Data\\logs"));
     h.exit();
     const QByteArray written = h.readIni();
-    QVERIFY(written.contains(systemLines("Dir=C:\\Data\\logs\n")));
-    QVERIFY(written.contains(systemLines("Kept=1\n")));
-    QVERIFY(!written.contains('\0'));
+    QVERIFY(written.startsWith(withNuls("[Main]\n\0\0Dir=C:\\Data\\logs\nLeft=")));
+    QVERIFY(written.endsWith("\n[Other]\nKept=1\n"));
+    QCOMPARE(windowNumbers(h.iniPath()).size(), 4);
+    QVERIFY(!windowNumbers(h.iniPath()).contains(-1));
 }
 
 // A folder name whose bytes are not valid text (Latin-1 on a UTF-8 system) goes back into the
@@ -243,7 +325,7 @@ void SettingsTest::folderNameKeptUnlessAnotherIsChosen()
     h.openLog(QString());
     QCOMPARE(existingFolder(h.chooserStarts.last()), h.folder.path());
     h.exit();
-    QVERIFY(h.readIni().contains(systemLines("Dir=" + folder + "\n")));
+    QVERIFY(h.readIni().contains("Dir=" + folder + "\n"));
 
     h.start();
     h.openLog(WindowHarness::fixture("basic.log"));
@@ -252,19 +334,35 @@ void SettingsTest::folderNameKeptUnlessAnotherIsChosen()
              QDir::toNativeSeparators(QStringLiteral(CORVANE_FIXTURES)));
 }
 
-void SettingsTest::writeFailureIsReported()
+// What is not the settings file is never written, and the user is told once a run.
+void SettingsTest::notOursIsToldOnce()
 {
     WindowHarness h;
-    QVERIFY(QDir(h.folder.path()).mkdir(QStringLiteral("Corvane.ini"))); // cannot be a file
-    corvane::IniFile ini(h.iniPath());
-    ini.writeInteger("Main", "Left", 1);
-    QString message;
-    try {
-        ini.save();
-    } catch (const corvane::UserFacingError& e) {
-        message = QString::fromLatin1(e.what());
-    }
-    QCOMPARE(message, QStringLiteral("Failed to write value to INI file"));
+    QVERIFY(QDir(h.folder.path()).mkdir(QStringLiteral("Corvane.ini")));
+    const QString fact = QDir::toNativeSeparators(h.iniPath()) +
+                         QStringLiteral(" is not this program's settings file (it is a folder)");
+    corvane::SettingsFile settings(h.iniPath());
+    int changes = 0;
+    const auto change = [&changes](corvane::IniFile& ini) {
+        ++changes;
+        ini.writeInteger("Main", "Left", 1);
+    };
+    const corvane::SettingsWrite first = settings.write(change);
+    QCOMPARE(first.outcome, corvane::SettingsWrite::Outcome::NotOurs);
+    QCOMPARE(first.message, fact);
+    QVERIFY(first.untold);
+    const corvane::SettingsWrite second = settings.write(change);
+    QCOMPARE(second.outcome, corvane::SettingsWrite::Outcome::NotOurs);
+    QVERIFY(!second.untold);
+    QCOMPARE(settings.untoldNotOurs(corvane::IniFile(h.iniPath())), QString());
+    QCOMPARE(changes, 0);
+    QVERIFY(QFileInfo(h.iniPath()).isDir());
+    QVERIFY(QDir(h.iniPath()).isEmpty());
+
+    // Read first, it is told by the reader.
+    corvane::SettingsFile another(h.iniPath());
+    QCOMPARE(another.untoldNotOurs(corvane::IniFile(h.iniPath())), fact);
+    QVERIFY(!another.write(change).untold);
 }
 
 void SettingsTest::writesInPlaceWhenFolderIsReadOnly()
@@ -278,10 +376,10 @@ void SettingsTest::writesInPlaceWhenFolderIsReadOnly()
     QFile::setPermissions(h.folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     corvane::IniFile ini(h.iniPath());
     ini.writeInteger("Main", "Left", 2);
-    ini.save();
+    QCOMPARE(ini.save(), QString());
     QFile::setPermissions(h.folder.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QCOMPARE(h.readIni(), systemLines("[Main]\nLeft=2\n"));
+    QCOMPARE(h.readIni(), QByteArray("[Main]\nLeft=2\n"));
 }
 
 void SettingsTest::settingsFolderChoice_data()
@@ -411,12 +509,13 @@ void SettingsTest::exitWritesTheFiveKeys()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     h.exit();
     QCOMPARE(h.readIni(),
-             systemLines("[Main]\nLeft=30\nTop=40\nHeight=400\nWidth=640\nDir=/data\n"));
+             QByteArray("[Main]\nLeft=30\nTop=40\nHeight=400\nWidth=640\nDir=/data\n"));
 
     // Written even when nothing changed and the file was missing.
     QVERIFY(QFile::remove(h.iniPath()));
     h.start();
     h.exit();
+    QVERIFY(h.readIni().startsWith(systemLines("[Main]\n")));
     QCOMPARE(windowNumbers(h.iniPath()), (QList<int>{196, 341, 424, 600}));
     QCOMPARE(corvane::IniFile(h.iniPath()).readString("Main", "Dir", {}), QStringLiteral("."));
     QVERIFY(h.errors.isEmpty());
@@ -444,14 +543,35 @@ void SettingsTest::largeFileIsNotOurs()
     h.writeIni(file);
     TfrmCorvaneMain& w = h.start();
     const auto* strip = w.findChild<MessageArea*>(QStringLiteral("pnlMessage"));
-    QCOMPARE(strip->messages().size(), ours ? 0 : 1);
+    QCOMPARE(strip->programMessages().size(), ours ? 0 : 1);
     if (!ours)
-        QVERIFY(strip->text().contains(QStringLiteral("not this program's settings file")));
+        QVERIFY(strip->text().contains(
+            QStringLiteral("not this program's settings file (it is larger than 1 MiB)")));
     h.openLog(QString());
     QCOMPARE(h.chooserStarts, QStringList{ours ? QStringLiteral("/data") : QStringLiteral(".")});
+    // The place on screen is the file's when it is ours, and written back unchanged; the
+    // defaults when it is not, and not written.
     h.exit();
-    QCOMPARE(h.readIni() == file, !ours);
+    QCOMPARE(h.readIni(), file);
     QVERIFY(h.errors.isEmpty());
+}
+
+// A settings file that the keys written would take over 1 MiB stays as it was: the next start
+// would not take it for the settings file.
+void SettingsTest::neverWrittenLargerThanItIsRead()
+{
+    QByteArray file("[Main]\nLeft=30\n");
+    file += QByteArray(corvane::IniFile::largestSettingsFile - file.size() - 1, ';') + '\n';
+    WindowHarness h;
+    h.writeIni(file);
+    corvane::IniFile ini(h.iniPath());
+    QCOMPARE(ini.readInteger("Main", "Left", 196), 30);
+    ini.writeInteger("Main", "Left", 31); // as long as before
+    QCOMPARE(ini.save(), QString());
+    ini.writeInteger("Main", "Top", 40);
+    QCOMPARE(ini.save(), QStringLiteral("it would be larger than 1 MiB"));
+    file.replace("Left=30", "Left=31");
+    QCOMPARE(h.readIni(), file);
 }
 
 void SettingsTest::threeStartsKeepTheSameNumbers()
@@ -647,16 +767,21 @@ void SettingsTest::lastDirectoryComesBackAfterRestart()
     h.openLog(QString());
     QCOMPARE(h.chooserStarts.last(), QStringLiteral("C:\\Data\\logs"));
     h.exit();
-    QVERIFY(h.readIni().contains(systemLines("Dir=C:\\Data\\logs\n")));
+    QVERIFY(h.readIni().contains("Dir=C:\\Data\\logs\n"));
 }
 
+// A folder that took the settings file's name during the run is left alone; nothing has told
+// the user, so the exit does, with the reason.
 void SettingsTest::failedWriteAtExitShowsErrorBox()
 {
     WindowHarness h;
     h.start();
     QVERIFY(QDir(h.folder.path()).mkdir(QStringLiteral("Corvane.ini")));
     h.exit();
-    QCOMPARE(h.errors, QStringList{QStringLiteral("Failed to write value to INI file.")});
+    QCOMPARE(h.errors, QStringList{QStringLiteral("Failed to write value to INI file: %1 is not "
+                                                  "this program's settings file (it is a folder)")
+                                       .arg(QDir::toNativeSeparators(h.iniPath()))});
+    QVERIFY(QDir(h.iniPath()).isEmpty());
 }
 
 void SettingsTest::geometryConversion()

@@ -268,4 +268,16 @@ public:
     QString choice;
 };
 
+// The window shown, active (shortcuts reach only the active window) and with the full cassette
+// loaded.
+inline void startWithFullCassette(WindowHarness& h)
+{
+    TfrmCorvaneMain& w = h.start();
+    QVERIFY(h.showAt(QSize(700, 500)));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    h.openLog(WindowHarness::fixture("full_cassette.log"));
+    QCOMPARE(dtsData(w)->rowCount(), 25);
+}
+
 } // namespace corvane::ui

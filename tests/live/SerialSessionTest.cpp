@@ -168,20 +168,21 @@ private slots:
                  (std::vector<std::int32_t>{1, 2, 13}));
 
         // The second table ends with a pause after its last row: it counts for now, and the
-        // results are those of the log so far.
+        // results are those of the log so far. Its "Optical" line, printed with its header,
+        // never reaches the first table.
         for (const Piece& piece : secondTable) {
             c.print(piece.bytes);
             if (!piece.pauseAfter)
-                QCOMPARE(c.session.capture()->lastComplete()->opticalOffset, 75);
+                QCOMPARE(c.session.capture()->lastComplete()->opticalOffset, 50);
         }
-        QTRY_COMPARE(c.tables.count(), 3); // the new "Optical" line, then the table
-        QCOMPARE(c.tables.at(1).first().value<LiveUpdate>().change, TableChange::OpticalOffset);
+        QTRY_COMPARE(c.tables.count(), 2);
         QCOMPARE(c.lastUpdate().change, TableChange::NewTable);
+        QCOMPARE(c.lastUpdate().result->opticalOffset, 75);
         QVERIFY(c.session.capture()->provisional());
         QVERIFY(sameResult(*c.lastUpdate().result, readLog(log)));
         // A third row under the same header extends it.
         c.print("\n   3    25    24900   25000  25100  24870  24970  25070     25.6     ok\r\n");
-        QTRY_COMPARE(c.tables.count(), 4);
+        QTRY_COMPARE(c.tables.count(), 3);
         QCOMPARE(c.lastUpdate().change, TableChange::ExtendedTable);
         QVERIFY(sameResult(*c.lastUpdate().result, readLog(log)));
         QCOMPARE(slotsOf(*c.lastUpdate().result), (std::vector<std::int32_t>{1, 13, 25}));
@@ -189,7 +190,7 @@ private slots:
         // Chatter after it changes nothing.
         c.print("A14> ");
         QTest::qWait(pauseMs);
-        QCOMPARE(c.tables.count(), 4);
+        QCOMPARE(c.tables.count(), 3);
 
         // Only what the user types is sent, exactly.
         QCOMPARE(c.pty.readSent(100), QByteArray());
@@ -209,6 +210,32 @@ private slots:
         QCOMPARE(c.session.capture()->lastComplete()->rows.size(), std::size_t{3});
     }
 
+    // An "Optical" line after the table, with no header after it: the end of the session makes
+    // it the table's, as the log read as a file has it, and says so before it says the end.
+    void theEndCountsAHeldOpticalLineForTheTable()
+    {
+        Connected c;
+        QVERIFY(c.start());
+        c.session.setQuietTime(60000); // no pause comes first
+        QStringList order;
+        connect(&c.session, &SerialSession::tableChanged, &c.session,
+                [&order](const LiveUpdate& update) {
+                    order << QString::number(update.result->opticalOffset);
+                });
+        connect(&c.session, &SerialSession::ended, &c.session,
+                [&order] { order << QStringLiteral("ended"); });
+        for (const Piece& piece : firstTable)
+            c.print(piece.bytes);
+        c.print(firstTableEnd + "Optical Offset (to slot 1) 80\r\n");
+        QTRY_COMPARE(order, QStringList{QStringLiteral("50")});
+        QCOMPARE(c.session.capture()->heldOptical()->value, 80);
+        c.session.stop();
+        QCOMPARE(order, (QStringList{QStringLiteral("50"), QStringLiteral("80"),
+                                     QStringLiteral("ended")}));
+        QCOMPARE(c.lastUpdate().change, TableChange::OpticalOffset);
+        QVERIFY(sameResult(*c.session.capture()->lastComplete(), readLog(c.session.logPath())));
+    }
+
     void thePortGoingAwayMidTableEndsTheSession()
     {
         Connected c;
@@ -220,8 +247,8 @@ private slots:
         // The second table's header, a row and half of the next.
         c.print(secondTable.at(0).bytes + secondTable.at(1).bytes +
                 secondTable.at(2).bytes.left(30));
-        QTRY_COMPARE(c.tables.count(), 2);
-        QTest::qWait(pauseMs); // a pause does not complete a table while a row arrives
+        QTest::qWait(pauseMs);         // a pause does not complete a table while a row arrives
+        QCOMPARE(c.tables.count(), 1); // and the "Optical" line before its header is its own
 
         c.pty.closeMaster();
         QTRY_COMPARE(c.ended.count(), 1);
@@ -233,11 +260,12 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(c.ended.count(), 1); // once, however often the port reported its error
         QCOMPARE(fileBytes(c.session.logPath()), c.sent);
-        // The last complete table stays: the first, with the offset of the line after it.
+        // The last complete table stays: the first, with its own offset; the "Optical" line
+        // after it belongs to the table the port was lost in.
         QCOMPARE(c.session.capture()->tableState(), LiveTableState::Arriving);
         QCOMPARE(slotsOf(*c.session.capture()->lastComplete()),
                  (std::vector<std::int32_t>{1, 2, 13}));
-        QCOMPARE(c.session.capture()->lastComplete()->opticalOffset, 75);
+        QCOMPARE(c.session.capture()->lastComplete()->opticalOffset, 50);
     }
 
     void aLogFolderThatTakesNoFileStopsTheStart_data()

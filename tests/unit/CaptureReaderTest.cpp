@@ -2,10 +2,14 @@
 #include "CaptureText.h"
 #include "Data.h"
 #include "OffsetCalculation.h"
+#include "SameLoad.h"
 #include "UserFacingError.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -393,4 +397,251 @@ TEST(LoadCapture, OpticalSourceAndCarriedState)
         EXPECT_EQ(r.scrollLines, c.scrollLines) << c.file;
         EXPECT_FALSE(r.error.has_value()) << c.file;
     }
+}
+
+// --- the tables of a capture and the "Optical" lines they take ---------------------------------
+
+namespace {
+
+const std::string row = " 1 7 200 300 400 205 306 407 25.5";
+
+std::string optical(const std::string& value)
+{
+    return "Optical Offset (to slot 1) " + value;
+}
+
+// One table as listing finds it and reading gives it: its header line, how many rows it read,
+// and its optical offset (with the line it came from) or its error.
+struct TableSeen
+{
+    std::size_t headerLine;
+    std::size_t rows;
+    std::int32_t offset;
+    std::optional<std::size_t> opticalLine; // nothing: carried over
+    std::string error;                      // empty: it loads
+
+    bool operator==(const TableSeen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TableSeen& t)
+{
+    return out << "{header " << t.headerLine << ", " << t.rows << " rows, offset " << t.offset
+               << (t.opticalLine ? " from line " + std::to_string(*t.opticalLine)
+                                 : std::string(" carried"))
+               << (t.error.empty() ? "" : ", error: " + t.error) << "}";
+}
+
+struct RunCase
+{
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<TableSeen> tables;
+};
+
+class RunRule : public testing::TestWithParam<RunCase>
+{
+};
+
+const ReaderState carriedIn{77, 5};
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+TEST_P(RunRule, EachTableTakesItsOwnOpticalLine)
+{
+    const CaptureText text = CaptureText::fromBytes(joined(GetParam().lines));
+    const std::vector<MappingTable> tables = listMappingTables(text);
+    std::vector<TableSeen> seen;
+    for (const MappingTable& table : tables) {
+        const LoadResult r = loadMappingTable(text, table, carriedIn);
+        // As when a capture's last "Optical" line fails: before any header was looked at.
+        const bool opticalFailed = r.error && !r.opticalLine;
+        EXPECT_EQ(r.headerLine, opticalFailed ? 0 : table.headerLine);
+        EXPECT_EQ(r.error.has_value(), r.outcome == LoadOutcome::Failed);
+        EXPECT_EQ(r.opticalLine.has_value(), r.opticalSource == OpticalSource::ThisCapture);
+        seen.push_back({table.headerLine, r.rows.size(), r.opticalOffset, r.opticalLine,
+                        r.error ? r.error->message() : std::string()});
+    }
+    EXPECT_EQ(seen, GetParam().tables);
+
+    // A table before the last reads as its own bytes do, from the start of the capture to the
+    // end of its last row, opened as a capture of their own.
+    for (std::size_t k = 0; k + 1 < tables.size(); ++k) {
+        SCOPED_TRACE("table " + std::to_string(k));
+        const std::string_view upTo =
+            text.bytes().substr(0, text.lineStart(tables[k].lastLine + 1));
+        expectSameLoad(loadMappingTable(text, tables[k], carriedIn),
+                       loadCapture(CaptureText::fromBytes(upTo), carriedIn));
+    }
+
+    // The last table is what loading the capture gives, to the last field.
+    ASSERT_FALSE(tables.empty());
+    const LoadResult last = loadMappingTable(text, tables.back(), carriedIn);
+    const LoadResult file = loadCapture(text, carriedIn);
+    expectSameLoad(last, file);
+    EXPECT_EQ(last.doubledLineEnds, file.doubledLineEnds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Captures, RunRule,
+    testing::Values(
+        // The line after "Optical" begins with a space, but no header is above it: no row.
+        RunCase{"optical_before_an_indented_line_and_the_only_header",
+                {"boot", optical("5"), "  note", header, row},
+                {{3, 1, 5, 1, ""}}},
+        // The audit's session: each run prints its "Optical" line, then its table.
+        RunCase{"each_run_prints_optical_before_its_header",
+                {optical("10"), header, row, "> ", optical("500"), header, row, "> "},
+                {{1, 1, 10, 0, ""}, {5, 1, 500, 4, ""}}},
+        // Printed after each table: a table takes the line after the one before it; the last
+        // table takes the line after it, as the last "Optical" line of the file.
+        RunCase{"optical_after_each_table",
+                {"boot", header, row, optical("10"), header, row, optical("20"), header, row,
+                 optical("30"), "> "},
+                {{1, 1, 77, std::nullopt, ""}, {4, 1, 10, 3, ""}, {7, 1, 30, 9, ""}}},
+        RunCase{"a_line_holding_both_marks_is_its_own_headers",
+                {"boot", optical("10"), header, row, "waf# " + optical("20"), row, "> "},
+                {{2, 1, 10, 1, ""}, {4, 1, 20, 4, ""}}},
+        RunCase{"a_table_without_its_own_takes_the_nearest_earlier_tables",
+                {optical("5"), header, row, "> ", header, row, "> ", optical("9"), header, row},
+                {{1, 1, 5, 0, ""}, {4, 1, 5, 0, ""}, {8, 1, 9, 7, ""}}},
+        RunCase{"no_optical_line_carries_the_offset_over",
+                {"boot", header, row, "> ", header, row},
+                {{1, 1, 77, std::nullopt, ""}, {4, 1, 77, std::nullopt, ""}}},
+        RunCase{"header_on_line_0_is_no_table",
+                {header, row, optical("5"), header, row},
+                {{3, 1, 5, 2, ""}}},
+        RunCase{"a_header_without_rows_is_a_table",
+                {optical("5"), header, "> ", optical("6"), header, row},
+                {{1, 0, 5, 0, ""}, {4, 1, 6, 3, ""}}},
+        // A bad "Optical" line fails the tables that take their offset from it, no other.
+        RunCase{"a_bad_optical_line_fails_only_its_tables",
+                {optical("x12"), header, row, "> ", optical("7"), header, row},
+                {{1, 0, 77, std::nullopt, "'x12' is not a valid integer value"}, {5, 1, 7, 4, ""}}},
+        RunCase{"a_bad_optical_line_of_the_last_table",
+                {optical("7"), header, row, "> ", optical("x12"), header, row},
+                {{1, 1, 7, 0, ""}, {5, 0, 77, std::nullopt, "'x12' is not a valid integer value"}}},
+        RunCase{"a_table_without_its_own_takes_a_bad_line_before_it",
+                {optical("x12"), header, row, "> ", header, row},
+                {{1, 0, 77, std::nullopt, "'x12' is not a valid integer value"},
+                 {4, 0, 77, std::nullopt, "'x12' is not a valid integer value"}}},
+        RunCase{"a_bad_row_fails_only_its_table",
+                {optical("5"), header, row, " 2 3", "> ", header, row},
+                {{1, 1, 5, 0, "List index out of bounds (3)"}, {5, 1, 5, 0, ""}}},
+        // A row holding "Optical" is its own table's line, as the table's bytes read as a file
+        // have it.
+        RunCase{"an_optical_line_among_the_rows_is_their_tables",
+                {optical("1"), header, row + " " + optical("3"), "> ", header, row},
+                {{1, 1, 3, 2, ""}, {4, 1, 3, 2, ""}}},
+        // A header that begins with a space ends the rows above it.
+        RunCase{"an_indented_header_ends_the_rows_above_it",
+                {"boot", header, row, " " + header, row, row},
+                {{1, 1, 77, std::nullopt, ""}, {3, 2, 77, std::nullopt, ""}}},
+        RunCase{"doubled_line_ends_of_an_earlier_table",
+                {"boot", header, "", row, "> ", header, row},
+                {{1, 0, 77, std::nullopt, ""}, {5, 1, 77, std::nullopt, ""}}}),
+    [](const testing::TestParamInfo<RunCase>& info) { return info.param.name; });
+
+// Every fixture: the last table listed reads as the capture loads, and the listing finds
+// nothing where loading finds no mapping data.
+TEST(ListMappingTables, TheLastTableIsTheLoadedOneInEveryFixture)
+{
+    for (const char* name : {"bad_first_row.log",
+                             "bad_optical.log",
+                             "bad_row.log",
+                             "basic.log",
+                             "control_bytes_in_row.log",
+                             "cut_short.log",
+                             "doubled_line_ends.log",
+                             "empty.log",
+                             "full_cassette.log",
+                             "header_at_index_40.log",
+                             "header_first_line.log",
+                             "header_second_line.log",
+                             "header_without_rows.log",
+                             "many_slots.log",
+                             "no_data.log",
+                             "no_optical.log",
+                             "one_huge_delta.log",
+                             "one_slot.log",
+                             "second_map_run.log",
+                             "tab_row.log",
+                             "two_tables.log",
+                             "wide_values.log"}) {
+        SCOPED_TRACE(name);
+        const CaptureText text = CaptureText::fromFile(std::string(CORVANE_FIXTURES "/") + name);
+        const std::vector<MappingTable> tables = listMappingTables(text);
+        const LoadResult file = loadCapture(text, carriedIn);
+        if (tables.empty()) {
+            EXPECT_TRUE(file.outcome == LoadOutcome::NoData ||
+                        file.outcome == LoadOutcome::NoLines ||
+                        (file.outcome == LoadOutcome::Failed && file.headerLine == 0));
+            continue;
+        }
+        const LoadResult last = loadMappingTable(text, tables.back(), carriedIn);
+        expectSameLoad(last, file);
+        EXPECT_EQ(last.doubledLineEnds, file.doubledLineEnds);
+    }
+    // Two runs: the first table keeps the "Optical" line before it.
+    const CaptureText two = CaptureText::fromFile(CORVANE_FIXTURES "/two_tables.log");
+    const std::vector<MappingTable> tables = listMappingTables(two);
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_EQ(tables[0], (MappingTable{2, 4, 1}));
+    EXPECT_EQ(tables[1], (MappingTable{7, 10, 11}));
+    EXPECT_EQ(loadMappingTable(two, tables[0], carriedIn).opticalOffset, 50);
+}
+
+namespace {
+
+// A capture that counts the lines asked for.
+class CountingLines final : public CaptureLines
+{
+public:
+    explicit CountingLines(const CaptureText& text) : m_text(text) {}
+    std::size_t lineCount() const override { return m_text.lineCount(); }
+    std::string_view line(std::size_t index) const override
+    {
+        ++asked;
+        return m_text.line(index);
+    }
+    mutable std::size_t asked = 0;
+
+private:
+    std::vector<std::optional<std::size_t>>
+    lastLinesHolding(std::span<const std::string_view> texts) const override
+    {
+        return m_text.lastLinesContaining(texts);
+    }
+    const CaptureText& m_text;
+};
+
+} // namespace
+
+// Loading the last table searches from the end and reads its own lines: the tables before it
+// are never listed.
+TEST(LoadCapture, ReadsOnlyTheLastTablesLines)
+{
+    std::string bytes;
+    for (int run = 0; run < 500; ++run)
+        bytes += optical(std::to_string(run)) + "\n" + header + "\n" + row + "\n" + row + "\n> \n";
+    const CaptureText text = CaptureText::fromBytes(bytes);
+    const CountingLines counted(text);
+    const LoadResult result = loadCapture(counted, carriedIn);
+    EXPECT_EQ(result.outcome, LoadOutcome::Loaded);
+    EXPECT_EQ(result.opticalOffset, 499);
+    EXPECT_EQ(result.opticalLine, 2495u);
+    EXPECT_LT(counted.asked, 12u);
+
+    counted.asked = 0;
+    const std::vector<MappingTable> tables = listMappingTables(counted);
+    EXPECT_EQ(tables.size(), 500u);
+    EXPECT_EQ(counted.asked, text.lineCount()) << "listing reads each line once";
+    EXPECT_EQ(loadMappingTable(text, tables[123], carriedIn).opticalOffset, 123);
 }

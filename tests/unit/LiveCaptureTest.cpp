@@ -1,6 +1,7 @@
 #include "LiveCapture.h"
 #include "CaptureReader.h"
 #include "CaptureText.h"
+#include "SameLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ const std::string header =
     "waf#  slot#     min     mid    max    low    mid    high    thickness   status";
 
 // A prober session: chatter, a first table ended by the prompt, more chatter, a second table
-// with its own "Optical" line, ended by a prompt that has no line break yet.
+// with its own "Optical" line before its header, ended by a prompt that has no line break yet.
 struct ScriptedSession
 {
     struct Table
@@ -65,39 +66,7 @@ struct ScriptedSession
         }
         return shown;
     }
-
-    // How much of the log the results of that table come from, once `settled` bytes end with
-    // a settled line: up to the next table's header, if it has begun.
-    std::size_t shownLogEnd(std::size_t received, std::size_t settled) const
-    {
-        for (std::size_t i = 0; i + 1 < tables.size(); ++i) {
-            if (received >= tables[i].completesAt && received < tables[i + 1].completesAt)
-                return std::min(settled, tables[i + 1].headerAt);
-        }
-        return settled;
-    }
 };
-
-void expectSameResult(const LoadResult& live, const LoadResult& file)
-{
-    EXPECT_EQ(live.outcome, file.outcome);
-    EXPECT_EQ(live.headerLine, file.headerLine);
-    ASSERT_EQ(live.rows.size(), file.rows.size());
-    for (std::size_t i = 0; i < live.rows.size(); ++i) {
-        EXPECT_EQ(live.rows[i].slot, file.rows[i].slot);
-        EXPECT_EQ(live.rows[i].calc, file.rows[i].calc);
-        EXPECT_EQ(live.rows[i].meas, file.rows[i].meas);
-        EXPECT_EQ(live.rows[i].thick, file.rows[i].thick);
-    }
-    EXPECT_EQ(live.opticalOffset, file.opticalOffset);
-    EXPECT_EQ(live.opticalSource, file.opticalSource);
-    EXPECT_EQ(live.opticalToken, file.opticalToken);
-    EXPECT_EQ(live.scrollLines, file.scrollLines);
-    EXPECT_EQ(live.error.has_value(), file.error.has_value());
-    if (live.error && file.error) {
-        EXPECT_EQ(live.error->message(), file.error->message());
-    }
-}
 
 LoadResult readAsFile(std::string_view bytes, const ReaderState& carried)
 {
@@ -106,39 +75,64 @@ LoadResult readAsFile(std::string_view bytes, const ReaderState& carried)
 
 const ReaderState carried{-12, 7};
 
-// Whenever no table is arriving, the results are the reader's on the log up to its last
-// settled line; before the first table the reader finds none. Always, they are the reader's on
-// the bytes they are said to come from.
+// The results are the reader's run rule on the settled lines: the last complete table with the
+// "Optical" line that belongs to it, where a line after the table that no header followed yet
+// belongs to it only once the port was quiet or the session ended (before that it is held,
+// as if a header were about to follow). Always, they are the reader's on the bytes they are
+// said to come from, and a held line lies after those.
 void expectAgreesWithReader(const LiveCapture& live, std::string_view received)
 {
     const std::size_t settledEnd = live.text().lineStart(live.text().settledLineCount());
-    const LoadResult file = readAsFile(received.substr(0, settledEnd), carried);
-    if (live.tableState() == LiveTableState::Complete) {
-        EXPECT_NE(file.outcome, LoadOutcome::NoData);
-        ASSERT_TRUE(live.lastComplete());
-        expectSameResult(*live.lastComplete(), file);
-    } else if (live.tableState() == LiveTableState::NoTable) {
+    const std::string settled(received.substr(0, settledEnd));
+    const CaptureText text = CaptureText::fromBytes(settled);
+    const std::vector<MappingTable> tables = listMappingTables(text);
+    if (live.tableState() == LiveTableState::NoTable) {
         EXPECT_FALSE(live.lastComplete());
-        EXPECT_TRUE(file.outcome == LoadOutcome::NoData || file.outcome == LoadOutcome::NoLines ||
-                    file.outcome == LoadOutcome::Failed);
+        EXPECT_TRUE(tables.empty());
+    }
+    if (!live.lastComplete()) {
+        EXPECT_EQ(live.shownBytes(), 0u);
+        EXPECT_FALSE(live.heldOptical());
+        return;
+    }
+    const LoadResult& shown = *live.lastComplete();
+    if (live.tableState() == LiveTableState::Complete) {
+        ASSERT_FALSE(tables.empty());
+        if (shown.opticalLine || !shown.error) {
+            EXPECT_EQ(shown.headerLine, tables.back().headerLine);
+        }
+        // Not yet applied, a line after the table reads as if the next header followed it.
+        const CaptureText ahead = CaptureText::fromBytes(settled + "waf#\r\n");
+        MappingTable table = listMappingTables(ahead).at(tables.size() - 1);
+        if (const std::optional<std::size_t> applied = live.appliedOptical()) {
+            EXPECT_GT(*applied, table.lastLine);
+            if (!live.heldOptical()) {
+                EXPECT_EQ(applied, tables.back().opticalLine) << "the file's last";
+            }
+            table.opticalLine = applied;
+        }
+        expectSameLoad(shown, loadMappingTable(text, table, carried));
+    } else if (tables.size() >= 2 && tables[tables.size() - 2].headerLine == shown.headerLine) {
+        // A new table arriving: the one shown takes no line after it.
+        expectSameLoad(shown, loadMappingTable(text, tables[tables.size() - 2], carried));
+        EXPECT_FALSE(live.appliedOptical());
     }
     // The results shown are those of the log's first shownBytes() bytes, also while a table
     // arrives after them.
-    if (live.lastComplete()) {
-        ASSERT_LE(live.shownBytes(), received.size());
-        expectSameResult(*live.lastComplete(),
-                         readAsFile(received.substr(0, live.shownBytes()), carried));
-    } else {
-        EXPECT_EQ(live.shownBytes(), 0u);
+    ASSERT_LE(live.shownBytes(), settledEnd);
+    expectSameLoad(shown, readAsFile(received.substr(0, live.shownBytes()), carried));
+    if (const std::optional<HeldOptical>& held = live.heldOptical()) {
+        EXPECT_GE(text.lineStart(held->line), live.shownBytes());
+        EXPECT_EQ(held->value.has_value(), held->error.empty());
+        EXPECT_EQ(tables.back().headerLine, shown.headerLine) << "no header after it";
     }
 }
 
 // Feeds the session in the pieces given (the byte counts after each piece) and checks every
-// update against the reader on the session log so far: an update's results are those of the
-// log up to its last settled line, or up to the header of a table still arriving; the results
-// shown are always those of the last table
-// complete, never of one still arriving; and once a table has been followed by a whole line,
-// they are those of the whole log so far.
+// update against the reader on the session log so far: the results shown are always those of
+// the last table complete, never of one still arriving, with the "Optical" line that belongs
+// to it; and once a table has been followed by a whole line, they are those of the whole log
+// so far.
 void feedAndCheck(const ScriptedSession& session, const std::vector<std::size_t>& cuts)
 {
     const std::string_view bytes = session.bytes;
@@ -149,36 +143,35 @@ void feedAndCheck(const ScriptedSession& session, const std::vector<std::size_t>
         const LiveUpdate update = live.receive(bytes.substr(at, cut - at));
         at = cut;
         const std::optional<std::size_t> shown = session.headerShownAfter(at);
-        // A new table when one completed; otherwise at most a new "Optical" line.
+        // A new table when one completed; the "Optical" line before the second table's header
+        // is that table's, never the first one's.
         if (shown != shownBefore) {
             ASSERT_EQ(update.change, TableChange::NewTable);
         } else {
-            ASSERT_TRUE(update.change == TableChange::None ||
-                        update.change == TableChange::OpticalOffset);
+            ASSERT_EQ(update.change, TableChange::None);
         }
         if (update.change != TableChange::None) {
             ASSERT_TRUE(update.result);
-            const std::size_t settledEnd = live.text().lineStart(live.text().settledLineCount());
-            expectSameResult(
-                *update.result,
-                readAsFile(bytes.substr(0, session.shownLogEnd(at, settledEnd)), carried));
+            expectSameLoad(*update.result, readAsFile(bytes.substr(0, live.shownBytes()), carried));
         }
+
         expectAgreesWithReader(live, bytes.substr(0, at));
         ASSERT_EQ(live.lastComplete().has_value(), shown.has_value());
         if (shown) {
             EXPECT_EQ(live.lastComplete()->headerLine, *shown);
+            EXPECT_EQ(live.lastComplete()->opticalOffset, *shown == 3 ? 50 : 75);
         }
         for (const ScriptedSession::Table& table : session.tables) {
             if (at == table.wholeAt) {
                 EXPECT_EQ(live.tableState(), LiveTableState::Complete);
                 // Read up to the end of its last row: the line after it is not needed.
                 EXPECT_EQ(live.shownBytes(), table.completesAt - 1);
-                expectSameResult(*live.lastComplete(), readAsFile(bytes.substr(0, at), carried));
+                expectSameLoad(*live.lastComplete(), readAsFile(bytes.substr(0, at), carried));
             }
         }
     }
     ASSERT_TRUE(live.lastComplete());
-    expectSameResult(*live.lastComplete(), readAsFile(bytes, carried));
+    expectSameLoad(*live.lastComplete(), readAsFile(bytes, carried));
 }
 
 } // namespace
@@ -243,12 +236,14 @@ TEST(LiveCapture, AQuietPauseAfterARowCompletesTheTableAndMoreRowsExtendIt)
     EXPECT_TRUE(live.provisional());
     EXPECT_EQ(live.quiet().change, TableChange::None);
 
-    // A row half received when the port goes quiet completes nothing.
+    // A row half received when the port goes quiet completes nothing; the table shown is still
+    // the one the pause completed.
     update = live.receive("   2     2     1900    2000   2100");
     EXPECT_EQ(update.change, TableChange::None);
     EXPECT_EQ(live.quiet().change, TableChange::None);
     EXPECT_EQ(live.tableState(), LiveTableState::Arriving);
     EXPECT_EQ(live.lastComplete()->rows.size(), 1u);
+    EXPECT_TRUE(live.provisional());
 
     live.receive("   1950   2050   2150     25.0     ok\r\n");
     update = live.quiet();
@@ -263,30 +258,159 @@ TEST(LiveCapture, AQuietPauseAfterARowCompletesTheTableAndMoreRowsExtendIt)
     EXPECT_EQ(live.quiet().change, TableChange::None);
 }
 
-TEST(LiveCapture, OnlyANewOpticalLineAfterTheTableChangesTheResults)
+const std::string oneRow =
+    "   1     1      900    1000   1100    950   1050   1150     25.0     ok\r\n";
+
+// The audit's session: a run's "Optical" line, its table and a prompt; then the next run's
+// "Optical" line, its header and half a row. The next run's line never reaches the table
+// shown, while it arrives, when the port goes quiet inside the new table, or at the end.
+TEST(LiveCapture, TheNextRunsOpticalLineNeverReachesTheTableShown)
+{
+    const std::string first = "Optical Offset (to slot 1) 10\r\n" + header + "\r\n" + oneRow + "> ";
+    const std::string next =
+        "\r\nOptical Offset (to slot 1) 500\r\n" + header + "\r\n" + oneRow.substr(0, 30);
+    const std::string session = first + next;
+    for (std::size_t cut = first.size(); cut <= session.size(); ++cut) {
+        SCOPED_TRACE("split at " + std::to_string(cut));
+        LiveCapture live(carried);
+        ASSERT_EQ(live.receive(std::string_view(session).substr(0, first.size())).change,
+                  TableChange::NewTable);
+        EXPECT_EQ(live.lastComplete()->opticalOffset, 10);
+        // The prober prints the line and its header without a pause; the bytes come one at a
+        // time up to the cut, the rest at once.
+        for (std::size_t at = first.size(); at < cut; ++at) {
+            EXPECT_EQ(live.receive(std::string_view(session).substr(at, 1)).change,
+                      TableChange::None);
+            EXPECT_EQ(live.lastComplete()->opticalOffset, 10);
+        }
+        EXPECT_EQ(live.receive(std::string_view(session).substr(cut)).change, TableChange::None);
+        // The port goes quiet inside the new table; the cable is pulled.
+        EXPECT_EQ(live.quiet().change, TableChange::None);
+        EXPECT_EQ(live.end().change, TableChange::None);
+        EXPECT_EQ(live.lastComplete()->opticalOffset, 10);
+        EXPECT_EQ(live.lastComplete()->opticalLine, 0u);
+        EXPECT_LE(live.shownBytes(), first.size());
+        expectAgreesWithReader(live, session);
+        EXPECT_EQ(live.passedOnOptical(), 4u);
+        EXPECT_FALSE(live.movedOptical());
+        EXPECT_FALSE(live.heldOptical());
+    }
+}
+
+// An "Optical" line after the table is held until the port goes quiet; then it counts for the
+// table, until a header follows it, which takes it to its own table.
+TEST(LiveCapture, AHeldOpticalLineCountsOnceThePortIsQuietUntilAHeaderFollows)
 {
     LiveCapture live(carried);
-    LiveUpdate update = live.receive("boot\r\n" + header + "\r\n" +
-                                     "   1     1      900    1000   1100    950   1050   1150"
-                                     "     25.0     ok\r\n> ");
+    std::string received = "boot\r\nOptical Offset (to slot 1) 10\r\n" + header + "\r\n" + oneRow +
+                           "> \r\nlamp 4.9 V\r\n";
+    ASSERT_EQ(live.receive(received).change, TableChange::NewTable);
+    const std::size_t tableBytes = live.shownBytes();
+    EXPECT_EQ(tableBytes, received.find("> "));
+    EXPECT_FALSE(live.heldOptical());
+
+    std::string line = "Optical Offset (to slot 1) 500\r\n";
+    received += line;
+    EXPECT_EQ(live.receive(line).change, TableChange::None);
+    ASSERT_TRUE(live.heldOptical());
+    EXPECT_EQ(live.heldOptical()->line, 6u);
+    EXPECT_EQ(live.heldOptical()->value, 500);
+    EXPECT_EQ(live.lastComplete()->opticalOffset, 10);
+    EXPECT_EQ(live.shownBytes(), tableBytes) << "a held line lies after the bytes named";
+    expectAgreesWithReader(live, received);
+
+    // Chatter changes nothing; the pause makes the line the table's, as in the log as a file.
+    received += "> ";
+    EXPECT_EQ(live.receive("> ").change, TableChange::None);
+    LiveUpdate update = live.quiet();
+    ASSERT_EQ(update.change, TableChange::OpticalOffset);
+    EXPECT_EQ(update.result->opticalOffset, 500);
+    EXPECT_EQ(update.result->rows.size(), 1u);
+    EXPECT_EQ(live.appliedOptical(), 6u);
+    EXPECT_FALSE(live.heldOptical());
+    EXPECT_EQ(live.shownBytes(), received.size() - 2) << "an applied line is among them";
+    expectSameLoad(*live.lastComplete(), readAsFile(received, carried));
+    expectAgreesWithReader(live, received);
+    EXPECT_EQ(live.quiet().change, TableChange::None);
+
+    // The next header after all: the line is its table's, the table shown back to its own.
+    received += "\r\n" + header + "\r\n";
+    update = live.receive("\r\n" + header + "\r\n");
+    ASSERT_EQ(update.change, TableChange::OpticalOffset);
+    EXPECT_EQ(update.result->opticalOffset, 10);
+    EXPECT_EQ(live.shownBytes(), tableBytes);
+    EXPECT_FALSE(live.appliedOptical());
+    EXPECT_EQ(live.movedOptical(), 6u);
+    expectAgreesWithReader(live, received);
+
+    // Its table completes with that line's offset; what was said of the table before goes.
+    received += oneRow + "> ";
+    update = live.receive(oneRow + "> ");
     ASSERT_EQ(update.change, TableChange::NewTable);
-    // No "Optical" line yet: the window's offset is carried over, as for a file.
+    EXPECT_EQ(update.result->opticalOffset, 500);
+    EXPECT_FALSE(live.movedOptical());
+    EXPECT_FALSE(live.passedOnOptical());
+    expectAgreesWithReader(live, received);
+}
+
+TEST(LiveCapture, TheEndMakesAHeldLineTheTables)
+{
+    const struct
+    {
+        const char* later;
+        std::int32_t offset;
+        bool failed;
+    } cases[] = {
+        {"Optical Offset (to slot 1) 500\r\n> ", 500, false},
+        {"Optical Offset (to slot 1) 500\r", 500, false}, // the end settles the CR
+        {"Optical Offset (to slot 1) x12\r\n", carried.opticalOffset, true},
+        // Cut short, it may not be the line the prober printed: not the table's.
+        {"Optical Offset (to slot 1) 5", 10, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.later);
+        LiveCapture live(carried);
+        const std::string received =
+            "Optical Offset (to slot 1) 10\r\n" + header + "\r\n" + oneRow + c.later;
+        live.receive(received);
+        const LiveUpdate update = live.end();
+        EXPECT_EQ(update.change,
+                  c.offset == 10 && !c.failed ? TableChange::None : TableChange::OpticalOffset);
+        EXPECT_EQ(live.lastComplete()->outcome,
+                  c.failed ? LoadOutcome::Failed : LoadOutcome::Loaded);
+        EXPECT_EQ(live.lastComplete()->opticalOffset, c.offset);
+        expectAgreesWithReader(live, received);
+    }
+}
+
+// No "Optical" line before the table: the offset is carried over, as for a file. One after it
+// is held; a header after it takes it to the next table.
+TEST(LiveCapture, AnOpticalLineBeforeTheNextHeaderIsTheNextTables)
+{
+    LiveCapture live(carried);
+    LiveUpdate update = live.receive("boot\r\n" + header + "\r\n" + oneRow + "> ");
+    ASSERT_EQ(update.change, TableChange::NewTable);
     EXPECT_EQ(update.result->opticalSource, OpticalSource::CarriedOver);
     EXPECT_EQ(update.result->opticalOffset, carried.opticalOffset);
 
     EXPECT_EQ(live.receive("help\r\nlamp 4.9 V\r\n> ").change, TableChange::None);
-    update = live.receive("Optical Offset (to slot 1) 75\r\n");
-    ASSERT_EQ(update.change, TableChange::OpticalOffset);
-    EXPECT_EQ(update.result->opticalOffset, 75);
-    EXPECT_EQ(update.result->rows.size(), 1u);
+    EXPECT_EQ(live.receive("Optical Offset (to slot 1) 75\r\n").change, TableChange::None);
+    EXPECT_EQ(live.heldOptical()->value, 75);
 
-    // While the next table arrives, its "Optical" line waits for it.
+    // A header without rows, ended by the next table's "Optical" line: complete, with the 75.
     live.receive(header + "\r\nOptical Offset (to slot 1) 80\r\n");
-    EXPECT_EQ(live.tableState(), LiveTableState::Complete); // a header without rows, then a line
+    EXPECT_EQ(live.tableState(), LiveTableState::Complete);
     EXPECT_EQ(live.lastComplete()->rows.size(), 0u);
+    EXPECT_EQ(live.lastComplete()->opticalOffset, 75);
+    EXPECT_EQ(live.heldOptical()->value, 80);
     live.receive(header + "\r\n   1     1      900    1000   1100    950   1050   1150");
+    EXPECT_EQ(live.passedOnOptical(), 7u);
+    EXPECT_EQ(live.lastComplete()->opticalOffset, 75);
     EXPECT_EQ(live.receive("     25.0     ok\r\nOptical Offset (to slot 1) 90\r\n").change,
               TableChange::NewTable);
+    EXPECT_EQ(live.lastComplete()->opticalOffset, 80);
+    EXPECT_EQ(live.heldOptical()->value, 90);
+    EXPECT_EQ(live.quiet().change, TableChange::OpticalOffset);
     EXPECT_EQ(live.lastComplete()->opticalOffset, 90);
 }
 
@@ -297,7 +421,7 @@ TEST(LiveCapture, ABadRowFailsTheTableAsInAFile)
     const LiveUpdate update = live.receive(bytes);
     ASSERT_EQ(update.change, TableChange::NewTable);
     EXPECT_EQ(update.result->outcome, LoadOutcome::Failed);
-    expectSameResult(*update.result, readAsFile(bytes, carried));
+    expectSameLoad(*update.result, readAsFile(bytes, carried));
 }
 
 TEST(LiveCapture, OddSessionsAgreeWithTheReaderWhereverTheyAreSplit)

@@ -16,6 +16,8 @@ WINEPATH=$(cat "$wine_path_file")
 export WINEPATH QT_QPA_PLATFORM=windows CORVANE_EXPECTED_PLATFORM=windows
 
 source "$(dirname "$0")/xvfb.sh"
+# The faces the window asks for, as in the test prefix.
+source "$(dirname "$0")/wine-fonts.sh"
 xvfb_pid=""
 cleanup() {
     wineserver -k 2>/dev/null || true
@@ -25,7 +27,5 @@ trap cleanup EXIT
 start_xvfb || { echo "SKIPPED: Xvfb cannot start a virtual screen"; exit 0; }
 mkdir -p "$WINEPREFIX"
 wine wineboot --init >/dev/null 2>&1 || { echo "SKIPPED: Wine cannot start a prefix"; exit 0; }
-# The faces the window asks for, as in the test prefix.
-source "$(dirname "$0")/wine-fonts.sh"
 map_windows_fonts
 wine "$exe"

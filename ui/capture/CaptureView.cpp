@@ -2,6 +2,7 @@
 
 #include "CaptureFindBar.h"
 #include "CaptureReader.h"
+#include "ErrorBox.h"
 #include "ViewLines.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -467,13 +469,18 @@ void CaptureView::copy() const
 {
     if (!hasSelection())
         return;
-    // A selection of many megabytes takes a moment to decode: show that it is under way.
-    const bool large = m_lines->distance(selectionStart(), selectionEnd()) > largeCopyBytes;
-    if (large)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    QApplication::clipboard()->setText(selectedText());
-    if (large)
-        QApplication::restoreOverrideCursor();
+    // A key's or a menu's handler: a selection too large for the memory left is said so.
+    runHandler(window(), [this] {
+        // A selection of many megabytes takes a moment to decode: show that it is under way.
+        const bool large = m_lines->distance(selectionStart(), selectionEnd()) > largeCopyBytes;
+        if (large)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([large] {
+            if (large)
+                QApplication::restoreOverrideCursor();
+        });
+        QApplication::clipboard()->setText(selectedText());
+    });
 }
 
 void CaptureView::moveCursor(CapturePos pos, bool extend, bool vertical)

@@ -16,4 +16,9 @@ enum class DialogKind
 // Qt's own, sized so that its name, size, type and date columns can be read.
 void useDialogKind(QFileDialog& dialog, DialogKind kind);
 
+// Whether `dialog` shows as the system's own: Qt then builds none of its own widgets. The
+// system's dialog changes a name's ending with the file type itself, and its name box takes
+// what QFileDialog::selectFile hands it once open as a whole path.
+bool isSystemDialog(const QFileDialog& dialog);
+
 } // namespace corvane::ui

@@ -1,5 +1,6 @@
 #include "ResultsGrid.h"
 
+#include "ErrorBox.h"
 #include "Fonts.h"
 #include "GridDelegates.h"
 #include "GridHeaders.h"
@@ -203,7 +204,7 @@ void ResultsGrid::copyToClipboard() const
 void ResultsGrid::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Copy)) {
-        copyToClipboard();
+        runHandler(window(), [this] { copyToClipboard(); });
         event->accept();
         return;
     }

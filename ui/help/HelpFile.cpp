@@ -1,5 +1,6 @@
 #include "HelpFile.h"
 
+#include "RegularFile.h"
 #include "Resources.h"
 #include "UiTexts.h"
 #include "UserFacingError.h"
@@ -44,8 +45,9 @@ QByteArray helpFileContent(const QByteArray& resourceBytes)
 
 bool writtenByEarlierVersion(const QString& path)
 {
-    QFile file(path);
-    if (file.size() > largestEarlierHelpFile || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (corvane::openRegularFile(file, path).outcome != corvane::RegularFileOpen::Outcome::Opened ||
+        file.size() > largestEarlierHelpFile)
         return false;
     const QByteArray digest =
         QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
@@ -121,6 +123,10 @@ void ensureHelpFile(const QString& path, const HelpResourceLookup& lookup,
             replaceEarlierHelpFile(path, lookup);
         return;
     }
+    // Something else under that name (a folder, a FIFO) is not written over; the help view
+    // says why it shows no page.
+    if (!corvane::notRegularFile(path).isEmpty())
+        return;
 
     const HelpResource resource = lookup();
     if (resource.state != HelpResourceState::Ready) {

@@ -42,8 +42,9 @@ QString helpFilePath(const QString& programDir);
 // A plain message box without icon, captioned with the application title.
 void showPlainMessage(const QString& text);
 
-// Makes sure the help document file exists at `path`. An existing file is left alone, except
-// one identical to a file an earlier version wrote, which is replaced by the current one. When
+// Makes sure the help document file exists at `path`. An existing file is left alone (except
+// one identical to a file an earlier version wrote, which is replaced by the current one), and
+// so is anything else under that name (a folder, a FIFO), which the help view then names. When
 // the resource cannot be used, `message` tells why and nothing is written. Otherwise the file
 // is created with the resource's bytes followed by CR LF. Throws corvane::UserFacingError
 // "Cannot create file <path>" when the file cannot be created, and "Cannot write file <path>"

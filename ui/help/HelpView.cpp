@@ -1,9 +1,11 @@
 #include "HelpView.h"
 
 #include "HtmlCharset.h"
+#include "RegularFile.h"
 #include "Windows1252.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QTextDocument>
 
@@ -38,9 +40,25 @@ bool HelpView::isExternalLink(const QUrl& url)
 QVariant HelpView::loadResource(int type, const QUrl& name)
 {
     if (type == QTextDocument::HtmlResource && name.isLocalFile()) {
-        QFile file(name.toLocalFile());
-        if (!file.open(QIODevice::ReadOnly))
+        // Never waits for a FIFO or a device under the page's name: the view says what is
+        // there instead.
+        QFile file;
+        const QString path = name.toLocalFile();
+        const corvane::RegularFileOpen opened = corvane::openRegularFile(file, path);
+        const QString shown = QDir::toNativeSeparators(path).toHtmlEscaped();
+        switch (opened.outcome) {
+        case corvane::RegularFileOpen::Outcome::Opened:
+            break;
+        case corvane::RegularFileOpen::Outcome::Missing:
             return {};
+        case corvane::RegularFileOpen::Outcome::NotRegular:
+            return QStringLiteral("<p>The help page cannot be shown: %1 is not a file to read "
+                                  "(%2).</p>")
+                .arg(shown, opened.reason.toHtmlEscaped());
+        case corvane::RegularFileOpen::Outcome::Failed:
+            return QStringLiteral("<p>The help page cannot be shown: %1 cannot be read (%2).</p>")
+                .arg(shown, opened.reason.toHtmlEscaped());
+        }
         const QByteArray bytes = file.readAll();
         // A byte order mark or another declared charset: Qt's own decoding applies.
         const bool bom = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||

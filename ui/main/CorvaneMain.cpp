@@ -5,6 +5,7 @@
 #include "DeferredOpen.h"
 #include "DeltaChart.h"
 #include "ErrorBox.h"
+#include "FocusReturn.h"
 #include "Fonts.h"
 #include "HelpFile.h"
 #include "HelpView.h"
@@ -16,9 +17,11 @@
 #include "ReloadBar.h"
 #include "ResultsGrid.h"
 #include "ServiceRecorder.h"
+#include "SettingsFile.h"
 #include "SettingsFolder.h"
 #include "SlotTableModel.h"
 #include "UiTexts.h"
+#include "UserFacingError.h"
 #include "WindowPlacement.h"
 
 #include "CaptureText.h"
@@ -87,6 +90,8 @@ TfrmCorvaneMain::TfrmCorvaneMain(corvane::TdtmData& data, const QString& program
     : QWidget(parent), dtmData(data),
       FProgramDir(corvane::settingsFolder(
           programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir)),
+      FSettings(std::make_unique<corvane::SettingsFile>(
+          QDir(FProgramDir).filePath(QStringLiteral("Corvane.ini")))),
       FFileChooser(&corvane::ui::chooseCaptureFile),
       FPlacement(*this, minimumOuterSize, defaultOuter)
 {
@@ -97,6 +102,8 @@ TfrmCorvaneMain::TfrmCorvaneMain(corvane::TdtmData& data, const QString& program
     connect(FLeaseBreaks, &LeaseBreakWatch::released, this, [this] { CaptureLeaseReleased(); });
     FDeferredOpen = new DeferredOpen([this](const QString& path) { openFile(path); }, this);
     CreateLiveLink();
+    connect(FLive, &LiveLink::settingsFileNotOurs, this,
+            [this](const QString& fact) { ShowSettingsFileNotOurs(fact); });
     dtmData.setResultsUpdate([this] { UpdateResults(); });
     runHandler(this, [this] { FormCreate(); });
 }
@@ -138,7 +145,7 @@ void TfrmCorvaneMain::FormCreate()
     SetVersion(corvane::ui::versionText());
     FScrollLines = 0;
     FOpticalOffset = 0;
-    FIniPath = QDir(FProgramDir).filePath(QStringLiteral("Corvane.ini"));
+    FIniPath = FSettings->path();
     ReadSettings();
     FCaptureLines = std::make_shared<const corvane::CaptureText>();
     dtmData.tblData.open();
@@ -176,33 +183,42 @@ void TfrmCorvaneMain::SetVersion(const QString& version)
 
 void TfrmCorvaneMain::ReadSettings()
 {
-    corvane::IniFile ini(FIniPath);
+    const corvane::IniFile ini(FIniPath);
     FPlacement.read(ini, settingsSection);
     FLastDir = ini.readString(settingsSection, "Dir", QStringLiteral("."));
     FLastDirStored = ini.readStored(settingsSection, "Dir");
-    if (ini.notOurs()) {
-        pnlMessage->setMessages({QStringLiteral("%1 is larger than 1 MiB, so it is not this "
-                                                "program's settings file: the window starts with "
-                                                "its defaults and leaves that file as it is.")
-                                     .arg(QDir::toNativeSeparators(FIniPath))});
-    }
+    if (const QString fact = FSettings->untoldNotOurs(ini); !fact.isEmpty())
+        ShowSettingsFileNotOurs(fact);
     FRecorder->setRecordDir(ini.readString(settingsSection, recordDirKey, QString()));
 }
 
 void TfrmCorvaneMain::WriteSettings()
 {
-    corvane::IniFile ini(FIniPath);
-    if (ini.notOurs())
-        return; // someone else's file: never replaced by a few lines of settings
-    FPlacement.write(ini, settingsSection);
-    if (FLastDirStored)
-        ini.writeStored(settingsSection, "Dir", *FLastDirStored);
-    else
-        ini.writeString(settingsSection, "Dir", FLastDir);
-    // Written once a record was saved, so a settings file of an earlier version stays as it was.
-    if (!FRecorder->recordDir().isEmpty())
-        ini.writeString(settingsSection, recordDirKey, FRecorder->recordDir());
-    ini.save();
+    const corvane::SettingsWrite written = FSettings->write([this](corvane::IniFile& ini) {
+        FPlacement.write(ini, settingsSection);
+        if (FLastDirStored)
+            ini.writeStored(settingsSection, "Dir", *FLastDirStored);
+        else
+            ini.writeString(settingsSection, "Dir", FLastDir);
+        // Written once a record was saved, so a settings file of an earlier version stays as
+        // it was.
+        if (!FRecorder->recordDir().isEmpty())
+            ini.writeString(settingsSection, recordDirKey, FRecorder->recordDir());
+    });
+    // Someone else's file is never replaced by a few lines of settings; the user learns of it
+    // here when nothing has said so in this run.
+    if (written.outcome == corvane::SettingsWrite::Outcome::Failed)
+        throw corvane::UserFacingError(written.message.toStdString());
+    if (written.untold)
+        throw corvane::UserFacingError(corvane::settingsWriteFailed(written.message).toStdString());
+}
+
+void TfrmCorvaneMain::ShowSettingsFileNotOurs(const QString& fact)
+{
+    pnlMessage->setProgramMessages(
+        {fact + QStringLiteral(": the calculator neither reads nor writes it, so the settings "
+                               "of this run (the window's place, the folders, Connect's "
+                               "choices) last only until it closes.")});
 }
 
 void TfrmCorvaneMain::activateFromOtherInstance()
@@ -276,7 +292,11 @@ void TfrmCorvaneMain::btnOpenClick()
         if (!FLive->endSessionFirst(QStringLiteral("Open Log replaces the session on screen.")))
             return;
         FHelpShown = false;
-        const QString path = FFileChooser(this, FLastDir);
+        QString path;
+        {
+            const FocusReturn focusBack(this);
+            path = FFileChooser(this, FLastDir);
+        }
         if (path.isEmpty())
             return;
         OpenCaptureFile(path);
@@ -298,7 +318,8 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
 
     if (dtmData.tblData.recordCount() > 0)
         dtmData.tblData.emptyTable();
-    FSaveNote.clear(); // said of the capture before
+    FSaveNote.clear();                  // said of the capture before
+    pnlMessage->setProgramMessages({}); // said once; the capture's notes take the strip
     ShowCaptureView();
     FHelpShown = false;
     const QFileInfo file(path);
@@ -395,7 +416,7 @@ void TfrmCorvaneMain::FinishLoad(const corvane::LoadResult& result)
     const bool noData = result.outcome == corvane::LoadOutcome::NoLines ||
                         result.outcome == corvane::LoadOutcome::NoData;
     FRecorder->loadEnded(result.outcome != corvane::LoadOutcome::Failed, noData,
-                         result.opticalSource == corvane::OpticalSource::ThisCapture);
+                         result.opticalLine);
 }
 
 QStringList TfrmCorvaneMain::LoadNotes(const corvane::LoadResult& result) const
@@ -501,8 +522,10 @@ void TfrmCorvaneMain::SaveRecord()
     runHandler(this, [this] {
         FSaveNote = FRecorder->whyNothingToSave();
         ShowResultNotes();
-        if (FSaveNote.isEmpty())
+        if (FSaveNote.isEmpty()) {
+            const FocusReturn focusBack(this);
             FRecorder->save();
+        }
     });
 }
 

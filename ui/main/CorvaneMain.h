@@ -20,6 +20,7 @@
 
 namespace corvane {
 class CaptureText;
+class SettingsFile;
 class TdtmData;
 } // namespace corvane
 
@@ -171,6 +172,9 @@ private:
     void SetVersion(const QString& version);
     void ReadSettings();
     void WriteSettings();
+    // Says in the strip that what stands at FIniPath is not the settings file (`fact`), and
+    // what follows from that; once a run, whoever finds it.
+    void ShowSettingsFileNotOurs(const QString& fact);
 
     // Open Log once a file is chosen.
     void OpenCaptureFile(const QString& path);
@@ -210,6 +214,8 @@ private:
 
     corvane::TdtmData& dtmData;
     const QString FProgramDir;
+    // The settings file, for the window and for Connect: read at the start, written at the end.
+    const std::unique_ptr<corvane::SettingsFile> FSettings;
     corvane::ui::FileChooser FFileChooser;
 
     QString FVersion;

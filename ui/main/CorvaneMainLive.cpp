@@ -8,6 +8,7 @@
 #include "DeferredOpen.h"
 #include "DeltaChart.h"
 #include "ErrorBox.h"
+#include "LabelPlacement.h"
 #include "LiveLink.h"
 #include "MessageArea.h"
 #include "ReloadBar.h"
@@ -20,6 +21,8 @@
 #include "CaptureText.h"
 #include "Data.h"
 #include "LiveCapture.h"
+#include "OffsetCalculation.h"
+#include "ResultLabels.h"
 #include "SerialSession.h"
 
 #include <QAction>
@@ -28,6 +31,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
@@ -73,8 +77,16 @@ bool givesTheSame(const corvane::CaptureLines& log, const corvane::LoadResult& s
 {
     const corvane::LoadResult whole = corvane::loadCapture(log, shown.state());
     return whole.outcome == shown.outcome && whole.headerLine == shown.headerLine &&
-           whole.opticalSource == shown.opticalSource &&
+           whole.opticalSource == shown.opticalSource && whole.opticalLine == shown.opticalLine &&
            whole.opticalOffset == shown.opticalOffset && whole.rows == shown.rows;
+}
+
+// The sentence a text of the reader's is, in the strip.
+QString sentence(const char* text)
+{
+    QString said = QString::fromLatin1(text);
+    said[0] = said[0].toUpper();
+    return said + u'.';
 }
 
 } // namespace
@@ -103,6 +115,11 @@ private:
     void ended(corvane::live::SerialSession::End reason, const QString& message);
     void showStrip();
     QStringList tableNotes() const;
+    // What became of the "Optical" lines after the table shown: held, counted for it, or the
+    // next table's.
+    QStringList laterOpticalNotes() const;
+    // A table complete only for now is marked beside the New Value and in a record saved then.
+    void markProvisional(bool provisional);
 
     // Typing into the capture view.
     bool typed(QKeyEvent* key);
@@ -119,6 +136,7 @@ private:
     QPushButton* m_toEnd;
     QPushButton* m_sendEtx;
     QPushButton* m_sendEsc;
+    QLabel* m_provisional; // beside the New Value
     QAction* m_sendEtxAction;
     QAction* m_sendEscAction;
     std::set<std::int32_t> m_previousTicks; // of the table before the one shown
@@ -126,7 +144,13 @@ private:
     // back get those ticks when they arrive.
     bool m_sameTicksTaken = false;
     QString m_error; // the reader's, for the table shown
-    QString m_echo;  // what the user typed lately (local echo)
+    // Where the optical offset carried into the session came from (empty: it is the 0 of the
+    // start or of a capture without a mapping table).
+    QString m_carriedSource;
+    // The "Optical" line after the table that counts for it was applied as the session ended
+    // (else when the port went quiet).
+    bool m_appliedAtEnd = false;
+    QString m_echo; // what the user typed lately (local echo)
     bool m_following = true;
     // Bytes arrive in many small reads (hundreds a second at 115200 baud): the view and the
     // strip catch up with them at most this often.
@@ -147,6 +171,12 @@ TfrmCorvaneMain::LiveScreen::LiveScreen(TfrmCorvaneMain& window)
                                 QStringLiteral("Send ETX (Ctrl+C) to the prober"));
     m_sendEsc = makeStripButton(w.pnlMessage, "btnSendEsc", QStringLiteral("Send Esc"),
                                 QStringLiteral("Send ESC to the prober"));
+    m_provisional =
+        makeLabel(w.pnlResults, "lblProvisional", QStringLiteral("for now: more rows may follow"),
+                  std::nullopt, QColor(0x80, 0x00, 0x00));
+    m_provisional->setToolTip(sentence(corvane::provisionalTableText));
+    placeLabel(m_provisional, QRect(372, 68, 180, 16));
+    m_provisional->hide();
     m_sendEtxAction = new QAction(QStringLiteral("Send Ctrl+C (ETX)"), this);
     m_sendEscAction = new QAction(QStringLiteral("Send Esc"), this);
     m_sendEtxAction->setVisible(false);
@@ -185,16 +215,23 @@ TfrmCorvaneMain::LiveScreen::LiveScreen(TfrmCorvaneMain& window)
 
     m_catchUp.setSingleShot(true);
     m_catchUp.setInterval(catchUpMs);
-    connect(&m_catchUp, &QTimer::timeout, this, [this] { grew(); });
+    connect(&m_catchUp, &QTimer::timeout, this, [this] { runHandler(&w, [this] { grew(); }); });
     connect(m_session, &corvane::live::SerialSession::received, this, [this] {
         if (!m_catchUp.isActive())
             m_catchUp.start();
     });
+    // The New Value a held "Optical" line would give follows the ticks.
+    connect(w.dtsData, &QAbstractItemModel::dataChanged, this, [this] {
+        if (active() && m_session->capture()->heldOptical())
+            showStrip();
+    });
     connect(m_session, &corvane::live::SerialSession::tableChanged, this,
-            [this](const corvane::LiveUpdate& update) { tableChanged(update); });
+            [this](const corvane::LiveUpdate& update) {
+                runHandler(&w, [this, &update] { tableChanged(update); });
+            });
     connect(m_session, &corvane::live::SerialSession::ended, this,
             [this](corvane::live::SerialSession::End reason, const QString& message) {
-                ended(reason, message);
+                runHandler(&w, [this, reason, &message] { ended(reason, message); });
             });
 }
 
@@ -232,6 +269,8 @@ void TfrmCorvaneMain::LiveScreen::started()
     m_previousTicks.clear();
     m_sameTicksTaken = false;
     m_error.clear();
+    m_carriedSource = w.FOpticalSource;
+    m_appliedAtEnd = false;
     m_echo.clear();
     m_following = true;
     m_sameTicks->hide();
@@ -267,13 +306,15 @@ void TfrmCorvaneMain::LiveScreen::tableChanged(const corvane::LiveUpdate& update
     w.FSaveNote.clear();
     w.FRecorder->sessionTableShown(m_session->capture()->shownBytes(),
                                    result.outcome != corvane::LoadOutcome::Failed,
-                                   result.opticalSource == corvane::OpticalSource::ThisCapture);
+                                   result.opticalLine);
+    if (update.change == corvane::TableChange::OpticalOffset)
+        m_appliedAtEnd = !active() && m_session->capture()->appliedOptical();
     // The rows on screen are the whole table unless the read before failed.
     const bool shownWhole = m_error.isEmpty();
     m_error = result.error ? QString::fromStdString(result.error->what()) : QString();
-    // A read that failed (the new "Optical" line, or a row of the table it reread) is taken
-    // as a new load below: the rows it got and no number, as Open Log of the log shows. So is
-    // the first read that succeeds after one that failed.
+    // A read that failed (an "Optical" line that came to count for the table, or a row of the
+    // table it reread) is taken as a new load below: the rows it got and no number, as Open Log
+    // of the log shows. So is the first read that succeeds after one that failed.
     if (update.change == corvane::TableChange::OpticalOffset && shownWhole &&
         result.outcome != corvane::LoadOutcome::Failed) {
         // The same rows: only the results change; the grid keeps its rows and ticks.
@@ -323,7 +364,10 @@ void TfrmCorvaneMain::LiveScreen::takeOpticalOffset(const corvane::LoadResult& r
         w.ReadOpticalOffset(result);
         w.FOpticalSource = QDir::toNativeSeparators(m_session->logPath());
     } else if (result.outcome != corvane::LoadOutcome::Failed) {
+        // Carried over from where the session's start had it, also after a line of the session
+        // counted for a while and went on to the next table.
         w.ReadOpticalOffset(result);
+        w.FOpticalSource = m_carriedSource;
     }
 }
 
@@ -344,11 +388,14 @@ void TfrmCorvaneMain::LiveScreen::ended(corvane::live::SerialSession::End reason
     m_sendEtx->hide();
     m_sendEsc->hide();
     m_sameTicks->hide();
+    markProvisional(false); // nothing more arrives
 
     QStringList notes;
     if (reason != corvane::live::SerialSession::End::Disconnected && !message.isEmpty())
         notes << message;
     notes << QStringLiteral("The session has ended; its log is %1.").arg(logPath);
+    if (capture)
+        notes << laterOpticalNotes();
     if (capture && capture->tableState() == corvane::LiveTableState::Arriving)
         notes << QStringLiteral("The log ends inside a mapping table: opened later as a file, "
                                 "its end would complete that table.");
@@ -380,8 +427,7 @@ void TfrmCorvaneMain::LiveScreen::ended(corvane::live::SerialSession::End reason
         // A table shown that failed to read stays without results: nothing to save from it.
         w.FRecorder->sessionEnded(shown ? capture->shownBytes() : 0,
                                   shown && shown->outcome != corvane::LoadOutcome::Failed,
-                                  shown &&
-                                      shown->opticalSource == corvane::OpticalSource::ThisCapture,
+                                  shown ? shown->opticalLine : std::nullopt,
                                   shown && givesTheSame(*lines, *shown));
         w.pnlMessage->setMessages(notes);
         w.FReloadBar->captureLoaded(w.FCaptureFile, asRead);
@@ -409,6 +455,9 @@ QStringList TfrmCorvaneMain::LiveScreen::tableNotes() const
     case corvane::LiveTableState::Complete:
         break;
     }
+    if (capture->provisional())
+        notes << sentence(corvane::provisionalTableText);
+    notes << laterOpticalNotes();
     if (!m_error.isEmpty())
         notes << m_error;
     // The optical offset alone stands as the new value: say so, as for a capture file.
@@ -417,12 +466,76 @@ QStringList TfrmCorvaneMain::LiveScreen::tableNotes() const
     if (shown && shown->headerLine != 0 &&
         shown->opticalSource != corvane::OpticalSource::ThisCapture)
         notes << (w.FOpticalSource.isEmpty()
-                      ? QStringLiteral("The session has no \"Optical\" line yet: the optical "
-                                       "offset is taken as 0.")
-                      : QStringLiteral("The session has no \"Optical\" line yet: the optical "
-                                       "offset %1 is carried over from %2.")
+                      ? QStringLiteral("No \"Optical\" line has come before the table shown: "
+                                       "the optical offset is taken as 0.")
+                      : QStringLiteral("No \"Optical\" line has come before the table shown: "
+                                       "the optical offset %1 is carried over from %2.")
                             .arg(QString::number(w.FOpticalOffset), w.FOpticalSource));
     return notes;
+}
+
+QStringList TfrmCorvaneMain::LiveScreen::laterOpticalNotes() const
+{
+    const corvane::LiveCapture* capture = m_session->capture();
+    const std::optional<corvane::LoadResult>& shown = capture->lastComplete();
+    const bool numbers = shown && shown->outcome != corvane::LoadOutcome::Failed;
+    QStringList notes;
+    if (const std::optional<std::size_t> applied = capture->appliedOptical()) {
+        const QString why = m_appliedAtEnd ? QStringLiteral("the session ended")
+                                           : QStringLiteral("the port went quiet");
+        notes << (numbers ? QStringLiteral("The optical offset changed to %1: \"Optical\" line %2 "
+                                           "came after the table, and %3 before any mapping "
+                                           "header followed it.")
+                                .arg(QString::number(shown->opticalOffset))
+                                .arg(*applied + 1)
+                                .arg(why)
+                          : QStringLiteral("\"Optical\" line %1 came after the table and counts "
+                                           "for it: %2 before any mapping header followed it.")
+                                .arg(*applied + 1)
+                                .arg(why));
+    }
+    if (const std::optional<std::size_t> moved = capture->movedOptical()) {
+        notes << QStringLiteral("A mapping header followed \"Optical\" line %1: that line "
+                                "belongs to the table arriving, and the table shown is back to "
+                                "its own optical offset%2.")
+                     .arg(*moved + 1)
+                     .arg(numbers ? u' ' + QString::number(shown->opticalOffset) : QString());
+    } else if (const std::optional<std::size_t> passed = capture->passedOnOptical()) {
+        notes << QStringLiteral("\"Optical\" line %1 came before the next mapping header: it "
+                                "belongs to the table arriving, not to the table shown.")
+                     .arg(*passed + 1);
+    }
+    if (const std::optional<corvane::HeldOptical>& held = capture->heldOptical()) {
+        QString arrived;
+        if (!held->value)
+            arrived = QStringLiteral("\"Optical\" line %1 arrived after the table shown and "
+                                     "cannot be read (%2).")
+                          .arg(held->line + 1)
+                          .arg(QString::fromStdString(held->error));
+        else if (numbers)
+            arrived = QStringLiteral("\"Optical\" line %1 arrived after the table shown: with "
+                                     "its optical offset %2 the New Value would be %3.")
+                          .arg(held->line + 1)
+                          .arg(*held->value)
+                          .arg(QString::fromStdString(
+                              corvane::calculateOffset(w.dtmData.tblData.records(), *held->value)
+                                  .newOffsetText));
+        else
+            arrived = QStringLiteral("\"Optical\" line %1 arrived after the table shown, with "
+                                     "the optical offset %2.")
+                          .arg(held->line + 1)
+                          .arg(*held->value);
+        notes << arrived + QStringLiteral(" It belongs to the next table if a mapping header "
+                                          "follows it, else to this one once the port goes "
+                                          "quiet.");
+    }
+    return notes;
+}
+
+void TfrmCorvaneMain::LiveScreen::markProvisional(bool provisional)
+{
+    m_provisional->setVisible(provisional);
+    w.FRecorder->sessionTableProvisional(provisional);
 }
 
 void TfrmCorvaneMain::LiveScreen::showStrip()
@@ -436,6 +549,9 @@ void TfrmCorvaneMain::LiveScreen::showStrip()
                       QLocale::system().toString(m_session->bytesReceived()),
                       QFileInfo(m_session->logPath()).fileName());
     notes << tableNotes();
+    const std::optional<corvane::LoadResult>& shown = m_session->capture()->lastComplete();
+    markProvisional(m_session->capture()->provisional() && shown &&
+                    shown->outcome != corvane::LoadOutcome::Failed);
     if (m_settings.localEcho && !m_echo.isEmpty())
         notes << QStringLiteral("Typed: %1").arg(m_echo);
     m_toEnd->setVisible(!m_following);
@@ -480,7 +596,9 @@ bool TfrmCorvaneMain::LiveScreen::eventFilter(QObject* watched, QEvent* event)
             event->accept();
         return false;
     }
-    return typed(key);
+    bool taken = true; // a key whose handling failed is not handled again by the view
+    runHandler(&w, [this, key, &taken] { taken = typed(key); });
+    return taken;
 }
 
 bool TfrmCorvaneMain::LiveScreen::typed(QKeyEvent* key)
@@ -577,8 +695,7 @@ bool TfrmCorvaneMain::SessionHoldsView()
 
 void TfrmCorvaneMain::CreateLiveLink()
 {
-    FLive = new LiveLink(
-        this, pnlBottom, [this] { return FIniPath; }, [this] { return FLastDir; });
+    FLive = new LiveLink(this, pnlBottom, *FSettings, [this] { return FLastDir; });
     mnuHelpAbout->addSeparator();
     mnuHelpAbout->addAction(FLive->action());
     mmoOrig->addContextActions({FLive->action()});

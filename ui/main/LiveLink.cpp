@@ -1,7 +1,9 @@
 #include "LiveLink.h"
 
+#include "ErrorBox.h"
 #include "IniFile.h"
 #include "PortNames.h"
+#include "SettingsFile.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -23,10 +25,10 @@ bool askWithMessageBox(QWidget* parent, const QString& question)
 
 } // namespace
 
-LiveLink::LiveLink(QWidget* window, QWidget* buttonPanel, std::function<QString()> iniPath,
+LiveLink::LiveLink(QWidget* window, QWidget* buttonPanel, corvane::SettingsFile& settings,
                    std::function<QString()> lastDir)
-    : QObject(window), m_window(window), m_iniPath(std::move(iniPath)),
-      m_lastDir(std::move(lastDir)), m_button(new QPushButton(connectText, buttonPanel)),
+    : QObject(window), m_window(window), m_settings(settings), m_lastDir(std::move(lastDir)),
+      m_button(new QPushButton(connectText, buttonPanel)),
       m_action(new QAction(connectText, window)), m_chooser(&askConnectSettings),
       m_question(&askWithMessageBox)
 {
@@ -44,22 +46,40 @@ LiveLink::LiveLink(QWidget* window, QWidget* buttonPanel, std::function<QString(
 
 ConnectSettings LiveLink::savedSettings() const
 {
-    return readConnectSettings(corvane::IniFile(m_iniPath()), m_lastDir());
+    if (m_kept)
+        return *m_kept;
+    return readConnectSettings(corvane::IniFile(m_settings.path()), m_lastDir());
+}
+
+corvane::SettingsWrite LiveLink::remember(const ConnectSettings& settings)
+{
+    corvane::SettingsWrite written = m_settings.write(
+        [&settings](corvane::IniFile& ini) { writeConnectSettings(ini, settings); });
+    if (written.outcome == corvane::SettingsWrite::Outcome::Written)
+        m_kept.reset();
+    else
+        m_kept = settings;
+    return written;
 }
 
 void LiveLink::connectOrDisconnect()
 {
-    if (m_connected) {
-        emit disconnectRequested();
-        return;
-    }
-    const std::optional<ConnectSettings> chosen = m_chooser(m_window, savedSettings());
-    if (!chosen)
-        return;
-    corvane::IniFile ini(m_iniPath());
-    writeConnectSettings(ini, *chosen);
-    ini.save();
-    emit connectRequested(*chosen);
+    runHandler(m_window, [this] {
+        if (m_connected) {
+            emit disconnectRequested();
+            return;
+        }
+        const std::optional<ConnectSettings> chosen = m_chooser(m_window, savedSettings());
+        if (!chosen)
+            return;
+        // The session starts whether or not the settings could be kept.
+        const corvane::SettingsWrite written = remember(*chosen);
+        if (written.outcome == corvane::SettingsWrite::Outcome::Failed)
+            showErrorBox(m_window, written.message.toStdString());
+        else if (written.untold)
+            emit settingsFileNotOurs(written.message);
+        emit connectRequested(*chosen);
+    });
 }
 
 void LiveLink::connectTo(const QString& port, int baudRate)

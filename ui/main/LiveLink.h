@@ -7,10 +7,16 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QPushButton;
 class QWidget;
+
+namespace corvane {
+class SettingsFile;
+struct SettingsWrite;
+} // namespace corvane
 
 namespace corvane::ui {
 
@@ -26,8 +32,9 @@ class LiveLink : public QObject
     Q_OBJECT
 
 public:
-    // `buttonPanel` gets the button; `iniPath` and `lastDir` are read when they are needed.
-    LiveLink(QWidget* window, QWidget* buttonPanel, std::function<QString()> iniPath,
+    // `buttonPanel` gets the button; `lastDir` is read when it is needed. `settings` is the
+    // window's settings file and outlives the link.
+    LiveLink(QWidget* window, QWidget* buttonPanel, corvane::SettingsFile& settings,
              std::function<QString()> lastDir);
 
     QPushButton* button() const { return m_button; }
@@ -36,8 +43,14 @@ public:
     void setChooser(ConnectChooser chooser) { m_chooser = std::move(chooser); }
     void setQuestion(LiveQuestion question) { m_question = std::move(question); }
 
-    // The saved settings, as the dialog opens with them.
+    // The saved settings, as the dialog opens with them: those the settings file holds, or
+    // those kept for this run when it could not take the last ones chosen.
     ConnectSettings savedSettings() const;
+    // Saves `settings` as the ones to offer next, within the rules for the settings file; when
+    // the file cannot take them (it is not the settings file, or writing it failed) they are
+    // kept until the program ends. The outcome says which, for the caller to tell the user;
+    // nothing is thrown.
+    corvane::SettingsWrite remember(const ConnectSettings& settings);
 
     // The button, the menu entry and the shortcut: the dialog, then the session; Disconnect
     // while one runs.
@@ -62,10 +75,14 @@ signals:
     void connectRequested(const corvane::ui::ConnectSettings& settings);
     // The user ended the session.
     void disconnectRequested();
+    // The settings file turned out not to be one, and the user has not been told in this run:
+    // `fact` says so, for the window's strip.
+    void settingsFileNotOurs(const QString& fact);
 
 private:
     QWidget* m_window;
-    std::function<QString()> m_iniPath;
+    corvane::SettingsFile& m_settings;
+    std::optional<ConnectSettings> m_kept; // chosen, but not in the settings file
     std::function<QString()> m_lastDir;
     QPushButton* m_button;
     QAction* m_action;

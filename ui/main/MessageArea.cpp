@@ -35,6 +35,12 @@ void MessageArea::setMessages(const QStringList& messages)
     showMessages();
 }
 
+void MessageArea::setProgramMessages(const QStringList& messages)
+{
+    m_programMessages = messages;
+    showMessages();
+}
+
 void MessageArea::setResultMessages(const QStringList& messages)
 {
     m_resultMessages = messages;
@@ -45,12 +51,13 @@ void MessageArea::showMessages()
 {
     m_label->setText(text());
     // Hidden, not empty: the pages keep their whole height while there is nothing to say.
-    setVisible(!m_messages.isEmpty() || !m_resultMessages.isEmpty());
+    setVisible(!m_programMessages.isEmpty() || !m_messages.isEmpty() ||
+               !m_resultMessages.isEmpty());
 }
 
 QString MessageArea::text() const
 {
-    return (m_messages + m_resultMessages).join(u'\n');
+    return (m_programMessages + m_messages + m_resultMessages).join(u'\n');
 }
 
 void MessageArea::addWidget(QWidget* widget)

@@ -22,6 +22,10 @@ public:
     // Shows these notes, one a line; no notes hide the area, with any widgets in it.
     void setMessages(const QStringList& messages);
     QStringList messages() const { return m_messages; }
+    // Notes about the program's own files rather than the capture (a settings file it cannot
+    // use), shown above the others: setMessages leaves them, so a session's notes do too.
+    void setProgramMessages(const QStringList& messages);
+    QStringList programMessages() const { return m_programMessages; }
     // Notes about the results as they stand now (they change with the ticks), shown below the
     // notes of the load; setMessages leaves them.
     void setResultMessages(const QStringList& messages);
@@ -35,6 +39,7 @@ public:
 private:
     void showMessages();
 
+    QStringList m_programMessages;
     QStringList m_messages;
     QStringList m_resultMessages;
     QLabel* m_label;

@@ -37,11 +37,17 @@ QString textRecordFilter();
 // type chosen in the dialog.
 RecordFormat recordFormatFor(const QString& path, const QString& selectedFilter);
 
-// The Save Record dialog: the same kind of file dialog as Open Log, saving.
+// The name as typed, from what the system's dialog returned: it adds the chosen type's ending
+// to a name that ends in another type's ("W-manual.txt" under the PDF type comes back as
+// "W-manual.txt.pdf"), where the ending typed is meant to choose the type.
+QString typedRecordPath(const QString& returned, const QString& selectedFilter);
+
+// The Save Record dialog: the same kind of file dialog as Open Log, saving, in the folder of
+// `suggestedPath` with its name and the type of its ending.
 std::unique_ptr<QFileDialog> makeRecordFileDialog(QWidget* parent, const QString& suggestedPath,
                                                   DialogKind kind = DialogKind::System);
 
-// Runs that dialog.
+// Runs that dialog. A name whose ending names a type is saved as that type, under that name.
 RecordTarget chooseRecordFile(QWidget* parent, const QString& suggestedPath);
 
 } // namespace corvane::ui

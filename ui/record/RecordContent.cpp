@@ -82,10 +82,15 @@ std::vector<std::pair<QString, QString>> recordFields(const RecordContent& c)
                           {QStringLiteral("On disk"), c.diskState},
                       });
     }
+    fields.push_back(
+        {QStringLiteral("Mapping header"), QStringLiteral("line %1").arg(c.headerLine)});
+    if (c.provisional)
+        fields.push_back(
+            {QStringLiteral("Mapping table"),
+             QStringLiteral("PROVISIONAL, %1").arg(QString::fromLatin1(provisionalTableText))});
     fields.insert(
         fields.end(),
         {
-            {QStringLiteral("Mapping header"), QStringLiteral("line %1").arg(c.headerLine)},
             {QString::fromLatin1(opticalOffsetLabel),
              QStringLiteral("%1 (%2)").arg(text(r.opticalOffsetText), c.opticalSource)},
             {QStringLiteral("Ticked slots"), tickedSlots(c.rows)},

@@ -36,6 +36,8 @@ struct RecordContent
     QString captureSha256;
     QString diskState;     // whether the file on disk is still what was loaded
     qint64 headerLine = 0; // of the mapping table, counted from 1
+    // Saved while a session's table was complete only because the port went quiet.
+    bool provisional = false;
     QString opticalSource;
     std::span<const SlotRecord> rows; // the table's own rows, not a copy
     OffsetResults results;

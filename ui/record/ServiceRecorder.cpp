@@ -11,7 +11,6 @@
 #include "Data.h"
 #include "DurableWrite.h"
 #include "GrowingCaptureText.h"
-#include "LastOccurrence.h"
 #include "OffsetCalculation.h"
 #include "WrapWarnings.h"
 
@@ -40,15 +39,6 @@ constexpr int hashDelayMs = 1000;
 std::string utf8(const QString& text)
 {
     return text.toUtf8().toStdString();
-}
-
-// The last line holding "Optical" among the first `bytes` bytes of `text` (0: all of them).
-std::optional<std::size_t> lastOpticalLine(const CaptureText& text, std::size_t bytes)
-{
-    if (bytes == 0)
-        return text.lastLineContaining("Optical");
-    const std::optional<std::size_t> at = lastOccurrence(text.bytes().substr(0, bytes), "Optical");
-    return at ? std::optional<std::size_t>(text.lineAt(*at)) : std::nullopt;
 }
 
 #ifdef Q_OS_WIN
@@ -132,6 +122,7 @@ void ServiceRecorder::newCapture(const QString& path)
     m_sessionBytes = 0;
     m_loaded = false;
     m_noData = false;
+    m_provisional = false;
 }
 
 void ServiceRecorder::captureRead(const QString& path, std::shared_ptr<const CaptureText> text)
@@ -147,14 +138,20 @@ void ServiceRecorder::sessionStarted(const QString& logPath,
 {
     newCapture(logPath);
     m_session = std::move(text);
+    m_sessionCarriedFile = m_opticalFile;
     updateAction();
 }
 
-void ServiceRecorder::sessionTableShown(std::size_t bytes, bool loaded, bool opticalRead)
+void ServiceRecorder::sessionTableShown(std::size_t bytes, bool loaded,
+                                        std::optional<std::size_t> opticalLine)
 {
-    if (opticalRead)
+    // A table of the session without an "Optical" line before it carries the offset the
+    // session started with; a failed read leaves it as it was, as the window does.
+    if (opticalLine)
         m_opticalFile = m_capturePath;
-    m_opticalHere = opticalRead;
+    else if (loaded)
+        m_opticalFile = m_sessionCarriedFile;
+    m_opticalLine = opticalLine;
     m_loaded = loaded;
     if (bytes != m_sessionBytes) {
         // The runs stay where they are while the session grows: the thread reads them as
@@ -166,16 +163,15 @@ void ServiceRecorder::sessionTableShown(std::size_t bytes, bool loaded, bool opt
     updateAction();
 }
 
-void ServiceRecorder::loadEnded(bool loaded, bool noData, bool opticalRead)
+void ServiceRecorder::loadEnded(bool loaded, bool noData, std::optional<std::size_t> opticalLine)
 {
     if (noData) {
         m_opticalFile.clear();
-        m_opticalHere = false;
-    } else if (opticalRead) {
-        m_opticalFile = m_capturePath;
-        m_opticalHere = true;
+        m_opticalLine.reset();
     } else {
-        m_opticalHere = false;
+        if (opticalLine)
+            m_opticalFile = m_capturePath;
+        m_opticalLine = opticalLine;
     }
     m_loaded = loaded && !noData;
     m_noData = noData;
@@ -185,16 +181,16 @@ void ServiceRecorder::loadEnded(bool loaded, bool noData, bool opticalRead)
     updateAction();
 }
 
-void ServiceRecorder::sessionEnded(std::size_t shownBytes, bool loaded, bool opticalRead,
-                                   bool wholeLogAgrees)
+void ServiceRecorder::sessionEnded(std::size_t shownBytes, bool loaded,
+                                   std::optional<std::size_t> opticalLine, bool wholeLogAgrees)
 {
     if (shownBytes > 0) {
         m_readBytes = shownBytes;
         m_partOnly = !wholeLogAgrees;
-        loadEnded(loaded, false, opticalRead);
+        loadEnded(loaded, false, opticalLine);
         return;
     }
-    m_opticalHere = false;
+    m_opticalLine.reset();
     m_loaded = false;
     m_noData = true;
     updateAction();
@@ -248,21 +244,11 @@ QString ServiceRecorder::diskState() const
 
 QString ServiceRecorder::opticalSource() const
 {
-    if (m_opticalHere && m_session) {
-        // The last such line among the bytes the table shown was read from.
-        const std::size_t lines = m_session->lineAt(m_sessionBytes - 1) + 1;
-        const auto line = m_session->settledPrefix(lines).lastLineContaining("Optical");
-        return line ? QStringLiteral("from this capture, line %1").arg(*line + 1)
-                    : QStringLiteral("from this capture");
-    }
-    // The line is looked up in the text shown, which may no longer be the one read.
-    if (m_opticalHere && m_text->mayHaveChanged())
+    // The line the reader read; a file changed since may no longer hold it there.
+    if (m_opticalLine && m_text && m_text->mayHaveChanged())
         return QStringLiteral("from this capture");
-    if (m_opticalHere) {
-        const auto line = lastOpticalLine(*m_text, m_readBytes);
-        return line ? QStringLiteral("from this capture, line %1").arg(*line + 1)
-                    : QStringLiteral("from this capture");
-    }
+    if (m_opticalLine)
+        return QStringLiteral("from this capture, line %1").arg(*m_opticalLine + 1);
     if (!m_opticalFile.isEmpty())
         return QStringLiteral("carried over from %1").arg(m_opticalFile);
     return QStringLiteral("no \"Optical\" line read; taken as 0");
@@ -341,6 +327,7 @@ void ServiceRecorder::save()
     const ReaderState reader = m_reader();
     content.headerLine = static_cast<qint64>(reader.scrollLines) + 3;
     content.opticalSource = opticalSource();
+    content.provisional = m_session && m_provisional;
     content.rows = m_data.tblData.records();
     content.results = calculateOffset(content.rows, reader.opticalOffset);
     if (m_text && !m_text->writerNote().empty())

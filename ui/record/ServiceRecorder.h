@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractItemModel;
 class QAction;
@@ -51,9 +52,9 @@ public:
     // A capture's bytes were read from `path` and a load starts.
     void captureRead(const QString& path, std::shared_ptr<const CaptureText> text);
     // The load ended: `loaded` when it got through, `noData` when the capture held no mapping
-    // table (the optical offset is then 0), `opticalRead` when its "Optical" line gave the
-    // optical offset.
-    void loadEnded(bool loaded, bool noData, bool opticalRead);
+    // table (the optical offset is then 0), `opticalLine` the line of the capture the reader
+    // read the optical offset from (nothing: none).
+    void loadEnded(bool loaded, bool noData, std::optional<std::size_t> opticalLine);
 
     // A session ended and its log was read back as the capture: the table shown was read from
     // its first `shownBytes` bytes (0: the session showed no table); the other two as in
@@ -61,15 +62,19 @@ public:
     // its source: nothing set it to 0. Unless `wholeLogAgrees` (the whole log, opened as a
     // file, gives the same table and offset), the record goes on describing those first bytes,
     // as during the session.
-    void sessionEnded(std::size_t shownBytes, bool loaded, bool opticalRead, bool wholeLogAgrees);
+    void sessionEnded(std::size_t shownBytes, bool loaded, std::optional<std::size_t> opticalLine,
+                      bool wholeLogAgrees);
 
     // A session starts: its log at `logPath` receives the bytes that `text` holds as they
     // arrive. Nothing to save until it shows a table.
     void sessionStarted(const QString& logPath, std::shared_ptr<const GrowingCaptureText> text);
     // The session shows a table read from the first `bytes` bytes of its log: `loaded` unless a
-    // row could not be read, `opticalRead` when the session's own "Optical" line gave the
-    // optical offset. Their SHA-256 is computed on the hashing thread.
-    void sessionTableShown(std::size_t bytes, bool loaded, bool opticalRead);
+    // row could not be read, `opticalLine` the session's line the optical offset was read from
+    // (nothing: none). Their SHA-256 is computed on the hashing thread.
+    void sessionTableShown(std::size_t bytes, bool loaded, std::optional<std::size_t> opticalLine);
+    // Whether the table shown is complete only for now (the port went quiet after its last row;
+    // more rows may follow): a record saved then says so.
+    void sessionTableProvisional(bool provisional) { m_provisional = provisional; }
 
     // The path the dialog suggests: the folder of the last record saved (the capture's folder
     // before the first, or when that folder is gone), the capture's name and today's date.
@@ -124,15 +129,17 @@ private:
     // During a session: its text, and how many of its first bytes the table shown came from.
     std::shared_ptr<const GrowingCaptureText> m_session;
     std::size_t m_sessionBytes = 0;
-    QDateTime m_modified; // of the file when it was read
+    QString m_sessionCarriedFile; // m_opticalFile as the session started
+    QDateTime m_modified;         // of the file when it was read
     bool m_loaded = false;
     bool m_noData = false; // the last load found no mapping table
     QString m_recordDir;
     QString m_digest;
     // The file the optical offset was last read from (empty: none since it was last reset),
-    // and whether that was the capture now loaded.
+    // and the line of the capture now loaded it was read from, when it was.
     QString m_opticalFile;
-    bool m_opticalHere = false;
+    std::optional<std::size_t> m_opticalLine;
+    bool m_provisional = false; // the session's table shown is complete only for now
 };
 
 } // namespace corvane::ui
