@@ -12,8 +12,8 @@ namespace corvane {
 
 // An earlier table of the capture beside the one shown: how the machine was found before the
 // adjustment whose result the table shown is. It is averaged over the slot numbers ticked in
-// the table shown, every row of such a number counting (as --select ticks them), so that both
-// averages speak of the same slots.
+// the table shown, every row of such a number counting (as the report's --select ticks them),
+// so that both averages speak of the same slots.
 struct AsFound
 {
     enum class NoAverage
