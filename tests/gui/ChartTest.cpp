@@ -1,6 +1,6 @@
-// The Chart page: its geometry follows loads and ticks (checked through the layout model, not
-// pixels), a far-off delta does not flatten the rest, every text fits, and pointing at a bar
-// tells its numbers.
+// The Chart page: its geometry follows loads and ticks (checked through the layout model, and
+// in pixels where only the drawing tells), a far-off delta does not flatten the rest, every
+// text fits, and pointing at a bar tells its numbers.
 #include "WindowHarness.h"
 
 #include "ChartLayout.h"
@@ -8,11 +8,15 @@
 #include "ResultsGrid.h"
 #include "SlotTableModel.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolTip>
+
+#include <cmath>
 
 using namespace corvane::ui;
 
@@ -80,6 +84,22 @@ void checkChartMatchesGrid(TfrmCorvaneMain& w, const ChartLayout& layout)
     QVERIFY(layout.average->text.endsWith(QString::number(average)));
 }
 
+// The chart as a screen of `scale` shows it, in device pixels.
+QImage drawnAt(DeltaChart& chart, double scale)
+{
+    QImage image((QSizeF(chart.size()) * scale).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    chart.render(&image);
+    return image;
+}
+
+// The colour of the device pixel that holds `point`.
+QColor pixelAt(const QImage& image, const QPointF& point)
+{
+    const QPointF at = point * image.devicePixelRatio();
+    return image.pixelColor(int(std::floor(at.x())), int(std::floor(at.y())));
+}
+
 } // namespace
 
 class ChartTest : public QObject
@@ -98,6 +118,9 @@ private slots:
     void axisSteps_data();
     void axisSteps();
     void manySlotsThinTheirLabels();
+    void zeroDeltaShowsItsTick_data();
+    void zeroDeltaShowsItsTick();
+    void tinyDeltaStandsOnItsSide();
 };
 
 void ChartTest::pageAfterOutput()
@@ -340,6 +363,84 @@ void ChartTest::manySlotsThinTheirLabels()
     QCOMPARE(shown.first(), QStringLiteral("1"));
     for (const QString& slot : shown.mid(1))
         QCOMPARE(slot.toInt() % (shown[1].toInt()), 0);
+}
+
+void ChartTest::zeroDeltaShowsItsTick_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("100%") << 1.0;
+    QTest::newRow("150%") << 1.5;
+}
+
+// Slots 7 and 18 of the full cassette have a delta of 0. With slot 7 ticked and the average
+// at 0, the zero line and the average line run through both: each shows a square of its own
+// size over them, solid for the ticked slot and hollow for the other, as the bars are drawn.
+void ChartTest::zeroDeltaShowsItsTick()
+{
+    QFETCH(double, scale);
+    WindowHarness h;
+    DeltaChart* chart = showChart(h, "full_cassette.log");
+    QVERIFY(chart);
+    TfrmCorvaneMain& w = *h.window;
+    auto* model = w.findChild<ResultsGrid*>(QStringLiteral("grdResults"))->model();
+    for (const auto& [row, ticked] :
+         {std::pair{0, false}, {1, true}, {5, true}, {6, true}, {12, true}}) {
+        QVERIFY(model->setData(model->index(row, SlotTableModel::Select), ticked));
+    }
+    QCOMPARE(labelInt(w, "lblAvgDelta"), (-2 + 4 + 0 - 2) / 4);
+    const ChartLayout layout = chart->chartLayout();
+    checkChartMatchesGrid(w, layout);
+    QCOMPARE(layout.average->y, layout.zeroY);
+    const ChartLayout::Bar& ticked = layout.bars[6];
+    const ChartLayout::Bar& unticked = layout.bars[17];
+    for (const ChartLayout::Bar* zero : {&ticked, &unticked}) {
+        QVERIFY(zero->zero);
+        // Centred, on whole pixels.
+        QVERIFY(qAbs(zero->rect.center().y() - layout.zeroY) <= layout.unit / 2);
+        QVERIFY(qAbs(zero->rect.center().x() - zero->column.center().x()) <= layout.unit / 2);
+        QCOMPARE(zero->rect.size(), QSizeF(chartZeroSide, chartZeroSide) * layout.unit);
+    }
+    QVERIFY(ticked.solid && !unticked.solid);
+    for (std::size_t i = 0; i < layout.bars.size(); ++i)
+        QCOMPARE(layout.bars[i].zero, i == 6 || i == 17);
+
+    // In pixels: the middle of each square is what the middle of a bar of its kind is.
+    const QImage image = drawnAt(*chart, scale);
+    const QColor solid = pixelAt(image, layout.bars[5].rect.center());  // ticked, delta 4
+    const QColor hollow = pixelAt(image, layout.bars[2].rect.center()); // not ticked, 5
+    QVERIFY(solid != hollow);
+    const QColor zeroLine = pixelAt(image, QPointF(layout.plot.left() + 1, layout.zeroY));
+    QVERIFY(zeroLine != solid && zeroLine != hollow);
+    QCOMPARE(pixelAt(image, ticked.rect.center()), solid);
+    QCOMPARE(pixelAt(image, unticked.rect.center()), hollow);
+    // The hollow square's outline is the bars' colour, all round, over both lines.
+    const double in = layout.unit;
+    for (const QPointF& edge :
+         {QPointF(unticked.rect.left() + in / 2, layout.zeroY),
+          QPointF(unticked.rect.right() - in / 2, layout.zeroY),
+          QPointF(unticked.rect.center().x(), unticked.rect.top() + in / 2),
+          QPointF(unticked.rect.center().x(), unticked.rect.bottom() - in / 2)}) {
+        QCOMPARE(pixelAt(image, edge), solid);
+    }
+}
+
+// On an axis of a hundred thousand, deltas of 1 and -1 are far less than a pixel high: each
+// still shows a bar of two pixels, on its own side of the zero line.
+void ChartTest::tinyDeltaStandsOnItsSide()
+{
+    ChartData data;
+    data.bars = {ChartBar{1, 0, 1, 1, true}, ChartBar{2, 0, -1, -1, false},
+                 ChartBar{3, 0, 69900, 69900, false}};
+    data.average = 1;
+    const ChartLayout layout =
+        layoutChart(data, QRectF(0, 0, 600, 300), QFontMetricsF(QApplication::font()), 0, 3,
+                    ChartAxis{-100000, 100000, 50000, false});
+    const QRectF& up = layout.bars[0].rect;
+    const QRectF& down = layout.bars[1].rect;
+    QCOMPARE(up.bottom(), layout.zeroY);
+    QCOMPARE(up.height(), 2 * layout.unit);
+    QCOMPARE(down.top(), layout.zeroY);
+    QCOMPARE(down.height(), 2 * layout.unit);
 }
 
 QTEST_MAIN(ChartTest)

@@ -254,12 +254,21 @@ ChartLayout layoutChart(const ChartData& data, const QRectF& area, const QFontMe
         bar.column = QRectF(left, layout.plot.top(), column, layout.plot.height());
         const OnAxis drawn = onAxis(source.delta, a);
         bar.overflow = drawn.overflow;
-        double y0 = layout.zeroY;
-        double y1 = layout.yOf(drawn.value);
-        if (std::abs(y1 - y0) < 2 * unit) // a zero delta still shows where its bar stands
-            y1 = y0 - 2 * unit;
-        bar.rect = QRectF(QPointF(x - barWidth / 2, std::min(y0, y1)),
-                          QPointF(x + barWidth / 2, std::max(y0, y1)));
+        const double y0 = layout.zeroY;
+        if (source.delta == 0) {
+            // No bar to fill or leave hollow: a square across the zero line, on whole pixels so
+            // that its edges are as sharp as the bars'.
+            bar.zero = true;
+            const double side = std::min(chartZeroSide * unit, column);
+            bar.rect = QRectF(std::round(x - side / 2), std::round(y0 - side / 2), side, side);
+        } else {
+            double y1 = layout.yOf(drawn.value);
+            // A delta too small to see still shows where its bar stands, on its own side.
+            if (std::abs(y1 - y0) < 2 * unit)
+                y1 = y0 + (source.delta < 0 ? 2 : -2) * unit;
+            bar.rect = QRectF(QPointF(x - barWidth / 2, std::min(y0, y1)),
+                              QPointF(x + barWidth / 2, std::max(y0, y1)));
+        }
         if (bar.overflow != Overflow::None) {
             bar.valueText = number(source.delta);
             const QSizeF size = textSize(bar.valueText);

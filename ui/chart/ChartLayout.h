@@ -42,6 +42,10 @@ inline constexpr double chartCutRatio = 8;
 // cut at the edge with their value written.
 ChartAxis fitChartAxis(const ChartData& data, int maxSteps);
 
+// The side of a zero delta's square, in screen pixels (`ChartLayout::unit`): wide enough to
+// show hollow, and never wider than the slot's column.
+inline constexpr double chartZeroSide = 9;
+
 // The chart's geometry in one rectangle, for the screen or a page: every position a painter
 // needs, and the texts. Lengths are in the device's units; `unit` is one screen pixel there.
 struct ChartLayout
@@ -52,6 +56,9 @@ struct ChartLayout
         QRectF rect;         // the bar, from the zero line to its value (or the cut edge)
         QRectF column;       // the slot's whole column, for pointing at it
         bool solid = false;  // ticked
+        // A zero delta has no bar to fill or leave hollow: `rect` is then a small square
+        // across the zero line, drawn over the axis and the average line.
+        bool zero = false;
         Overflow overflow = Overflow::None;
         QString valueText; // written beside a cut bar
         QRectF valueRect;

@@ -10,6 +10,8 @@ namespace corvane::ui {
 namespace {
 
 const QColor barColour(0x1f, 0x4e, 0x9a);
+// An unticked bar too narrow for an outline.
+const QColor paleColour(0xb8, 0xc8, 0xe6);
 const QColor averageColour(0xb0, 0x1c, 0x1c);
 const QColor gridColour(0xdd, 0xdd, 0xdd);
 const QColor messageColour(Qt::red);
@@ -19,8 +21,7 @@ void drawBar(QPainter& painter, const ChartLayout::Bar& bar, double unit)
     painter.setPen(QPen(barColour, unit));
     // A column too narrow to show an outline shows an unticked bar pale instead.
     const bool narrow = bar.rect.width() < 3 * unit;
-    QBrush fill =
-        bar.solid ? QBrush(barColour) : QBrush(narrow ? QColor(0xb8, 0xc8, 0xe6) : Qt::white);
+    QBrush fill = bar.solid ? QBrush(barColour) : QBrush(narrow ? paleColour : Qt::white);
     if (narrow)
         painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
@@ -48,6 +49,18 @@ void drawBar(QPainter& painter, const ChartLayout::Bar& bar, double unit)
                      QPointF(bar.rect.right() + 2 * unit, y + unit / 2));
     painter.drawLine(QPointF(bar.rect.left() - 2 * unit, y - unit / 2),
                      QPointF(bar.rect.right() + 2 * unit, y - h - unit / 2));
+}
+
+// A zero delta's square: filled rather than outlined, so that its corners stay square at any
+// scale.
+void drawZero(QPainter& painter, const ChartLayout::Bar& bar, double unit)
+{
+    painter.fillRect(bar.rect, barColour);
+    if (bar.solid)
+        return;
+    const bool narrow = bar.rect.width() < 3 * unit;
+    painter.fillRect(narrow ? bar.rect : bar.rect.adjusted(unit, unit, -unit, -unit),
+                     narrow ? paleColour : QColor(Qt::white));
 }
 
 void drawText(QPainter& painter, const QRectF& rect, const QString& text, const QColor& colour,
@@ -88,8 +101,10 @@ void paintChart(QPainter& painter, const ChartLayout& layout)
     for (const ChartLayout::Tick& tick : layout.ticks)
         drawText(painter, tick.textRect, tick.text, text);
 
-    for (const ChartLayout::Bar& bar : layout.bars)
-        drawBar(painter, bar, unit);
+    for (const ChartLayout::Bar& bar : layout.bars) {
+        if (!bar.zero)
+            drawBar(painter, bar, unit);
+    }
     if (!layout.bars.empty()) {
         painter.setPen(QPen(Qt::black, unit));
         painter.drawLine(QPointF(layout.plot.left(), layout.zeroY),
@@ -107,8 +122,14 @@ void paintChart(QPainter& painter, const ChartLayout& layout)
         painter.setPen(pen);
         painter.drawLine(QPointF(layout.plot.left(), layout.average->y),
                          QPointF(layout.plot.right(), layout.average->y));
-        drawText(painter, layout.average->textRect, layout.average->text, averageColour, true);
     }
+    // Over the zero line and the average line, which would hide whether they are ticked.
+    for (const ChartLayout::Bar& bar : layout.bars) {
+        if (bar.zero)
+            drawZero(painter, bar, unit);
+    }
+    if (layout.average)
+        drawText(painter, layout.average->textRect, layout.average->text, averageColour, true);
 
     painter.setPen(QPen(Qt::darkGray, unit));
     painter.setBrush(Qt::NoBrush);

@@ -13,9 +13,9 @@ class QAbstractItemModel;
 namespace corvane::ui {
 
 // `chtDeltas`, the Chart page: one bar per row of the results grid's model for Delta (M-C),
-// solid when ticked, hollow when not, with the Average Delta as a line. It follows the
-// model's changes; the window gives it the average and the no-data message. Pointing at a bar
-// shows its slot, calculated, measured and delta.
+// solid when ticked, hollow when not (a zero delta as a small square, alike), with the Average
+// Delta as a line. It follows the model's changes; the window gives it the average and the
+// no-data message. Pointing at a bar shows its slot, calculated, measured and delta.
 class DeltaChart : public QWidget
 {
     Q_OBJECT
