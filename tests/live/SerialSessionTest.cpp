@@ -21,6 +21,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -329,8 +330,25 @@ private slots:
         QVERIFY(first.session.isActive());
     }
 
+    // What the permissions of the device call for: the group to join only when joining it
+    // would let the user in. The pseudo-terminal's group is whatever the system gives it.
+    void aPortWithoutPermission_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("ownedByNobody");
+        QTest::addColumn<QString>("advice");
+        QTest::newRow("a group nobody lacks") << 0660 << false << "Join that group";
+        QTest::newRow("mode 000") << 0000 << false << "let no one read and write it";
+        QTest::newRow("its owner only")
+            << 0600 << false << "let neither you nor its group read and write it";
+        QTest::newRow("nobody's own, mode 000") << 0000 << true << "chmod u+rw";
+    }
+
     void aPortWithoutPermission()
     {
+        QFETCH(int, mode);
+        QFETCH(bool, ownedByNobody);
+        QFETCH(QString, advice);
         // Root may open any device: the attempt runs in a copy of this program as "nobody".
         if (::geteuid() != 0)
             QSKIP("needs root to become nobody");
@@ -341,6 +359,10 @@ private slots:
         const gid_t gid = nobody->pw_gid;
         PseudoTerminal pty;
         QVERIFY(pty.ready());
+        const QByteArray device = QFile::encodeName(pty.slavePath());
+        QCOMPARE(::chmod(device.constData(), static_cast<mode_t>(mode)), 0);
+        if (ownedByNobody)
+            QCOMPARE(::chown(device.constData(), uid, static_cast<gid_t>(-1)), 0);
         QTemporaryDir logs;
         QVERIFY(QFile::setPermissions(logs.path(), QFileDevice::Permissions(0x7777)));
 
@@ -354,11 +376,16 @@ private slots:
         QVERIFY(child.waitForFinished(20000));
         QCOMPARE(child.exitCode(), 0);
         const QString out = QString::fromUtf8(child.readAllStandardOutput());
-        QVERIFY2(out.startsWith(QStringLiteral("NoPermission ")), qPrintable(out));
+        QVERIFY2(out.startsWith(QStringLiteral("NoPermission You may not open ") + pty.slavePath() +
+                                u':'),
+                 qPrintable(out));
+        QVERIFY2(out.contains(advice), qPrintable(out));
         const QString group =
             QString::fromLocal8Bit(::getgrgid(QFileInfo(pty.slavePath()).groupId())->gr_name);
-        QVERIFY2(out.contains(QStringLiteral("\"%1\"").arg(group)), qPrintable(out));
-        QVERIFY2(out.contains(QStringLiteral("log out and in again")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("\"%1\"").arg(group)) || ownedByNobody,
+                 qPrintable(out));
+        QCOMPARE(out.contains(QStringLiteral("usermod")),
+                 advice == QLatin1String("Join that group"));
         QCOMPARE(filesIn(logs.path()), QStringList());
     }
 
