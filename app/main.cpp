@@ -4,6 +4,7 @@
 #include "CorvaneMain.h"
 #include "CorvaneVersion.h"
 #include "Data.h"
+#include "PortNames.h"
 #include "Resources.h"
 #include "SignalHandlers.h"
 #include "SingleInstance.h"
@@ -127,7 +128,10 @@ int main(int argc, char* argv[])
                              ? QString()
                              : QFileInfo(QString::fromStdString(command.file)).absoluteFilePath();
 
-    const QString port = QString::fromStdString(command.connectPort);
+    // A port named by its path (./pty) likewise; a device name stays one.
+    const QString port = command.connectPort.empty()
+                             ? QString()
+                             : normalizedPortName(QString::fromStdString(command.connectPort));
 
     corvane::SingleInstance instance(
         corvane::SingleInstance::lockNameFor(QCoreApplication::applicationFilePath()));

@@ -94,7 +94,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
                 } else {
                     if (!line.connectPort.empty())
                         return usageError("Only one port can be connected: " + value);
-                    if (value.empty() || !isValidUtf8(value))
+                    if (value.find_first_not_of(" \t\n\r\v\f") == std::string::npos ||
+                        !isValidUtf8(value))
                         return usageError("Not a port name: " + value);
                     line.connectPort = value;
                 }

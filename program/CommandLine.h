@@ -29,7 +29,8 @@ struct CommandLine
 // Reads the arguments after the program name, as UTF-8 bytes. "--" ends the options; a lone
 // "-" is a file name. A file name that is not valid UTF-8 is refused (a usage error): it could
 // be neither shown nor handed to a running copy as it is. --connect takes the next argument as
-// the port and is refused with a file; --baud takes a positive number and needs --connect.
+// the port, as typed (blanks alone are no port), and is refused with a file; --baud takes a
+// positive number and needs --connect.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 // The text of --help, ending in a line break.

@@ -146,6 +146,9 @@ void ConnectCommandTest::connectToPortUsesSavedSettings_data()
         << "ttyUSB0" << 0 << "/dev/ttyUSB0" << 19200 << "A50285BI";
     QTest::newRow("another port, own rate")
         << "/dev/pts/9" << 115200 << "/dev/pts/9" << 115200 << "";
+    // A path is the program's current folder's (a second start makes it absolute in its own).
+    QTest::newRow("path from here")
+        << "./relA" << 0 << QDir::current().filePath(QStringLiteral("relA")) << 19200 << "";
 #endif
 }
 
@@ -179,7 +182,7 @@ void ConnectCommandTest::connectToPortUsesSavedSettings()
     QCOMPARE(settings.enter, LineEnding::Lf);
     // The port is not there: the session says so, naming it.
     QCOMPARE(h.errors.size(), 1);
-    QVERIFY2(h.errors.front().contains(QDir::toNativeSeparators(expectedPort).section(u'/', -1)),
+    QVERIFY2(h.errors.front().contains(QDir::toNativeSeparators(expectedPort)),
              qPrintable(h.errors.front()));
 }
 

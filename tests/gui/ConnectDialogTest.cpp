@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTreeWidget>
 
@@ -30,6 +31,10 @@ QString opened(const char* name)
 {
     return normalizedPortName(QString::fromLatin1(name));
 }
+
+// The folders a name is typed in, for the typed names' table.
+const QString linuxFolder = QStringLiteral("/home/eng/captures");
+const QString windowsFolder = QStringLiteral("C:/Users/eng/captures");
 
 const ListedPort ftdiA = listed("COM3", "USB Serial Port", "FTDI", "A50285BI");
 const ListedPort ftdiB = listed("COM4", "USB Serial Port", "FTDI", "B71109XZ");
@@ -74,6 +79,7 @@ private slots:
 
     void listShowsAdaptersApart();
     void rowOrTypedNameChoosesPort();
+    void typedPathIsTheCurrentFolders();
     void listFollowsThePortsWhileOpen();
     void everyChoiceComesBack();
     void serialNumberRememberedWithThePort();
@@ -91,10 +97,21 @@ void ConnectDialogTest::typedPortNames_data()
     QTest::newRow("Com3 with blanks") << "  Com3 " << true << "COM3";
     QTest::newRow("COM1 as it is") << "COM1" << true << "COM1";
     QTest::newRow("device path on Windows") << R"(\\.\COM12)" << true << R"(\\.\COM12)";
+    QTest::newRow("device path with slashes") << "//./COM12" << true << "//./COM12";
     QTest::newRow("not a COM name") << "comx" << true << "comx";
+    QTest::newRow("relative path on Windows")
+        << R"(.\ports\relA)" << true << R"(C:\Users\eng\captures\ports\relA)";
+    QTest::newRow("relative path with slashes on Windows")
+        << "../relA" << true << R"(C:\Users\eng\relA)";
+    QTest::newRow("absolute path on Windows") << R"(D:\ports\relA)" << true << R"(D:\ports\relA)";
     QTest::newRow("ttyUSB0 on Linux") << "ttyUSB0" << false << "/dev/ttyUSB0";
     QTest::newRow("path on Linux") << "/dev/pts/7" << false << "/dev/pts/7";
     QTest::newRow("blanks on Linux") << " ttyS0\t" << false << "/dev/ttyS0";
+    QTest::newRow("relative path on Linux") << "./relA" << false << "/home/eng/captures/relA";
+    QTest::newRow("path into a folder") << "ports/relA" << false << "/home/eng/captures/ports/relA";
+    QTest::newRow("path out of the folder") << " ../relA " << false << "/home/eng/relA";
+    // A backslash is part of a Linux file name.
+    QTest::newRow("backslash on Linux") << R"(a\b)" << false << R"(/dev/a\b)";
     QTest::newRow("empty") << "  " << false << "";
 }
 
@@ -103,7 +120,9 @@ void ConnectDialogTest::typedPortNames()
     QFETCH(QString, typed);
     QFETCH(bool, windows);
     QFETCH(QString, expected);
-    QCOMPARE(normalizedPortName(typed, windows ? PortNaming::Windows : PortNaming::Unix), expected);
+    QCOMPARE(normalizedPortName(typed, windows ? PortNaming::Windows : PortNaming::Unix,
+                                windows ? windowsFolder : linuxFolder),
+             expected);
 }
 
 void ConnectDialogTest::adapterFoundBySerialNumber_data()
@@ -278,6 +297,28 @@ void ConnectDialogTest::rowOrTypedNameChoosesPort()
     QTest::keyClicks(port, QStringLiteral("COM3"));
     QCOMPARE(list->selectedItems().size(), 1);
     QCOMPARE(list->selectedItems().front()->text(3), QStringLiteral("A50285BI"));
+}
+
+// A port typed as a relative path (a pseudo-terminal's link beside the captures) is the
+// program's current folder's, and is remembered as such.
+void ConnectDialogTest::typedPathIsTheCurrentFolders()
+{
+    QTemporaryDir folder;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+    const auto restore = qScopeGuard([&before] { QDir::setCurrent(before); });
+    const QString relA = QDir::toNativeSeparators(QDir::current().filePath(QStringLiteral("relA")));
+
+    ConnectDialog dialog(ConnectSettings{}, [] { return QList<ListedPort>{}; }, {});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* port = part<QLineEdit>(dialog, "edtPort");
+    port->selectAll();
+    QTest::keyClicks(port, QStringLiteral("./relA"));
+    QCOMPARE(dialog.settings().portName, relA);
+    QTest::keyClick(port, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.settings().portName, relA);
 }
 
 void ConnectDialogTest::listFollowsThePortsWhileOpen()

@@ -89,6 +89,7 @@ private slots:
     void fileOpensAsOpenLog();
     void connectOptions_data();
     void connectOptions();
+    void secondStartHandsOverPort_data();
     void secondStartHandsOverPort();
 };
 
@@ -342,7 +343,11 @@ void OpenFromOutsideTest::connectOptions_data()
                                    << "Not a baud rate: -9600";
     QTest::newRow("huge rate") << QStringList{"--connect", "COM3", "--baud", "999999999999"} << ""
                                << 0 << "Not a baud rate: 999999999999";
+    // A path stays as typed here: the program makes it absolute in its own folder.
+    QTest::newRow("path") << QStringList{"--connect", "./relA"} << "./relA" << 0 << "";
     QTest::newRow("empty port") << QStringList{"--connect", ""} << "" << 0 << "Not a port name: ";
+    QTest::newRow("blank port") << QStringList{"--connect", " \t"} << "" << 0
+                                << "Not a port name:  \t";
     QTest::newRow("two ports") << QStringList{"--connect", "COM3", "--connect", "COM4"} << "" << 0
                                << "Only one port can be connected: COM4";
 }
@@ -366,10 +371,44 @@ void OpenFromOutsideTest::connectOptions()
     QVERIFY(line.file.empty());
 }
 
+void OpenFromOutsideTest::secondStartHandsOverPort_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("handed"); // relative to the second start's working folder
+    QTest::addColumn<bool>("inWorkDir");
+    // A path is the second start's, whose folder the running copy does not share; a device
+    // name is handed over as the port it names.
+    QTest::newRow("path from here") << "./relA"
+                                    << "relA" << true;
+    QTest::newRow("path into a folder") << "ports/relA"
+                                        << "ports/relA" << true;
+    QTest::newRow("path out of the folder") << "../relA"
+                                            << "../relA" << true;
+#ifdef Q_OS_WIN
+    QTest::newRow("path with backslashes") << R"(.\ports\relA)"
+                                           << "ports/relA" << true;
+    QTest::newRow("bare name") << "com12"
+                               << "COM12" << false;
+    QTest::newRow("device name") << R"(\\.\COM12)"
+                                 << R"(\\.\COM12)" << false;
+    QTest::newRow("odd name") << "com 12%"
+                              << "com 12%" << false;
+#else
+    QTest::newRow("bare name") << "ttyUSB0"
+                               << "/dev/ttyUSB0" << false;
+    QTest::newRow("odd name") << "com 12%"
+                              << "/dev/com 12%" << false;
+#endif
+}
+
 void OpenFromOutsideTest::secondStartHandsOverPort()
 {
+    QFETCH(QString, port);
+    QFETCH(QString, handed);
+    QFETCH(bool, inWorkDir);
     QTemporaryDir folder;
     const ProgramCopy program(folder);
+    QTemporaryDir workDir;
     corvane::SingleInstance first(program.lockName());
     QVERIFY(first.claim());
     QSignalSpy connects(&first, &corvane::SingleInstance::connectRequested);
@@ -377,13 +416,17 @@ void OpenFromOutsideTest::secondStartHandsOverPort()
 
     QProcess second;
     QSignalSpy finished(&second, &QProcess::finished);
-    // As typed: the running copy makes the port's name out of it, with its own settings.
-    second.start(program.path, {QStringLiteral("--connect"), QStringLiteral("com 12%"),
-                                QStringLiteral("--baud"), QStringLiteral("57600")});
+    second.setWorkingDirectory(workDir.path());
+    // The running copy takes the port's own settings from its saved ones.
+    second.start(program.path, {QStringLiteral("--connect"), port, QStringLiteral("--baud"),
+                                QStringLiteral("57600")});
     QVERIFY(finished.wait(20000));
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(connects.size(), 1);
-    QCOMPARE(connects.front().at(0).toString(), QStringLiteral("com 12%"));
+    const QString expected =
+        inWorkDir ? QDir::toNativeSeparators(QDir::cleanPath(QDir(workDir.path()).filePath(handed)))
+                  : handed;
+    QCOMPARE(connects.front().at(0).toString(), expected);
     QCOMPARE(connects.front().at(1).toInt(), 57600);
     QCOMPARE(opens.size(), 0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QList>
 #include <QString>
 
@@ -36,8 +37,12 @@ enum class PortNaming
 PortNaming systemPortNaming();
 
 // A typed port name as the port is opened: on Windows "com12" is COM12; on Linux a bare name
-// such as "ttyUSB0" lies in /dev. Blanks around the name are dropped; anything else stays.
-QString normalizedPortName(const QString& typed, PortNaming naming = systemPortNaming());
+// such as "ttyUSB0" lies in /dev. A name with a path separator is a path (a pseudo-terminal,
+// a link to an adapter), made absolute against `folder`: the current folder of whoever typed
+// it, which a running copy handed the name does not share. A Windows device name (\\.\COM12)
+// stays a device name. Blanks around the name are dropped; anything else stays.
+QString normalizedPortName(const QString& typed, PortNaming naming = systemPortNaming(),
+                           const QString& folder = QDir::currentPath());
 
 // The port to offer when the dialog opens: the listed port of the adapter whose serial number
 // was saved (Windows gives the same adapter another COM number in another USB socket), else
