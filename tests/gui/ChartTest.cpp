@@ -121,6 +121,8 @@ private slots:
     void zeroDeltaShowsItsTick_data();
     void zeroDeltaShowsItsTick();
     void tinyDeltaStandsOnItsSide();
+    void averageLabelKeepsClearOfZeroSquares_data();
+    void averageLabelKeepsClearOfZeroSquares();
 };
 
 void ChartTest::pageAfterOutput()
@@ -441,6 +443,44 @@ void ChartTest::tinyDeltaStandsOnItsSide()
     QCOMPARE(up.height(), 2 * layout.unit);
     QCOMPARE(down.top(), layout.zeroY);
     QCOMPARE(down.height(), 2 * layout.unit);
+}
+
+void ChartTest::averageLabelKeepsClearOfZeroSquares_data()
+{
+    QTest::addColumn<int>("average");
+    QTest::addColumn<double>("low"); // the axis
+    QTest::addColumn<double>("high");
+    QTest::newRow("room above") << 0 << -10.0 << 10.0;
+    QTest::newRow("average just above zero") << 1 << -100.0 << 100.0;
+    // Zero a pixel below the top: no room above the squares for the label.
+    QTest::newRow("no room above") << 0 << -100.0 << 0.5;
+}
+
+// The Average Delta's label stands at the right end of its line; the last slot's zero square
+// lies there too, and the label's white ground would pale it.
+void ChartTest::averageLabelKeepsClearOfZeroSquares()
+{
+    QFETCH(int, average);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    ChartData data;
+    data.bars = {ChartBar{1, 0, -3, -3, true}, ChartBar{2, 0, 3, 3, true},
+                 ChartBar{3, 0, 0, 0, false}};
+    data.average = average;
+    const ChartLayout layout =
+        layoutChart(data, QRectF(0, 0, 300, 300), QFontMetricsF(QApplication::font()), 0, 3,
+                    ChartAxis{low, high, 50, false});
+    const ChartLayout::Bar& zero = layout.bars[2];
+    QVERIFY(zero.zero);
+    QVERIFY(layout.average);
+    const QRectF label = layout.average->textRect;
+    QVERIFY(zero.column.left() < label.right()); // under the label, were it not moved
+    QVERIFY2(!label.intersects(zero.rect), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                          .arg(label.x())
+                                                          .arg(label.y())
+                                                          .arg(label.width())
+                                                          .arg(label.height())));
+    QVERIFY(layout.area.contains(label));
 }
 
 QTEST_MAIN(ChartTest)

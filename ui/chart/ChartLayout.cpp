@@ -303,6 +303,16 @@ ChartLayout layoutChart(const ChartData& data, const QRectF& area, const QFontMe
         if (y < layout.plot.top() + unit)
             y = average.y + unit;
         average.textRect = QRectF(right - size.width(), y, size.width(), size.height());
+        // Clear of the zero deltas' squares (all alike across the zero line), whose fill tells
+        // whether they are ticked: above them when it fits, else below.
+        for (const ChartLayout::Bar& bar : layout.bars) {
+            if (!bar.zero || !bar.rect.intersects(average.textRect))
+                continue;
+            if (bar.rect.top() - unit - size.height() >= layout.plot.top() + unit)
+                average.textRect.moveBottom(bar.rect.top() - unit);
+            else
+                average.textRect.moveTop(bar.rect.bottom() + unit);
+        }
         layout.average = average;
     }
     return layout;
