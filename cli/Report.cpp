@@ -115,17 +115,11 @@ std::optional<std::set<std::int32_t>> parseSelection(const std::string& text)
 void applySelection(TSlotTable& table, const std::optional<std::set<std::int32_t>>& slots)
 {
     if (slots) {
-        for (const std::int32_t slot : *slots) {
-            bool found = false;
-            for (std::size_t row = 0; row < table.recordCount() && !found; ++row)
-                found = table.record(row).slot == slot;
-            if (!found)
-                throw UserFacingError("Slot " + decimalText(slot) + " is not in the mapping table");
-        }
+        if (const std::vector<std::int32_t> missing = missingSlots(table, *slots); !missing.empty())
+            throw UserFacingError("Slot " + decimalText(missing.front()) +
+                                  " is not in the mapping table");
     }
-    for (std::size_t row = 0; row < table.recordCount(); ++row)
-        table.setSelected(row, !slots || slots->count(table.record(row).slot) > 0);
-    table.first();
+    tickSlots(table, slots);
 }
 
 // Two passes over the table, the first for the column widths, so that no row's text is kept:

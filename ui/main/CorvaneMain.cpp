@@ -2,7 +2,7 @@
 
 #include "About.h"
 #include "CaptureView.h"
-#include "DeferredOpen.h"
+#include "DeferredRequest.h"
 #include "DeltaChart.h"
 #include "ErrorBox.h"
 #include "FocusReturn.h"
@@ -14,6 +14,7 @@
 #include "LeaseBreakWatch.h"
 #include "LiveLink.h"
 #include "MessageArea.h"
+#include "NativeFilePath.h"
 #include "ReloadBar.h"
 #include "ResultsGrid.h"
 #include "ServiceRecorder.h"
@@ -46,7 +47,6 @@
 #include <QTabWidget>
 #include <QUrl>
 
-#include <filesystem>
 #include <utility>
 
 namespace corvane::ui {
@@ -58,16 +58,6 @@ constexpr char settingsSection[] = "Main";
 constexpr char recordDirKey[] = "RecordDir";
 // Where the window opens when the settings do not say.
 constexpr QRect defaultOuter(196, 341, 368, 424); // left, top, width, height
-
-std::filesystem::path filePath(const QString& path)
-{
-    const QString native = QDir::toNativeSeparators(path);
-#ifdef Q_OS_WIN
-    return std::filesystem::path(native.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(native).toStdString());
-#endif
-}
 
 QString fromUtf8(const std::string& text)
 {
@@ -100,7 +90,8 @@ TfrmCorvaneMain::TfrmCorvaneMain(corvane::TdtmData& data, const QString& program
     FReloadBar = new ReloadBar(this, pnlMessage, [this] { ReloadCapture(); });
     FLeaseBreaks = new LeaseBreakWatch(this);
     connect(FLeaseBreaks, &LeaseBreakWatch::released, this, [this] { CaptureLeaseReleased(); });
-    FDeferredOpen = new DeferredOpen([this](const QString& path) { openFile(path); }, this);
+    FDeferredOpen = new DeferredRequest(this);
+    FDeferredConnect = new DeferredRequest(this);
     CreateLiveLink();
     connect(FLive, &LiveLink::settingsFileNotOurs, this,
             [this](const QString& fact) { ShowSettingsFileNotOurs(fact); });
@@ -237,7 +228,7 @@ void TfrmCorvaneMain::activateFromOtherInstance()
 void TfrmCorvaneMain::openFromOtherInstance(const QString& path)
 {
     activateFromOtherInstance();
-    FDeferredOpen->request(path);
+    FDeferredOpen->request([this, path] { openFile(path); });
 }
 
 void TfrmCorvaneMain::resizeEvent(QResizeEvent* event)
@@ -310,7 +301,7 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
     // The file's stamp is taken first: a change during the read still counts as a change.
     const std::optional<corvane::FileStamp> asRead = CaptureWatch::stampOf(path);
     auto lines = std::make_shared<const corvane::CaptureText>(
-        corvane::CaptureText::fromFile(filePath(path)));
+        corvane::CaptureText::fromFile(nativeFilePath(path)));
     // The load runs first too, on the file's own pages where they are mapped: a capture that
     // changed meanwhile is refused as one being written, and leaves everything as it was.
     corvane::LoadResult result = corvane::loadCapture(*lines, readerState());

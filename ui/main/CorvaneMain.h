@@ -36,7 +36,7 @@ class QVBoxLayout;
 namespace corvane::ui {
 
 class CaptureView;
-class DeferredOpen;
+class DeferredRequest;
 class DeltaChart;
 class HelpView;
 class LeaseBreakWatch;
@@ -242,7 +242,9 @@ private:
     // The open capture followed on disk, and the reload offered in pnlMessage.
     ReloadBar* FReloadBar = nullptr;
     LeaseBreakWatch* FLeaseBreaks = nullptr;
-    DeferredOpen* FDeferredOpen = nullptr;
+    // A file or a port handed over by another start, waiting while a dialog is open.
+    DeferredRequest* FDeferredOpen = nullptr;
+    DeferredRequest* FDeferredConnect = nullptr;
 
     corvane::ui::WindowPlacement FPlacement; // the window's place, saved in the settings
     bool FDestroyed = false;

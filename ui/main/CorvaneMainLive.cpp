@@ -5,12 +5,13 @@
 #include "CorvaneMain.h"
 
 #include "CaptureView.h"
-#include "DeferredOpen.h"
+#include "DeferredRequest.h"
 #include "DeltaChart.h"
 #include "ErrorBox.h"
 #include "LabelPlacement.h"
 #include "LiveLink.h"
 #include "MessageArea.h"
+#include "NativeFilePath.h"
 #include "ReloadBar.h"
 #include "ResultsGrid.h"
 #include "ServiceRecorder.h"
@@ -39,7 +40,6 @@
 #include <QStackedLayout>
 #include <QTimer>
 
-#include <filesystem>
 #include <set>
 
 namespace corvane::ui {
@@ -48,15 +48,6 @@ namespace {
 
 constexpr char etx = '\x03';
 constexpr char esc = '\x1b';
-
-std::filesystem::path nativePath(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(QDir::toNativeSeparators(path).toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 QPushButton* makeStripButton(MessageArea* strip, const char* name, const QString& text,
                              const QString& tip)
@@ -126,9 +117,6 @@ private:
     void paste();
     void send(const QByteArray& bytes);
 
-    std::set<std::int32_t> tickedSlots() const;
-    void tick(const std::set<std::int32_t>& ticked);
-
     TfrmCorvaneMain& w;
     corvane::live::SerialSession* m_session;
     ConnectSettings m_settings;
@@ -186,7 +174,7 @@ TfrmCorvaneMain::LiveScreen::LiveScreen(TfrmCorvaneMain& window)
 
     connect(m_sameTicks, &QPushButton::clicked, this, [this] {
         runHandler(&w, [this] {
-            tick(m_previousTicks);
+            tickSlots(w.dtmData.tblData, m_previousTicks);
             m_sameTicksTaken = true;
             m_sameTicks->hide();
         });
@@ -323,7 +311,7 @@ void TfrmCorvaneMain::LiveScreen::tableChanged(const corvane::LiveUpdate& update
         showStrip();
         return;
     }
-    std::set<std::int32_t> ticks = tickedSlots();
+    std::set<std::int32_t> ticks = tickedSlots(w.dtmData.tblData);
     const bool newTable = update.change == corvane::TableChange::NewTable;
     // The offer stays while the table grows (a pause may have cut it before its last rows).
     const bool offered = newTable || !m_sameTicks->isHidden();
@@ -347,10 +335,10 @@ void TfrmCorvaneMain::LiveScreen::tableChanged(const corvane::LiveUpdate& update
     if (result.outcome == corvane::LoadOutcome::Failed)
         w.ClearResults(); // no number beside rows that could not all be read
     else if (!newTable && shownWhole)
-        tick(ticks); // more rows under the same header: the ticks stay
+        tickSlots(w.dtmData.tblData, ticks); // more rows under the same header: the ticks stay
     w.grdResults->fitColumnsToRows();
     m_sameTicks->setVisible(offered && !m_previousTicks.empty() &&
-                            m_previousTicks != tickedSlots());
+                            m_previousTicks != tickedSlots(w.dtmData.tblData));
     showStrip();
 }
 
@@ -412,7 +400,7 @@ void TfrmCorvaneMain::LiveScreen::ended(corvane::live::SerialSession::End reason
     try {
         const std::optional<FileStamp> asRead = CaptureWatch::stampOf(logPath);
         auto lines = std::make_shared<const corvane::CaptureText>(
-            corvane::CaptureText::fromFile(nativePath(logPath)));
+            corvane::CaptureText::fromFile(nativeFilePath(logPath)));
         w.FCaptureFile = logPath;
         w.FCaptureLines = lines;
         w.mmoOrig->setCapture(lines);
@@ -560,24 +548,6 @@ void TfrmCorvaneMain::LiveScreen::showStrip()
     w.pnlMessage->setMessages(notes);
 }
 
-std::set<std::int32_t> TfrmCorvaneMain::LiveScreen::tickedSlots() const
-{
-    std::set<std::int32_t> ticked;
-    for (const SlotRecord& record : w.dtmData.tblData.records()) {
-        if (record.select)
-            ticked.insert(record.slot);
-    }
-    return ticked;
-}
-
-void TfrmCorvaneMain::LiveScreen::tick(const std::set<std::int32_t>& ticked)
-{
-    auto& table = w.dtmData.tblData;
-    for (std::size_t row = 0; row < table.recordCount(); ++row)
-        table.setSelected(row, ticked.count(table.record(row).slot) > 0);
-    table.first();
-}
-
 // --- typing -----------------------------------------------------------------------------------
 
 bool TfrmCorvaneMain::LiveScreen::eventFilter(QObject* watched, QEvent* event)
@@ -704,14 +674,6 @@ void TfrmCorvaneMain::CreateLiveLink()
         runHandler(this, [this, settings] { FLiveScreen->start(settings); });
     });
     connect(FLive, &LiveLink::disconnectRequested, this, [this] { FLiveScreen->stop(); });
-    // A handed-over port waits, as a handed-over file does, while a dialog is open.
-    auto* deferred = new DeferredOpen(
-        [this](const QString& request) {
-            const qsizetype tab = request.lastIndexOf(u'\t');
-            connectToPort(request.left(tab), request.mid(tab + 1).toInt());
-        },
-        this);
-    deferred->setObjectName(QStringLiteral("FDeferredConnect"));
 }
 
 void TfrmCorvaneMain::setConnectChooser(corvane::ui::ConnectChooser chooser)
@@ -735,8 +697,8 @@ void TfrmCorvaneMain::connectToPort(const QString& port, int baudRate)
 void TfrmCorvaneMain::connectFromOtherInstance(const QString& port, int baudRate)
 {
     activateFromOtherInstance();
-    findChild<DeferredOpen*>(QStringLiteral("FDeferredConnect"))
-        ->request(port + u'\t' + QString::number(baudRate));
+    // A handed-over port waits, as a handed-over file does, while a dialog is open.
+    FDeferredConnect->request([this, port, baudRate] { connectToPort(port, baudRate); });
 }
 
 } // namespace corvane::ui

@@ -2,6 +2,7 @@
 
 #include "CaptureHasher.h"
 #include "DeltaChart.h"
+#include "NativeFilePath.h"
 #include "RecordContent.h"
 #include "RecordPdf.h"
 #include "UiTexts.h"
@@ -45,8 +46,7 @@ std::string utf8(const QString& text)
 // The volume and file number of an existing file, which every name of it shares.
 std::optional<BY_HANDLE_FILE_INFORMATION> fileIdentity(const QString& path)
 {
-    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
-    const HANDLE file = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+    const HANDLE file = CreateFileW(nativeFilePath(path).c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
