@@ -3,6 +3,7 @@
 #include "CaptureFile.h"
 #include "CaptureReader.h"
 #include "Data.h"
+#include "NumbersNotes.h"
 #include "OffsetCalculation.h"
 #include "PathText.h"
 #include "ResultLabels.h"
@@ -12,7 +13,6 @@
 #include "SparseCaptureText.h"
 #include "Tokens.h"
 #include "UserFacingError.h"
-#include "WrapWarnings.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -50,19 +50,55 @@ constexpr const char* exitCodesText =
     "  3  the report is printed, but no slot was averaged (a mapping table without rows):\n"
     "     the new value is only the optical offset\n";
 
-// Said on stderr after "warning: ", and listed in JSON as "warnings".
-std::vector<std::string> loadWarnings(const LoadResult& result)
+// A note on the numbers as the report says it on stderr after "warning: " (and, unless it
+// follows the ticks, in JSON's "warnings"): the window's sentence, lower case, with ";" where
+// the window has ":" before its consequence, and no full stop.
+std::string warningText(const NumbersNote& note)
+{
+    switch (note.kind) {
+    case NoteKind::WritersUnchecked:
+        return "the calculator could not check whether another program is still writing this "
+               "capture (" +
+               note.text + ")";
+    case NoteKind::NoOpticalLine:
+        return std::string("the ") + noOpticalLineStem + "; the optical offset is taken as " +
+               decimalText(note.offset.value_or(0));
+    case NoteKind::DoubledLineEnds:
+        return "the capture seems to have doubled line ends (CR CR LF or LF CR); no row of the "
+               "mapping table could be read, so no slot is averaged";
+    case NoteKind::NoRows:
+        return "the mapping table has no rows; no slot is averaged";
+    case NoteKind::DeltasWrapped: {
+        std::string slots;
+        for (const std::int32_t slot : note.slotNumbers)
+            slots += (slots.empty() ? "" : ", ") + decimalText(slot);
+        if (note.count > 0)
+            slots += " and " + std::to_string(note.count) + " more";
+        return "Meas - Calc lies beyond 32 bits in slot " + slots +
+               ": its Delta has wrapped around";
+    }
+    case NoteKind::SumWrapped:
+        return "the sum of the ticked Deltas lies beyond 32 bits: it has wrapped around, and so "
+               "has the Average Delta";
+    case NoteKind::NewValueWrapped:
+        return "Optical Offset plus Average Delta lies beyond 32 bits: the new value " +
+               decimalText(note.newValue.value_or(0)) + " has wrapped around";
+    case NoteKind::NewValueBeyondWord:
+        return "the new value " + decimalText(note.newValue.value_or(0)) +
+               " lies outside -32768 to 65535: the hex word shows only its low 16 bits";
+    default:
+        return {}; // a session's, or one of a capture the report does not print
+    }
+}
+
+// The notes on the numbers that do, or do not, follow the ticks, as warning lines.
+std::vector<std::string> warningsOf(const NumbersFacts& facts, bool followingTheTicks)
 {
     std::vector<std::string> warnings;
-    if (result.opticalSource != OpticalSource::ThisCapture)
-        warnings.push_back(std::string("the ") + noOpticalLineStem +
-                           "; the optical offset is taken as 0");
-    if (result.doubledLineEnds)
-        warnings.emplace_back("the capture seems to have doubled line ends (CR CR LF or LF CR); "
-                              "no row of the mapping table could be read, so no slot is "
-                              "averaged");
-    else if (result.rows.empty())
-        warnings.emplace_back("the mapping table has no rows; no slot is averaged");
+    for (const NumbersNote& note : numbersNotes(facts)) {
+        if (followsTheTicks(note.kind) == followingTheTicks)
+            warnings.push_back(warningText(note));
+    }
     return warnings;
 }
 
@@ -254,16 +290,6 @@ std::vector<std::string> withEmptyValueSeparate(const std::vector<std::string>& 
     return parsed;
 }
 
-// A window's note as a warning line of the report: a first "The" in lower case, no full stop.
-std::string warningText(std::string note)
-{
-    if (note.starts_with("The "))
-        note[0] = 't';
-    if (note.ends_with('.'))
-        note.pop_back();
-    return note;
-}
-
 // "Cannot open file" and why, for a capture that another program is writing.
 int beingWritten(const CaptureBeingWritten& e, std::ostream& err)
 {
@@ -345,7 +371,7 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
     } catch (const CaptureBeingWritten& e) {
         return beingWritten(e, err);
     }
-    const std::string writerNote = text.writerNote();
+    const std::string writersUnchecked = text.writersUnchecked();
     // What is printed from here on is the report's own (rows, results, digest): the capture's
     // read lease and mapping go now, so a program that opens the capture for writing waits
     // only as long as the reading took, not until whoever reads the output has read it all.
@@ -359,14 +385,12 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
             err << line << '\n';
         return CaptureFailed;
     }
-    std::vector<std::string> warnings = loadWarnings(result);
-    if (!writerNote.empty())
-        warnings.insert(warnings.begin(), warningText(writerNote));
-    for (const std::string& warning : warnings)
-        err << "warning: " << warning << '\n';
-
     TdtmData data; // the report computes once, after the selection
     data.takeLoad(result.outcome, std::move(result.rows));
+    NumbersFacts facts{&result, data.tblData.records(), {}, writersUnchecked, nullptr};
+    const std::vector<std::string> warnings = warningsOf(facts, false);
+    for (const std::string& warning : warnings)
+        err << "warning: " << warning << '\n';
     try {
         if (selectGiven)
             applySelection(data.tblData, slots);
@@ -375,8 +399,9 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
         return UsageError;
     }
     const OffsetResults results = calculateOffset(data.tblData.records(), result.opticalOffset);
-    for (const std::string& warning : wrapWarnings(data.tblData.records(), result.opticalOffset))
-        err << "warning: " << warningText(warning) << '\n';
+    facts.rows = data.tblData.records();
+    for (const std::string& warning : warningsOf(facts, true))
+        err << "warning: " << warning << '\n';
     if (json)
         printJson(file, digest, result.headerLine, warnings, data.tblData, results, out);
     else
