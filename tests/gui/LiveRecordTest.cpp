@@ -347,6 +347,17 @@ void LiveRecordTest::sessionEndedInsideAnOpticalLineNamesTheLineRead()
 
 namespace {
 
+// The strip's one note that begins with `start` stands in the record too, as a note below the
+// results.
+void expectNotedAlike(const LiveHarness& l, const QStringList& record, const QString& start)
+{
+    const QStringList said = l.strip().split(u'\n').filter(
+        QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(start)));
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(record.contains(QStringLiteral("Note: ") + said.front()),
+             qPrintable(said.front() + u'\n' + record.join(u'\n')));
+}
+
 // The lines of a text record saved now.
 QStringList savedRecord(LiveHarness& l, const QString& name)
 {
@@ -425,12 +436,15 @@ void LiveRecordTest::heldOpticalLineIsNotAmongTheBytesNamed()
                  qPrintable(l.strip()));
     QStringList lines = savedRecord(l, QStringLiteral("held.txt"));
     QVERIFY2(lines.contains(hashedLine(table.size())), qPrintable(lines.join(u'\n')));
+    // What the strip says of the line, the record says in the same words.
+    expectNotedAlike(l, lines, QStringLiteral("\"Optical\" line 7 arrived"));
     QVERIFY(lines.contains(
         QStringLiteral("Optical Offset (to slot 1): 10 (from this capture, line 1)")));
     QVERIFY(lines.contains(QStringLiteral("New Value for \"ThruBeamOffset\": 13 (0x000D)")));
 
     QTRY_COMPARE_WITH_TIMEOUT(l.newValue(), QStringLiteral("503"), 20000);
     lines = savedRecord(l, QStringLiteral("applied.txt"));
+    expectNotedAlike(l, lines, QStringLiteral("The optical offset changed to 500"));
     const qsizetype bytes = table.size() + held.size();
     QVERIFY2(lines.contains(hashedLine(bytes)), qPrintable(lines.join(u'\n')));
     QVERIFY(lines.contains(QStringLiteral("Capture SHA-256: ") + sha256(table + held)));

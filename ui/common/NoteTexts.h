@@ -3,9 +3,6 @@
 #include "NumbersNotes.h"
 
 #include <QString>
-#include <QStringList>
-
-#include <span>
 
 namespace corvane::ui {
 

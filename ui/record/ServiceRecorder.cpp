@@ -78,6 +78,32 @@ bool isCaptureFile(const QFileInfo& target, const QString& capture)
 #endif
 }
 
+bool hasNumbers(ShownState state)
+{
+    return state == ShownState::Complete || state == ShownState::Provisional;
+}
+
+// What a record says below the results: the notes on its numbers, in the window's words, but
+// for those it states in its fields or that speak of the screen (no record is saved of a table
+// without numbers).
+bool recordTells(NoteKind kind)
+{
+    if (followsTheTicks(kind)) // the results' own, and what a held line would make them
+        return true;
+    switch (kind) {
+    case NoteKind::WritersUnchecked:
+    case NoteKind::OpticalAppliedQuiet:
+    case NoteKind::OpticalAppliedAtEnd:
+    case NoteKind::OpticalMoved:
+    case NoteKind::OpticalPassedOn:
+    case NoteKind::LogEndsInsideTable:
+    case NoteKind::LogEndsInsideLine:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 ServiceRecorder::ServiceRecorder(QWidget* window, TdtmData& data, const ShownCapture& shown,
@@ -104,39 +130,6 @@ ServiceRecorder::ServiceRecorder(QWidget* window, TdtmData& data, const ShownCap
 }
 
 ServiceRecorder::~ServiceRecorder() = default;
-
-namespace {
-
-bool hasNumbers(ShownState state)
-{
-    return state == ShownState::Complete || state == ShownState::Provisional;
-}
-
-// What a record says below the results: the notes on its numbers, in the window's words, but
-// for those it states in its fields or that speak of the screen (no record is saved of a table
-// without numbers).
-bool recordTells(NoteKind kind)
-{
-    switch (kind) {
-    case NoteKind::WritersUnchecked:
-    case NoteKind::OpticalAppliedQuiet:
-    case NoteKind::OpticalAppliedAtEnd:
-    case NoteKind::OpticalMoved:
-    case NoteKind::OpticalPassedOn:
-    case NoteKind::OpticalHeld:
-    case NoteKind::LogEndsInsideTable:
-    case NoteKind::LogEndsInsideLine:
-    case NoteKind::DeltasWrapped:
-    case NoteKind::SumWrapped:
-    case NoteKind::NewValueWrapped:
-    case NoteKind::NewValueBeyondWord:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 void ServiceRecorder::updateAction()
 {

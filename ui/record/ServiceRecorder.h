@@ -1,17 +1,13 @@
 #pragma once
 
 #include "CaptureHasher.h"
-#include "CaptureReader.h"
 #include "RecordChooser.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QObject>
 #include <QString>
 
 #include <cstddef>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <tuple>
 
 class QAbstractItemModel;
