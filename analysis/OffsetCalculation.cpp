@@ -1,20 +1,9 @@
 #include "OffsetCalculation.h"
 
-#include "ResultText.h"
-
 namespace corvane {
 
-OffsetResults calculateOffset(std::span<const SlotRecord> records, std::int32_t opticalOffset)
+OffsetResults offsetResults(std::int32_t sum, std::int32_t count, std::int32_t opticalOffset)
 {
-    std::int32_t sum = 0;
-    std::int32_t count = 0;
-    for (const SlotRecord& record : records) {
-        if (record.select) {
-            sum = wrapAdd(sum, record.delta);
-            ++count;
-        }
-    }
-
     OffsetResults results;
     results.opticalOffset = opticalOffset;
     results.averageDelta = count == 0 ? 0 : sum / count; // C++ division truncates toward zero

@@ -15,6 +15,12 @@ inline constexpr const char* averageDeltaLabel = "Average Delta";
 inline constexpr const char* newValueLabel = "New Value for \"ThruBeamOffset\"";
 inline constexpr const char* captureSha256Label = "Capture SHA-256";
 
+// An earlier table beside the one shown: how the machine was found before the adjustment.
+// Its new value is what its own numbers give, never the value typed into the prober.
+inline constexpr const char* asFoundLabel = "As found";
+inline constexpr const char* sameTickedSlotsText = "over the same ticked slots";
+inline constexpr const char* asFoundValueLabel = "New Value from it";
+
 // The words both warnings about a missing "Optical" line say after "the"/"The": the window
 // writes a sentence, the report a lower-case line, and they go on differently.
 inline constexpr const char* noOpticalLineStem = "capture has no \"Optical\" line";

@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include "AsFound.h"
 #include "CaptureFile.h"
 #include "CaptureReader.h"
 #include "Data.h"
@@ -42,7 +43,7 @@ enum ExitCode
 
 // What a script reads about the exit codes, below the options in --help.
 constexpr const char* exitCodesText =
-    "Exit codes:\n"
+    "Exit codes (with --compare, those of the table shown):\n"
     "  0  the new value is printed\n"
     "  1  the capture fails to read or holds no mapping table\n"
     "  2  a usage error, a file that cannot be opened or is being written, or output that\n"
@@ -50,10 +51,25 @@ constexpr const char* exitCodesText =
     "  3  the report is printed, but no slot was averaged (a mapping table without rows):\n"
     "     the new value is only the optical offset\n";
 
+// Which table of the capture the report shows or compares with, numbered from 1.
+struct TableChoice
+{
+    std::size_t number = 0;
+    std::size_t count = 0;      // the tables of the capture
+    std::size_t headerLine = 0; // 0-based
+    bool last() const { return number == count; }
+};
+
+// Where a table before the last finds no "Optical" line: the capture may well hold one, later.
+std::string noOpticalLineFor(const TableChoice& table)
+{
+    return "no \"Optical\" line comes before or in table " + std::to_string(table.number);
+}
+
 // A note on the numbers as the report says it on stderr after "warning: " (and, unless it
 // follows the ticks, in JSON's "warnings"): the window's sentence, lower case, with ";" where
 // the window has ":" before its consequence, and no full stop.
-std::string warningText(const NumbersNote& note)
+std::string warningText(const NumbersNote& note, const std::optional<TableChoice>& chosen)
 {
     switch (note.kind) {
     case NoteKind::WritersUnchecked:
@@ -61,8 +77,9 @@ std::string warningText(const NumbersNote& note)
                "capture (" +
                note.text + ")";
     case NoteKind::NoOpticalLine:
-        return std::string("the ") + noOpticalLineStem + "; the optical offset is taken as " +
-               decimalText(note.offset.value_or(0));
+        return (chosen && !chosen->last() ? noOpticalLineFor(*chosen)
+                                          : std::string("the ") + noOpticalLineStem) +
+               "; the optical offset is taken as " + decimalText(note.offset.value_or(0));
     case NoteKind::DoubledLineEnds:
         return "the capture seems to have doubled line ends (CR CR LF or LF CR); no row of the "
                "mapping table could be read, so no slot is averaged";
@@ -91,13 +108,20 @@ std::string warningText(const NumbersNote& note)
     }
 }
 
-// The notes on the numbers that do, or do not, follow the ticks, as warning lines.
-std::vector<std::string> warningsOf(const NumbersFacts& facts, bool followingTheTicks)
+// The notes on the numbers that do, or do not, follow the ticks, as warning lines. `chosen` is
+// the table shown when --table or --compare listed the capture's tables; nothing without them.
+std::vector<std::string> warningsOf(const NumbersFacts& facts, bool followingTheTicks,
+                                    const std::optional<TableChoice>& chosen)
 {
     std::vector<std::string> warnings;
+    if (!followingTheTicks && chosen && !chosen->last())
+        warnings.push_back("table " + std::to_string(chosen->number) + " of " +
+                           std::to_string(chosen->count) + " (line " +
+                           std::to_string(chosen->headerLine + 1) +
+                           "), not the last table of the capture");
     for (const NumbersNote& note : numbersNotes(facts)) {
         if (followsTheTicks(note.kind) == followingTheTicks)
-            warnings.push_back(warningText(note));
+            warnings.push_back(warningText(note, chosen));
     }
     return warnings;
 }
@@ -147,6 +171,44 @@ std::optional<std::set<std::int32_t>> parseSelection(const std::string& text)
     return slots;
 }
 
+// A table's number as typed after --table or --compare: 1 the first, -1 the last.
+std::int32_t parseTableNumber(const std::string& option, const std::string& text)
+{
+    const std::optional<std::int32_t> number = integerValue(text);
+    if (!number || *number == 0)
+        throw UserFacingError(option + " needs a table number: 1 the first table of the capture, "
+                                       "2 the second, -1 the last, -2 the one before it");
+    return *number;
+}
+
+// The table that `number` names among the capture's `tables`, counting from the end when it is
+// negative; a number beyond them is an error that says how many there are.
+TableChoice chooseTable(const std::string& option, std::int32_t number,
+                        const std::vector<MappingTable>& tables)
+{
+    const auto count = static_cast<std::int64_t>(tables.size());
+    const std::int64_t index = number > 0 ? number - std::int64_t{1} : count + number;
+    if (index < 0 || index >= count)
+        throw UserFacingError(option + " " + decimalText(number) + ": the capture holds only " +
+                              std::to_string(count) +
+                              (count == 1 ? " mapping table" : " mapping tables"));
+    const auto at = static_cast<std::size_t>(index);
+    return {at + 1, tables.size(), tables[at].headerLine};
+}
+
+// The table --compare names, which must come before the one shown.
+TableChoice earlierTable(std::int32_t number, const std::vector<MappingTable>& tables,
+                         const TableChoice& shown)
+{
+    const TableChoice earlier = chooseTable("--compare", number, tables);
+    if (earlier.number >= shown.number)
+        throw UserFacingError(
+            "--compare " + decimalText(number) + " names table " + std::to_string(earlier.number) +
+            ", which is not before the table shown (table " + std::to_string(shown.number) +
+            " of " + std::to_string(shown.count) + ")");
+    return earlier;
+}
+
 // Ticks the rows the user asked for; a slot number not in the table is an error.
 void applySelection(TSlotTable& table, const std::optional<std::set<std::int32_t>>& slots)
 {
@@ -187,8 +249,69 @@ void printTable(const TSlotTable& table, std::ostream& out)
         printRow(slotCellTexts(table.record(row)));
 }
 
+// The earlier table that --compare adds: how the machine was found before the adjustment
+// whose result the table shown is.
+struct AsFoundPart
+{
+    TableChoice table;
+    LoadResult load; // its rows have gone into `data`
+    TdtmData data;   // sets their Deltas
+    AsFound found;
+};
+
+// Said where the earlier table has no average: the ticks of the table shown find no row in it.
+std::string noAverageText(const AsFoundPart& part)
+{
+    const std::string table = "table " + std::to_string(part.table.number);
+    switch (part.found.noAverage) {
+    case AsFound::NoAverage::NothingTicked:
+        return "no slot is ticked";
+    case AsFound::NoAverage::NoRows:
+        return table + " has no rows";
+    case AsFound::NoAverage::NoTickedSlot:
+        break;
+    }
+    return table + " has none of the ticked slots";
+}
+
+std::string slotList(const std::vector<std::int32_t>& slots)
+{
+    std::string text;
+    for (const std::int32_t slot : slots)
+        text += (text.empty() ? "" : ", ") + decimalText(slot);
+    return text;
+}
+
+// The earlier table's optical offset, its Average Delta over the slots ticked in the table
+// shown and the new value that gives: never the value typed into the prober, which the capture
+// does not hold.
+void printAsFoundText(const AsFoundPart& part, std::ostream& out)
+{
+    const TableChoice& table = part.table;
+    out << '\n'
+        << asFoundLabel << ": table " << table.number << " of " << table.count
+        << ", mapping header on line " << table.headerLine + 1 << '\n';
+    if (part.load.error) {
+        out << "Cannot be read: " << errorBoxText(part.load.error->message()) << '\n';
+        return;
+    }
+    out << opticalOffsetLabel << ": " << decimalText(part.load.opticalOffset) << " ("
+        << (part.load.opticalLine ? "from line " + std::to_string(*part.load.opticalLine + 1)
+                                  : "taken as 0: " + noOpticalLineFor(table))
+        << ")\n"
+        << averageDeltaLabel << ' ' << sameTickedSlotsText << ": ";
+    if (const std::optional<OffsetResults>& r = part.found.results)
+        out << r->averageDeltaText << " (" << r->averageDeltaHex << ")\n"
+            << asFoundValueLabel << ": " << r->newOffsetText << " (" << r->newOffsetHex << ")\n";
+    else
+        out << "none (" << noAverageText(part) << ")\n" << asFoundValueLabel << ": none\n";
+    if (!part.found.missingSlots.empty())
+        out << "Ticked slots not in table " << table.number << ": "
+            << slotList(part.found.missingSlots) << '\n';
+}
+
 void printText(const TSlotTable& table, const OffsetResults& results, const std::string& sha256,
-               std::ostream& out)
+               const std::optional<AsFoundPart>& asFound, std::ostream& out)
 {
     printTable(table, out);
     out << '\n'
@@ -198,6 +321,8 @@ void printText(const TSlotTable& table, const OffsetResults& results, const std:
         << newValueLabel << ": " << results.newOffsetText << " (" << results.newOffsetHex << ")\n";
     if (!sha256.empty())
         out << captureSha256Label << ": " << sha256 << '\n';
+    if (asFound)
+        printAsFoundText(*asFound, out);
 }
 
 // One JSON value as it stands in the report. File names are bytes on Linux: an invalid UTF-8
@@ -208,11 +333,82 @@ template <typename Value> std::string jsonText(const Value& value)
                                               nlohmann::ordered_json::error_handler_t::replace);
 }
 
+// A JSON array whose `count` items `item(i)` writes, at `indent` spaces, laid out as nlohmann's
+// dump with an indent of 2 lays it out, but written an item at a time.
+template <typename Item>
+void printArray(std::size_t count, std::size_t indent, const Item& item, std::ostream& out)
+{
+    out << '[';
+    for (std::size_t i = 0; i < count; ++i) {
+        out << (i == 0 ? "\n" : ",\n") << std::string(indent + 2, ' ');
+        item(i);
+    }
+    if (count > 0)
+        out << '\n' << std::string(indent, ' ');
+    out << ']';
+}
+
+// A table's rows as the array "slots", at `indent` spaces; `ticked` tells whether a row counts.
+template <typename Ticked>
+void printSlots(std::span<const SlotRecord> rows, std::size_t indent, const Ticked& ticked,
+                std::ostream& out)
+{
+    const std::string field = ",\n" + std::string(indent + 4, ' ') + '"';
+    const std::string close = "\n" + std::string(indent + 2, ' ') + '}';
+    std::string text;
+    printArray(
+        rows.size(), indent,
+        [&](std::size_t row) {
+            const SlotRecord& r = rows[row];
+            text = "{\n" + std::string(indent + 4, ' ') + "\"select\": " + jsonText(ticked(r));
+            text += field + "slot\": " + jsonText(r.slot) + field + "calc\": " + jsonText(r.calc);
+            text += field + "meas\": " + jsonText(r.meas) + field + "thick\": " + jsonText(r.thick);
+            text += field + "delta\": " + jsonText(r.delta) + field +
+                    "hex\": " + jsonText(hexWordText(r.hex)) + close;
+            out << text;
+        },
+        out);
+}
+
+// "as_found": the earlier table's number, header line, results (null where it has no average),
+// the ticked slots it lacks and its rows, those that count ticked; or its number and its error.
+void printAsFoundJson(const AsFoundPart& part, std::ostream& out)
+{
+    out << ",\n  \"as_found\": {\n    \"table\": " << jsonText(part.table.number) << ",\n";
+    if (part.load.error) {
+        out << "    \"error\": " << jsonText(errorBoxText(part.load.error->message())) << "\n  }";
+        return;
+    }
+    const std::optional<OffsetResults>& r = part.found.results;
+    // null where there is no average: a script must not take 0 for one.
+    auto orNull = [&r](const auto& value) { return r ? jsonText(value(*r)) : "null"; };
+    out << "    \"header_line\": " << jsonText(part.table.headerLine) << ",\n"
+        << "    \"optical_offset\": " << jsonText(part.load.opticalOffset) << ",\n"
+        << "    \"average_delta\": "
+        << orNull([](const OffsetResults& v) { return v.averageDelta; }) << ",\n"
+        << "    \"average_delta_hex\": "
+        << orNull([](const OffsetResults& v) { return v.averageDeltaHex; }) << ",\n"
+        << "    \"new_offset\": " << orNull([](const OffsetResults& v) { return v.newOffset; })
+        << ",\n"
+        << "    \"new_offset_hex\": "
+        << orNull([](const OffsetResults& v) { return v.newOffsetHex; }) << ",\n"
+        << "    \"missing_slots\": ";
+    const std::vector<std::int32_t>& missing = part.found.missingSlots;
+    printArray(
+        missing.size(), 4, [&](std::size_t i) { out << jsonText(missing[i]); }, out);
+    out << ",\n    \"slots\": ";
+    printSlots(
+        part.data.tblData.records(), 4,
+        [&part](const SlotRecord& row) { return part.found.averages(row.slot); }, out);
+    out << "\n  }";
+}
+
 // The report as one JSON object, laid out as nlohmann's dump with an indent of 2 lays it out,
 // but written a row at a time: a document of a million rows is never built.
 void printJson(const std::string& file, const std::string& sha256, std::size_t headerLine,
                const std::vector<std::string>& warnings, const TSlotTable& table,
-               const OffsetResults& results, std::ostream& out)
+               const OffsetResults& results, const std::optional<AsFoundPart>& asFound,
+               std::ostream& out)
 {
     out << "{\n"
         << "  \"file\": " << jsonText(file) << ",\n";
@@ -224,24 +420,16 @@ void printJson(const std::string& file, const std::string& sha256, std::size_t h
         << "  \"new_offset\": " << jsonText(results.newOffset) << ",\n"
         << "  \"new_offset_hex\": " << jsonText(results.newOffsetHex) << ",\n"
         << "  \"header_line\": " << jsonText(headerLine) << ",\n"
-        << "  \"warnings\": [";
+        << "  \"warnings\": ";
     // Always there, empty when all is well: a script can rely on the key.
-    for (std::size_t i = 0; i < warnings.size(); ++i)
-        out << (i == 0 ? "\n    " : ",\n    ") << jsonText(warnings[i]);
-    out << (warnings.empty() ? "],\n" : "\n  ],\n") << "  \"slots\": [";
-    std::string text;
-    for (std::size_t row = 0; row < table.recordCount(); ++row) {
-        const SlotRecord& r = table.record(row);
-        text = row == 0 ? "\n" : ",\n";
-        text +=
-            "    {\n      \"select\": " + jsonText(r.select) +
-            ",\n      \"slot\": " + jsonText(r.slot) + ",\n      \"calc\": " + jsonText(r.calc) +
-            ",\n      \"meas\": " + jsonText(r.meas) + ",\n      \"thick\": " + jsonText(r.thick) +
-            ",\n      \"delta\": " + jsonText(r.delta) +
-            ",\n      \"hex\": " + jsonText(hexWordText(r.hex)) + "\n    }";
-        out << text;
-    }
-    out << (table.recordCount() == 0 ? "]\n}\n" : "\n  ]\n}\n");
+    printArray(
+        warnings.size(), 2, [&](std::size_t i) { out << jsonText(warnings[i]); }, out);
+    out << ",\n  \"slots\": ";
+    printSlots(
+        table.records(), 2, [](const SlotRecord& row) { return row.select; }, out);
+    if (asFound)
+        printAsFoundJson(*asFound, out);
+    out << "\n}\n";
 }
 
 // The SHA-256 of the capture's bytes as 64 hex digits, fed from reads of a mapped file.
@@ -271,17 +459,24 @@ std::optional<std::string> dashedName(const CLI::App& app, const std::vector<std
     return std::nullopt;
 }
 
+// The options that take a value.
+constexpr std::array<std::string_view, 3> valueOptions{"--select", "--table", "--compare"};
+
 // "--select=" with nothing after it as "--select" and an empty argument: the parser would drop
 // the empty value and take the next argument for it ("FILE is required"), where an empty list
-// is an error of its own, as in --select "".
+// is an error of its own, as in --select "". The same for every option that takes a value.
 std::vector<std::string> withEmptyValueSeparate(const std::vector<std::string>& args)
 {
     std::vector<std::string> parsed;
     bool options = true;
     for (const std::string& arg : args) {
         options = options && arg != "--";
-        if (options && arg == "--select=") {
-            parsed.emplace_back("--select");
+        const bool emptyValue =
+            options && arg.ends_with('=') &&
+            std::find(valueOptions.begin(), valueOptions.end(),
+                      std::string_view(arg).substr(0, arg.size() - 1)) != valueOptions.end();
+        if (emptyValue) {
+            parsed.push_back(arg.substr(0, arg.size() - 1));
             parsed.emplace_back();
         } else {
             parsed.push_back(arg);
@@ -304,12 +499,24 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
                  programName(program));
     std::string file;
     std::string select;
+    std::string tableText;
+    std::string compareText;
     bool json = false;
     bool sha256 = false;
     const CLI::Option* selectOption =
         app.add_option("--select", select,
                        "Slots to tick: \"all\" or slot numbers such as 1,13,25 (default: the first "
                        "row)");
+    const CLI::Option* tableOption =
+        app.add_option("--table", tableText,
+                       "The mapping table to report: 1 the first, -1 the last (the default), -2 "
+                       "the one before it")
+            ->type_name("N");
+    const CLI::Option* compareOption =
+        app.add_option("--compare", compareText,
+                       "Add an earlier table (numbered as --table) as found: its Average Delta "
+                       "over the same ticked slots")
+            ->type_name("M");
     app.add_flag("--json", json, "Print one JSON object instead of text");
     app.add_flag("--sha256", sha256,
                  "Add the SHA-256 of the capture's bytes (\"file_sha256\" in JSON)");
@@ -340,13 +547,18 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
     // An empty list (--select "") is an error too, not the default selection.
     const bool selectGiven = selectOption->count() > 0;
     std::optional<std::set<std::int32_t>> slots;
-    if (selectGiven) {
-        try {
+    std::optional<std::int32_t> tableNumber;
+    std::optional<std::int32_t> compareNumber;
+    try {
+        if (selectGiven)
             slots = parseSelection(select);
-        } catch (const UserFacingError& e) {
-            err << errorBoxText(e.message()) << '\n';
-            return UsageError;
-        }
+        if (tableOption->count() > 0)
+            tableNumber = parseTableNumber("--table", tableText);
+        if (compareOption->count() > 0)
+            compareNumber = parseTableNumber("--compare", compareText);
+    } catch (const UserFacingError& e) {
+        err << errorBoxText(e.message()) << '\n';
+        return UsageError;
     }
 
     // The report reads a few lines near the end: no index of every line, only their count.
@@ -360,7 +572,30 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
         return UsageError;
     }
 
-    LoadResult result = loadCapture(text, ReaderState{});
+    // Only --table and --compare list the capture's tables: a pass over all its lines that the
+    // last table alone never needs.
+    const std::vector<MappingTable> tables =
+        tableNumber || compareNumber ? listMappingTables(text) : std::vector<MappingTable>();
+    std::optional<TableChoice> shown;
+    std::optional<AsFoundPart> asFound;
+    LoadResult result;
+    if (tables.empty()) {
+        result = loadCapture(text, ReaderState{});
+    } else {
+        try {
+            shown = chooseTable("--table", tableNumber.value_or(-1), tables);
+            if (compareNumber)
+                asFound.emplace().table = earlierTable(*compareNumber, tables, *shown);
+        } catch (const UserFacingError& e) {
+            err << errorBoxText(e.message()) << '\n';
+            return UsageError;
+        }
+        // Each by the same rule: its own rows and the "Optical" line that belongs to it.
+        result = loadMappingTable(text, tables[shown->number - 1], ReaderState{});
+        if (asFound)
+            asFound->load =
+                loadMappingTable(text, tables[asFound->table.number - 1], ReaderState{});
+    }
     // The digest of the bytes that were read, so a record names exactly what was analysed.
     const std::string digest =
         sha256 && result.outcome == LoadOutcome::Loaded ? captureDigest(text) : std::string();
@@ -388,7 +623,7 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
     TdtmData data; // the report computes once, after the selection
     data.takeLoad(result.outcome, std::move(result.rows));
     NumbersFacts facts{&result, data.tblData.records(), {}, writersUnchecked, nullptr};
-    const std::vector<std::string> warnings = warningsOf(facts, false);
+    const std::vector<std::string> warnings = warningsOf(facts, false, shown);
     for (const std::string& warning : warnings)
         err << "warning: " << warning << '\n';
     try {
@@ -399,13 +634,18 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
         return UsageError;
     }
     const OffsetResults results = calculateOffset(data.tblData.records(), result.opticalOffset);
+    if (asFound && !asFound->load.error) {
+        asFound->data.takeLoad(asFound->load.outcome, std::move(asFound->load.rows));
+        asFound->found = compareAsFound(data.tblData.records(), asFound->data.tblData.records(),
+                                        asFound->load.opticalOffset);
+    }
     facts.rows = data.tblData.records();
-    for (const std::string& warning : warningsOf(facts, true))
+    for (const std::string& warning : warningsOf(facts, true, shown))
         err << "warning: " << warning << '\n';
     if (json)
-        printJson(file, digest, result.headerLine, warnings, data.tblData, results, out);
+        printJson(file, digest, result.headerLine, warnings, data.tblData, results, asFound, out);
     else
-        printText(data.tblData, results, digest, out);
+        printText(data.tblData, results, digest, asFound, out);
     // A report cut short (a full disk, a closed pipe) must not pass for a complete one.
     if (!out.flush()) {
         err << errorBoxText("Cannot write the report to standard output") << '\n';

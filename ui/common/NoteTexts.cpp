@@ -3,6 +3,8 @@
 #include "ErrorBox.h"
 #include "ResultLabels.h"
 
+#include <QStringList>
+
 namespace corvane::ui {
 
 namespace {
