@@ -26,6 +26,7 @@ LiveUpdate LiveCapture::quiet()
 LiveUpdate LiveCapture::end()
 {
     m_text->settle();
+    m_ended = true;
     return review(false, true);
 }
 
@@ -51,6 +52,12 @@ std::optional<std::size_t> LiveCapture::passedOnOptical() const
         *m_tableOptical > m_shownTable.lastLine)
         return m_tableOptical;
     return std::nullopt;
+}
+
+SessionFacts LiveCapture::facts() const
+{
+    return {tableState(),   provisional(),     m_held,  m_applied,       m_appliedAtEnd,
+            movedOptical(), passedOnOptical(), m_ended, endsInsideLine()};
 }
 
 std::optional<std::size_t> LiveCapture::heldLine() const
@@ -169,6 +176,7 @@ LiveUpdate LiveCapture::review(bool quiet, bool ended)
     if (quiet || ended) {
         if (const std::optional<std::size_t> held = heldLine()) {
             m_applied = held;
+            m_appliedAtEnd = ended;
             show(m_shownTable, m_applied);
         }
     }

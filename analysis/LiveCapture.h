@@ -44,6 +44,24 @@ struct HeldOptical
     std::size_t line = 0;
     std::optional<std::int32_t> value; // nothing when the line cannot be read
     std::string error;                 // why, then
+
+    bool operator==(const HeldOptical&) const = default;
+};
+
+// What a session's notes tell of it (LiveCapture::facts()): a copy, kept by whoever shows it.
+struct SessionFacts
+{
+    LiveTableState tableState = LiveTableState::NoTable;
+    bool provisional = false;
+    std::optional<HeldOptical> held;
+    std::optional<std::size_t> applied;
+    bool appliedAtEnd = false; // the session ended with the line held (else the port went quiet)
+    std::optional<std::size_t> moved;
+    std::optional<std::size_t> passedOn;
+    bool ended = false;
+    bool endsInsideLine = false;
+
+    bool operator==(const SessionFacts&) const = default;
 };
 
 // A session read as it arrives: the bytes go into a growing capture text, and the reader's
@@ -101,6 +119,12 @@ public:
     // The last "Optical" line after the table shown that a header followed before it counted:
     // it belongs to the table arriving, and the table shown never took it.
     std::optional<std::size_t> passedOnOptical() const;
+    // The applied line counted because the session ended (else because the port went quiet).
+    bool appliedAtEnd() const { return m_appliedAtEnd; }
+    // end() was called.
+    bool ended() const { return m_ended; }
+    // All of the above, as the notes on the numbers tell them.
+    SessionFacts facts() const;
 
     const GrowingCaptureText& text() const { return *m_text; }
     std::shared_ptr<const GrowingCaptureText> sharedText() const { return m_text; }
@@ -140,6 +164,8 @@ private:
     std::optional<std::size_t> m_shownOptical;
     std::size_t m_shownBytes = 0;
     std::optional<std::size_t> m_applied;
+    bool m_appliedAtEnd = false;
+    bool m_ended = false;
     std::optional<std::size_t> m_moved;
     std::optional<HeldOptical> m_held;
 };

@@ -225,4 +225,34 @@ void TSlotTable::setThick(double value)
     fieldChanged();
 }
 
+std::set<std::int32_t> tickedSlots(const TSlotTable& table)
+{
+    std::set<std::int32_t> ticked;
+    for (const SlotRecord& record : table.records()) {
+        if (record.select)
+            ticked.insert(record.slot);
+    }
+    return ticked;
+}
+
+void tickSlots(TSlotTable& table, const std::optional<std::set<std::int32_t>>& slots)
+{
+    for (std::size_t row = 0; row < table.recordCount(); ++row)
+        table.setSelected(row, !slots || slots->count(table.record(row).slot) > 0);
+    table.first();
+}
+
+std::vector<std::int32_t> missingSlots(const TSlotTable& table, const std::set<std::int32_t>& slots)
+{
+    std::set<std::int32_t> present;
+    for (const SlotRecord& record : table.records())
+        present.insert(record.slot);
+    std::vector<std::int32_t> missing;
+    for (const std::int32_t slot : slots) {
+        if (present.count(slot) == 0)
+            missing.push_back(slot);
+    }
+    return missing;
+}
+
 } // namespace corvane

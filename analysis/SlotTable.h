@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -36,6 +38,8 @@ enum class TableState
 class TSlotTable
 {
 public:
+    // --- The record set as the data module's parts know it -----------------------------------
+
     std::function<void(SlotRecord&)> OnCalcFields;
     // Called once an edit that changed an existing record's Select has been posted (after the
     // listener heard of the change), so whoever recomputes reads the stored records.
@@ -66,6 +70,18 @@ public:
     // the table is closed.
     void emptyTable();
 
+    // The current record: the edit buffer while editing or inserting, a blank record when the
+    // table is empty.
+    const SlotRecord& current() const;
+
+    void setSelect(bool value);
+    void setSlot(std::int32_t value);
+    void setCalc(std::int32_t value);
+    void setMeas(std::int32_t value);
+    void setThick(double value);
+
+    // --- What the loads, the views and the report use ------------------------------------------
+
     // Appends records in one go, taking their storage (no copy of a large table): their
     // calculated fields are set, and the listener hears of one reset.
     void appendRecords(std::vector<SlotRecord>&& records);
@@ -73,9 +89,6 @@ public:
     // Makes room for `rows` more records, so that appending them moves no record.
     void reserve(std::size_t rows) { m_records.reserve(m_records.size() + rows); }
 
-    // The current record: the edit buffer while editing or inserting, a blank record when the
-    // table is empty.
-    const SlotRecord& current() const;
     const SlotRecord& record(std::size_t row) const { return m_records[row]; }
     // The stored records; a pending edit or insertion is not among them.
     std::span<const SlotRecord> records() const { return m_records; }
@@ -83,12 +96,6 @@ public:
     // Ticks or unticks one row and posts it, whatever edit was pending before: the one way a
     // view or the report changes a tick. Does nothing when the row already has that value.
     void setSelected(std::size_t row, bool value);
-
-    void setSelect(bool value);
-    void setSlot(std::int32_t value);
-    void setCalc(std::int32_t value);
-    void setMeas(std::int32_t value);
-    void setThick(double value);
 
     void setListener(SlotTableListener* listener) { m_listener = listener; }
 
@@ -106,5 +113,17 @@ private:
     TableState m_state = TableState::Inactive;
     SlotTableListener* m_listener = nullptr;
 };
+
+// Ticks by slot number, as the user names slots (--select 1,13,25, the ticks of the table
+// before): a number that several rows share ticks each of them.
+
+// The slot numbers of the ticked rows.
+std::set<std::int32_t> tickedSlots(const TSlotTable& table);
+// Ticks the rows whose slot number is in `slots` (every row when `slots` is nothing) and
+// unticks the others, then returns to the first record.
+void tickSlots(TSlotTable& table, const std::optional<std::set<std::int32_t>>& slots);
+// The numbers of `slots` that no row of the table has, in order.
+std::vector<std::int32_t> missingSlots(const TSlotTable& table,
+                                       const std::set<std::int32_t>& slots);
 
 } // namespace corvane

@@ -13,8 +13,8 @@ namespace corvane {
 
 CaptureBytes::CaptureBytes() = default;
 
-CaptureBytes::CaptureBytes(PageBuffer buffer, std::size_t size, std::string writerNote)
-    : m_buffer(std::move(buffer)), m_writerNote(std::move(writerNote)),
+CaptureBytes::CaptureBytes(PageBuffer buffer, std::size_t size, std::string writersUnchecked)
+    : m_buffer(std::move(buffer)), m_writersUnchecked(std::move(writersUnchecked)),
       m_data(static_cast<const char*>(m_buffer.data())), m_size(size)
 {
 }
@@ -37,7 +37,8 @@ CaptureBytes::~CaptureBytes() = default;
 
 CaptureBytes::CaptureBytes(CaptureBytes&& other) noexcept
     : m_buffer(std::move(other.m_buffer)), m_mapping(std::move(other.m_mapping)),
-      m_pathText(std::move(other.m_pathText)), m_writerNote(std::move(other.m_writerNote)),
+      m_pathText(std::move(other.m_pathText)),
+      m_writersUnchecked(std::move(other.m_writersUnchecked)),
       m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0))
 {
 }
@@ -48,7 +49,7 @@ CaptureBytes& CaptureBytes::operator=(CaptureBytes&& other) noexcept
         m_buffer = std::move(other.m_buffer);
         m_mapping = std::move(other.m_mapping);
         m_pathText = std::move(other.m_pathText);
-        m_writerNote = std::move(other.m_writerNote);
+        m_writersUnchecked = std::move(other.m_writersUnchecked);
         m_data = std::exchange(other.m_data, nullptr);
         m_size = std::exchange(other.m_size, 0);
     }

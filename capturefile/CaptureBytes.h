@@ -23,8 +23,8 @@ class CaptureBytes
 {
 public:
     CaptureBytes();
-    // `writerNote`: see writerNote().
-    CaptureBytes(PageBuffer buffer, std::size_t size, std::string writerNote = {});
+    // `writersUnchecked`: see writersUnchecked().
+    CaptureBytes(PageBuffer buffer, std::size_t size, std::string writersUnchecked = {});
     // A mapping of the file at `path`; `path` names it in the error of confirmUnchanged().
     CaptureBytes(std::unique_ptr<FileMapping> mapping, std::string pathText);
     // Private memory holding a copy of `bytes`.
@@ -44,10 +44,9 @@ public:
     bool damaged() const;
 
     // For bytes read from a file that another program may still have been writing unseen (no
-    // read lease could be taken, and the processes' open files could not tell): what the
-    // numbers read from them need saying, that the calculator could not check it, and why.
-    // Empty when it was checked.
-    const std::string& writerNote() const { return m_writerNote; }
+    // read lease could be taken, and the processes' open files could not tell): why that could
+    // not be checked, for a note beside the numbers read from them. Empty when it was checked.
+    const std::string& writersUnchecked() const { return m_writersUnchecked; }
 
     // True when a mapping was made private after its lease had run out: a writer may have
     // changed the bytes before they were copied (FileMapping::mayHaveChanged).
@@ -89,7 +88,7 @@ private:
     PageBuffer m_buffer;
     std::unique_ptr<FileMapping> m_mapping;
     std::string m_pathText;
-    std::string m_writerNote;
+    std::string m_writersUnchecked;
     const char* m_data = nullptr;
     std::size_t m_size = 0;
 };

@@ -57,14 +57,6 @@ struct FileCloser
     throw CaptureBeingWritten(cannotOpenFileMessage(pathText(path)));
 }
 
-// Said with the numbers read from a capture whose writers could not be checked.
-std::string writersUncheckedNote(const std::string& why)
-{
-    return "The calculator could not check whether another program is still writing this "
-           "capture (" +
-           why + ").";
-}
-
 #endif
 
 } // namespace
@@ -154,15 +146,15 @@ CaptureBytes readCaptureFile(const std::filesystem::path& path)
         beingWritten(path);
     // A terminal program idle between two rows changes neither: it is seen holding the file
     // open for writing, or it is not known that none does.
-    std::string writerNote;
+    std::string writersUnchecked;
     if (!leaseTold) {
         const WriterState seen = writerAmongProcesses(file.get());
         if (seen == WriterState::Writer)
             beingWritten(path);
         if (seen == WriterState::Unknown)
-            writerNote = writersUncheckedNote(whyLeaseUnknown);
+            writersUnchecked = whyLeaseUnknown;
     }
-    return CaptureBytes(std::move(bytes), got, std::move(writerNote));
+    return CaptureBytes(std::move(bytes), got, std::move(writersUnchecked));
 }
 
 #endif

@@ -17,7 +17,7 @@ namespace corvane {
 // through a read lease (WriterCheck.h). Where the lease cannot tell (a file of another owner,
 // one on a network file system), Linux looks at the open files of the processes this one may
 // see (ProcessFiles.h); when they cannot tell either, the bytes carry a note saying so
-// (CaptureBytes::writerNote). Where the lease cannot tell, and in every case on Linux, the
+// (CaptureBytes::writersUnchecked). Where the lease cannot tell, and in every case on Linux, the
 // size and modification time before and after the read must agree, which catches writes made
 // during the read only.
 //

@@ -49,9 +49,9 @@ public:
     // a mapped text may no longer be the file as it was opened (CaptureBytes::confirmUnchanged).
     void confirmUnchanged() const { m_bytes.confirmUnchanged(); }
 
-    // That another program may still have been writing the file unseen, and why; empty when it
-    // was checked (CaptureBytes::writerNote).
-    const std::string& writerNote() const { return m_bytes.writerNote(); }
+    // Why it could not be checked whether another program was still writing the file; empty
+    // when it was checked (CaptureBytes::writersUnchecked).
+    const std::string& writersUnchecked() const { return m_bytes.writersUnchecked(); }
 
 private:
     friend class CaptureTextSource<SparseCaptureText>;

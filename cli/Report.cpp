@@ -4,6 +4,7 @@
 #include "CaptureFile.h"
 #include "CaptureReader.h"
 #include "Data.h"
+#include "NumbersNotes.h"
 #include "OffsetCalculation.h"
 #include "PathText.h"
 #include "ResultLabels.h"
@@ -13,7 +14,6 @@
 #include "SparseCaptureText.h"
 #include "Tokens.h"
 #include "UserFacingError.h"
-#include "WrapWarnings.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -66,27 +66,63 @@ std::string noOpticalLineFor(const TableChoice& table)
     return "no \"Optical\" line comes before or in table " + std::to_string(table.number);
 }
 
-// Said on stderr after "warning: ", and listed in JSON as "warnings". `chosen` is the table
-// shown when --table or --compare listed the capture's tables; nothing without them.
-std::vector<std::string> loadWarnings(const LoadResult& result,
-                                      const std::optional<TableChoice>& chosen)
+// A note on the numbers as the report says it on stderr after "warning: " (and, unless it
+// follows the ticks, in JSON's "warnings"): the window's sentence, lower case, with ";" where
+// the window has ":" before its consequence, and no full stop.
+std::string warningText(const NumbersNote& note, const std::optional<TableChoice>& chosen)
+{
+    switch (note.kind) {
+    case NoteKind::WritersUnchecked:
+        return "the calculator could not check whether another program is still writing this "
+               "capture (" +
+               note.text + ")";
+    case NoteKind::NoOpticalLine:
+        return (chosen && !chosen->last() ? noOpticalLineFor(*chosen)
+                                          : std::string("the ") + noOpticalLineStem) +
+               "; the optical offset is taken as " + decimalText(note.offset.value_or(0));
+    case NoteKind::DoubledLineEnds:
+        return "the capture seems to have doubled line ends (CR CR LF or LF CR); no row of the "
+               "mapping table could be read, so no slot is averaged";
+    case NoteKind::NoRows:
+        return "the mapping table has no rows; no slot is averaged";
+    case NoteKind::DeltasWrapped: {
+        std::string slots;
+        for (const std::int32_t slot : note.slotNumbers)
+            slots += (slots.empty() ? "" : ", ") + decimalText(slot);
+        if (note.count > 0)
+            slots += " and " + std::to_string(note.count) + " more";
+        return "Meas - Calc lies beyond 32 bits in slot " + slots +
+               ": its Delta has wrapped around";
+    }
+    case NoteKind::SumWrapped:
+        return "the sum of the ticked Deltas lies beyond 32 bits: it has wrapped around, and so "
+               "has the Average Delta";
+    case NoteKind::NewValueWrapped:
+        return "Optical Offset plus Average Delta lies beyond 32 bits: the new value " +
+               decimalText(note.newValue.value_or(0)) + " has wrapped around";
+    case NoteKind::NewValueBeyondWord:
+        return "the new value " + decimalText(note.newValue.value_or(0)) +
+               " lies outside -32768 to 65535: the hex word shows only its low 16 bits";
+    default:
+        return {}; // a session's, or one of a capture the report does not print
+    }
+}
+
+// The notes on the numbers that do, or do not, follow the ticks, as warning lines. `chosen` is
+// the table shown when --table or --compare listed the capture's tables; nothing without them.
+std::vector<std::string> warningsOf(const NumbersFacts& facts, bool followingTheTicks,
+                                    const std::optional<TableChoice>& chosen)
 {
     std::vector<std::string> warnings;
-    if (chosen && !chosen->last())
+    if (!followingTheTicks && chosen && !chosen->last())
         warnings.push_back("table " + std::to_string(chosen->number) + " of " +
                            std::to_string(chosen->count) + " (line " +
                            std::to_string(chosen->headerLine + 1) +
                            "), not the last table of the capture");
-    if (result.opticalSource != OpticalSource::ThisCapture)
-        warnings.push_back((chosen && !chosen->last() ? noOpticalLineFor(*chosen)
-                                                      : std::string("the ") + noOpticalLineStem) +
-                           "; the optical offset is taken as 0");
-    if (result.doubledLineEnds)
-        warnings.emplace_back("the capture seems to have doubled line ends (CR CR LF or LF CR); "
-                              "no row of the mapping table could be read, so no slot is "
-                              "averaged");
-    else if (result.rows.empty())
-        warnings.emplace_back("the mapping table has no rows; no slot is averaged");
+    for (const NumbersNote& note : numbersNotes(facts)) {
+        if (followsTheTicks(note.kind) == followingTheTicks)
+            warnings.push_back(warningText(note, chosen));
+    }
     return warnings;
 }
 
@@ -177,17 +213,11 @@ TableChoice earlierTable(std::int32_t number, const std::vector<MappingTable>& t
 void applySelection(TSlotTable& table, const std::optional<std::set<std::int32_t>>& slots)
 {
     if (slots) {
-        for (const std::int32_t slot : *slots) {
-            bool found = false;
-            for (std::size_t row = 0; row < table.recordCount() && !found; ++row)
-                found = table.record(row).slot == slot;
-            if (!found)
-                throw UserFacingError("Slot " + decimalText(slot) + " is not in the mapping table");
-        }
+        if (const std::vector<std::int32_t> missing = missingSlots(table, *slots); !missing.empty())
+            throw UserFacingError("Slot " + decimalText(missing.front()) +
+                                  " is not in the mapping table");
     }
-    for (std::size_t row = 0; row < table.recordCount(); ++row)
-        table.setSelected(row, !slots || slots->count(table.record(row).slot) > 0);
-    table.first();
+    tickSlots(table, slots);
 }
 
 // Two passes over the table, the first for the column widths, so that no row's text is kept:
@@ -455,16 +485,6 @@ std::vector<std::string> withEmptyValueSeparate(const std::vector<std::string>& 
     return parsed;
 }
 
-// A window's note as a warning line of the report: a first "The" in lower case, no full stop.
-std::string warningText(std::string note)
-{
-    if (note.starts_with("The "))
-        note[0] = 't';
-    if (note.ends_with('.'))
-        note.pop_back();
-    return note;
-}
-
 // "Cannot open file" and why, for a capture that another program is writing.
 int beingWritten(const CaptureBeingWritten& e, std::ostream& err)
 {
@@ -586,7 +606,7 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
     } catch (const CaptureBeingWritten& e) {
         return beingWritten(e, err);
     }
-    const std::string writerNote = text.writerNote();
+    const std::string writersUnchecked = text.writersUnchecked();
     // What is printed from here on is the report's own (rows, results, digest): the capture's
     // read lease and mapping go now, so a program that opens the capture for writing waits
     // only as long as the reading took, not until whoever reads the output has read it all.
@@ -600,14 +620,12 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
             err << line << '\n';
         return CaptureFailed;
     }
-    std::vector<std::string> warnings = loadWarnings(result, shown);
-    if (!writerNote.empty())
-        warnings.insert(warnings.begin(), warningText(writerNote));
-    for (const std::string& warning : warnings)
-        err << "warning: " << warning << '\n';
-
     TdtmData data; // the report computes once, after the selection
     data.takeLoad(result.outcome, std::move(result.rows));
+    NumbersFacts facts{&result, data.tblData.records(), {}, writersUnchecked, nullptr};
+    const std::vector<std::string> warnings = warningsOf(facts, false, shown);
+    for (const std::string& warning : warnings)
+        err << "warning: " << warning << '\n';
     try {
         if (selectGiven)
             applySelection(data.tblData, slots);
@@ -621,8 +639,9 @@ int produceReport(const std::string& program, const std::vector<std::string>& ar
         asFound->found = compareAsFound(data.tblData.records(), asFound->data.tblData.records(),
                                         asFound->load.opticalOffset);
     }
-    for (const std::string& warning : wrapWarnings(data.tblData.records(), result.opticalOffset))
-        err << "warning: " << warningText(warning) << '\n';
+    facts.rows = data.tblData.records();
+    for (const std::string& warning : warningsOf(facts, true, shown))
+        err << "warning: " << warning << '\n';
     if (json)
         printJson(file, digest, result.headerLine, warnings, data.tblData, results, asFound, out);
     else

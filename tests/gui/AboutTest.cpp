@@ -344,8 +344,7 @@ void AboutTest::freshBoxAfterEachClose()
         owner = &w;
         version = w.version();
         open = [&w] { mniAbout(w)->trigger(); };
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(h.show());
     } else {
         plainWindow.resize(600, 392);
         activate(plainWindow);

@@ -24,14 +24,6 @@ private slots:
 
 namespace {
 
-// Shows the window and lets it lay out. The scroll bars depend on a real layout, so a window
-// the platform does not show fails the test rather than passing it unchecked.
-void showWindow(TfrmCorvaneMain& w)
-{
-    w.show();
-    QVERIFY2(QTest::qWaitForWindowExposed(&w), "the window was not shown");
-}
-
 void resizeAndSettle(TfrmCorvaneMain& w, int width, int height)
 {
     w.resize(width, height);
@@ -65,10 +57,10 @@ void CaptureScrollTest::mappingHeaderIsSecondLine()
 
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    showWindow(w);
-    if (QTest::currentTestFailed())
-        return;
-    h.openLog(WindowHarness::fixture(file.toLatin1().constData()));
+    // The scroll bars depend on a real layout: a window the platform does not show fails the
+    // test rather than passing it unchecked.
+    QVERIFY2(h.show(), "the window was not shown");
+    h.openLog(WindowHarness::fixture(file));
     QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join(u'\n')));
     CaptureView* view = mmoOrig(w);
     QCOMPARE(view->topLine(), top);
@@ -100,9 +92,9 @@ void CaptureScrollTest::noDataReportRefitsScrollBars()
         QSKIP("this platform lists no fonts (offscreen under Wine): text widths mean nothing");
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    showWindow(w);
-    if (QTest::currentTestFailed())
-        return;
+    // The scroll bars depend on a real layout: a window the platform does not show fails the
+    // test rather than passing it unchecked.
+    QVERIFY2(h.show(), "the window was not shown");
     CaptureView* view = mmoOrig(w);
     h.openLog(WindowHarness::fixture("header_at_index_40.log"));
     QVERIFY(view->verticalScrollBar()->isVisibleTo(view));
@@ -144,9 +136,9 @@ void CaptureScrollTest::cursorStartsAtTheHeader()
     QFETCH(qint64, line);
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    showWindow(w);
-    if (QTest::currentTestFailed())
-        return;
+    // The scroll bars depend on a real layout: a window the platform does not show fails the
+    // test rather than passing it unchecked.
+    QVERIFY2(h.show(), "the window was not shown");
     CaptureView* view = mmoOrig(w);
     h.openLog(WindowHarness::fixture("header_at_index_40.log"));
     QCOMPARE(view->cursorPosition(), (CapturePos{40, 0}));

@@ -38,9 +38,7 @@ DeltaChart* chartOf(TfrmCorvaneMain& w)
 DeltaChart* showChart(WindowHarness& h, const char* fixture)
 {
     TfrmCorvaneMain& w = h.start();
-    w.resize(TfrmCorvaneMain::minimumOuterSize);
-    w.show();
-    if (!QTest::qWaitForWindowExposed(&w))
+    if (!h.showAt(TfrmCorvaneMain::minimumOuterSize))
         return nullptr;
     h.openLog(WindowHarness::fixture(fixture));
     auto* pages = w.findChild<QTabWidget*>(QStringLiteral("pgeMain"));
@@ -158,14 +156,13 @@ void ChartTest::followsLoadsAndTicks()
 
     // Ticks that reach the table (as leaving a cell commits them) turn bars solid and move
     // the average; unticking turns them hollow again.
-    auto* grid = w.findChild<ResultsGrid*>(QStringLiteral("grdResults"));
-    QVERIFY(grid->model()->setData(grid->model()->index(12, SlotTableModel::Select), true));
-    QVERIFY(grid->model()->setData(grid->model()->index(24, SlotTableModel::Select), true));
+    QVERIFY(setTicked(w, 12));
+    QVERIFY(setTicked(w, 24));
     layout = chart->chartLayout();
     checkChartMatchesGrid(w, layout);
     QVERIFY(layout.bars[12].solid && layout.bars[24].solid);
     QCOMPARE(labelInt(w, "lblAvgDelta"), (2 - 2 + 5) / 3);
-    QVERIFY(grid->model()->setData(grid->model()->index(0, SlotTableModel::Select), false));
+    QVERIFY(setTicked(w, 0, false));
     layout = chart->chartLayout();
     checkChartMatchesGrid(w, layout);
     QVERIFY(!layout.bars[0].solid);
@@ -239,8 +236,7 @@ void ChartTest::hugeDeltaKeepsOthersReadable()
 
     // Ticking it with slot 1 moves the average off the others' scale: the line stays at the
     // edge and says so, with the value the results show.
-    auto* grid = w.findChild<ResultsGrid*>(QStringLiteral("grdResults"));
-    QVERIFY(grid->model()->setData(grid->model()->index(6, SlotTableModel::Select), true));
+    QVERIFY(setTicked(w, 6));
     layout = chart->chartLayout();
     QCOMPARE(labelInt(w, "lblAvgDelta"), (2 + 69900) / 2);
     QVERIFY(layout.average);
@@ -276,7 +272,7 @@ void ChartTest::failedLoadDrawsNoAverage()
     DeltaChart* chart = showChart(h, "full_cassette.log");
     QVERIFY(chart);
     h.openLog(WindowHarness::fixture("bad_row.log"));
-    QCOMPARE(h.errors.size(), 1);
+    QCOMPARE(h.takeErrors().size(), 1);
     const ChartLayout layout = chart->chartLayout();
     // The row read before the bad one stays in the grid, and in the chart; no results, so no
     // average line.

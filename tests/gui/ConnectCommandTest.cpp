@@ -28,6 +28,14 @@ ConnectSettings settingsOf(const QSignalSpy& spy, int index = 0)
     return spy.at(index).front().value<ConnectSettings>();
 }
 
+// The port is not there: the session could not start and says so in one error box, naming it.
+void expectNoSuchPort(WindowHarness& h, const QString& port)
+{
+    const QStringList errors = h.takeErrors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.front().contains(QDir::toNativeSeparators(port)), qPrintable(errors.front()));
+}
+
 } // namespace
 
 class ConnectCommandTest : public QObject
@@ -110,6 +118,7 @@ void ConnectCommandTest::chosenSettingsSavedInTheirOwnSection()
     QCOMPARE(offered.logFolder, QDir::cleanPath(h.folder.path()));
     QCOMPARE(connects.size(), 1);
     QCOMPARE(settingsOf(connects), chosen);
+    expectNoSuchPort(h, chosen.portName);
     // Saved at once, in [Live]; [Main] as it was.
     const QByteArray ini = h.readIni().replace("\r\n", "\n");
     QVERIFY2(ini.startsWith(main), ini);
@@ -118,6 +127,7 @@ void ConnectCommandTest::chosenSettingsSavedInTheirOwnSection()
     // The next time the dialog opens with them.
     QTest::mouseClick(part<QPushButton>(w, "btnConnect"), Qt::LeftButton);
     QCOMPARE(offered, chosen);
+    expectNoSuchPort(h, chosen.portName);
 }
 
 void ConnectCommandTest::cancelSavesAndConnectsNothing()
@@ -181,9 +191,7 @@ void ConnectCommandTest::connectToPortUsesSavedSettings()
     QCOMPARE(settings.portSerialNumber, expectedSerial);
     QCOMPARE(settings.enter, LineEnding::Lf);
     // The port is not there: the session says so, naming it.
-    QCOMPARE(h.errors.size(), 1);
-    QVERIFY2(h.errors.front().contains(QDir::toNativeSeparators(expectedPort)),
-             qPrintable(h.errors.front()));
+    expectNoSuchPort(h, expectedPort);
 }
 
 void ConnectCommandTest::handedPortWaitsForModalDialog()
@@ -202,6 +210,7 @@ void ConnectCommandTest::handedPortWaitsForModalDialog()
     dialog.close();
     QTRY_COMPARE(connects.size(), 1);
     QCOMPARE(settingsOf(connects).baudRate, 38400);
+    expectNoSuchPort(h, QStringLiteral("COM7"));
 }
 
 void ConnectCommandTest::openLogWhileConnectedAsksFirst()

@@ -93,8 +93,8 @@ void FullDiskTest::settingsKeptWhole()
         return;
     }
     // One message at the exit, with the reason; the old file whole.
-    QCOMPARE(h.errors, QStringList{QStringLiteral(
-                           "Failed to write value to INI file: No space left on device.")});
+    QCOMPARE(h.takeErrors(), QStringList{QStringLiteral(
+                                 "Failed to write value to INI file: No space left on device.")});
     QCOMPARE(h.readIni(), old);
 }
 
@@ -174,9 +174,9 @@ void FullDiskTest::recordKeptWhole()
     const QStringList files = filesIn(records);
 
     saveWithKeys(h, {record, format});
-    QCOMPARE(h.errors.size(), 1);
-    QCOMPARE(h.errors[0], QStringLiteral("Cannot write file %1: No space left on device.")
-                              .arg(QDir::toNativeSeparators(record)));
+    QCOMPARE(h.takeErrors(), QStringList{QStringLiteral("Cannot write file %1: No space left on "
+                                                        "device.")
+                                             .arg(QDir::toNativeSeparators(record))});
     QCOMPARE(QFileInfo::exists(record), earlier);
     QCOMPARE(fileBytes(record), before);
     QCOMPARE(filesIn(records), files);
@@ -184,7 +184,7 @@ void FullDiskTest::recordKeptWhole()
     // With the space back, the same save goes through.
     QVERIFY(QFile::remove(QDir(records).filePath(QStringLiteral("filler"))));
     saveWithKeys(h, {record, format});
-    QCOMPARE(h.errors.size(), 1);
+    QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join(u'\n')));
     const QByteArray saved = fileBytes(record);
     QVERIFY(saved.size() > free);
     if (format == RecordFormat::Pdf)

@@ -236,8 +236,7 @@ void HelpAboutWindowTest::aboutBoxCentredOnWindow()
                    .arg(window.height())
                    .toLatin1());
     TfrmCorvaneMain& w = h.start();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(h.show());
     QTRY_COMPARE(w.frameGeometry(), window);
 
     QRect box;

@@ -25,6 +25,45 @@ inline QByteArray basicTable()
            "   3     3     3000    3100   3200   2994   3094   3194     24.9     ok\r\n";
 }
 
+// A capture opened as a file in a window of its own, as an engineer opens a session log later:
+// what that window shows, to hold against the session's window. Its error boxes are taken here.
+struct OpenedAsFile
+{
+    QStringList errors;
+    QString newValue;
+    QString averageDelta;
+    QString opticalOffset;
+    int rows = 0;
+    QString strip;
+};
+
+// Opens `path` so, with the rows `ticked` ticked too (the first is ticked by the load).
+inline OpenedAsFile openedAsFile(const QString& path, const QList<int>& ticked = {})
+{
+    WindowHarness file;
+    TfrmCorvaneMain& w = file.start();
+    file.openLog(path);
+    for (const int row : ticked) {
+        if (!setTicked(w, row))
+            file.errors << QStringLiteral("row %1 cannot be ticked").arg(row);
+    }
+    return {file.takeErrors(),      lblThru(w)->text(),
+            lblAvgDelta(w)->text(), lblOptOffset(w)->text(),
+            dtsData(w)->rowCount(), part<MessageArea>(w, "pnlMessage")->text()};
+}
+
+// The same for `bytes` written to a file (the first bytes of a log, say).
+inline OpenedAsFile openedAsFile(const QByteArray& bytes)
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("first-bytes.log"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {{QStringLiteral("%1 cannot be written").arg(path)}, {}, {}, {}, 0, {}};
+    file.close();
+    return openedAsFile(path);
+}
+
 // A session in the window of a harness, on a pseudo-terminal.
 struct LiveHarness
 {
@@ -64,6 +103,14 @@ struct LiveHarness
         return session()->isActive();
     }
 
+    // Connects with settings(), sends `bytes` and waits until the grid shows `rows` rows: the
+    // start of most sessions. False when a step fails.
+    bool connectAndShow(const QByteArray& bytes, int rows = 3)
+    {
+        return connect(settings()) && pty.write(bytes) &&
+               QTest::qWaitFor([this, rows] { return this->rows() == rows; });
+    }
+
     // Ends the session through the same button (Disconnect while connected).
     bool endSession()
     {
@@ -79,6 +126,13 @@ struct LiveHarness
     {
         QFile file(session()->logPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The session log opened as a file in a window of its own (once the session has ended: a
+    // log still being written is not opened).
+    OpenedAsFile logAsFile(const QList<int>& ticked = {}) const
+    {
+        return openedAsFile(session()->logPath(), ticked);
     }
 };
 

@@ -35,13 +35,12 @@ QString hashedLine(qsizetype bytes)
         .arg(bytes - 1);
 }
 
-// The first `bytes` bytes of a log opened as a file in a window of its own: its new value.
+// The first `bytes` bytes of a log opened as a file in a window of its own: its new value, or
+// what went wrong.
 QString newValueOfFirstBytes(const QByteArray& log, qsizetype bytes)
 {
-    WindowHarness file;
-    file.start();
-    const QString path = file.openCapture(log.left(bytes));
-    return path.isEmpty() ? QString() : lblThru(*file.window)->text();
+    const OpenedAsFile file = openedAsFile(log.left(bytes));
+    return file.errors.isEmpty() ? file.newValue : file.errors.join(u'\n');
 }
 
 // A capture without an "Optical" line opened now keeps the optical offset 120: the strip and a
@@ -95,7 +94,7 @@ void LiveRecordTest::recordNamesTheLogAndTheBytesHashed()
     QVERIFY(l.pty.write(session));
     QTRY_COMPARE(l.rows(), 3);
     QTRY_COMPARE(l.log(), session);
-    dtsData(*l.w)->setData(dtsData(*l.w)->index(2, SlotTableModel::Select), true);
+    QVERIFY(setTicked(*l.w, 2));
     QTRY_COMPARE(l.newValue(), QStringLiteral("119"));
     const QString log = QDir::toNativeSeparators(l.session()->logPath());
 
@@ -200,10 +199,8 @@ void LiveRecordTest::recordAfterTheSessionEnds()
 void LiveRecordTest::tableArrivingWhileTheDialogIsOpen()
 {
     LiveHarness l;
-    QVERIFY(l.connect(l.settings()));
     const QByteArray first = chatter + basicTable() + "> \r\n";
-    QVERIFY(l.pty.write(first));
-    QTRY_COMPARE(l.rows(), 3);
+    QVERIFY(l.connectAndShow(first));
     const QByteArray second = "Optical Offset (to slot 1) 100\r\n" + basicTable();
     const QString text = l.h.folder.filePath(QStringLiteral("record.txt"));
     const auto hashed = static_cast<std::size_t>(first.size() + second.size());
@@ -277,10 +274,8 @@ void LiveRecordTest::offsetCarriedFromASessionNamesItsLog()
 {
     QFETCH(QByteArray, later);
     LiveHarness l;
-    QVERIFY(l.connect(l.settings()));
     const QByteArray first = chatter + basicTable() + "> ";
-    QVERIFY(l.pty.write(first));
-    QTRY_COMPARE(l.rows(), 3);
+    QVERIFY(l.connectAndShow(first));
     QVERIFY(l.pty.write(later));
     QTRY_COMPARE(l.log(), first + later);
     QVERIFY(l.endSession());
@@ -335,10 +330,8 @@ void LiveRecordTest::sessionWithoutATableKeepsTheOffsetsSource()
 void LiveRecordTest::sessionEndedInsideAnOpticalLineNamesTheLineRead()
 {
     LiveHarness l;
-    QVERIFY(l.connect(l.settings()));
     const QByteArray session = chatter + basicTable() + "> \r\nOptical Offset (to slot 1) 13";
-    QVERIFY(l.pty.write(session));
-    QTRY_COMPARE(l.rows(), 3);
+    QVERIFY(l.connectAndShow(session));
     QTRY_COMPARE(l.log(), session);
     QVERIFY(l.endSession());
     QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("120"));
@@ -353,6 +346,17 @@ void LiveRecordTest::sessionEndedInsideAnOpticalLineNamesTheLineRead()
 }
 
 namespace {
+
+// The strip's one note that begins with `start` stands in the record too, as a note below the
+// results.
+void expectNotedAlike(const LiveHarness& l, const QStringList& record, const QString& start)
+{
+    const QStringList said = l.strip().split(u'\n').filter(
+        QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(start)));
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(record.contains(QStringLiteral("Note: ") + said.front()),
+             qPrintable(said.front() + u'\n' + record.join(u'\n')));
+}
 
 // The lines of a text record saved now.
 QStringList savedRecord(LiveHarness& l, const QString& name)
@@ -432,12 +436,15 @@ void LiveRecordTest::heldOpticalLineIsNotAmongTheBytesNamed()
                  qPrintable(l.strip()));
     QStringList lines = savedRecord(l, QStringLiteral("held.txt"));
     QVERIFY2(lines.contains(hashedLine(table.size())), qPrintable(lines.join(u'\n')));
+    // What the strip says of the line, the record says in the same words.
+    expectNotedAlike(l, lines, QStringLiteral("\"Optical\" line 7 arrived"));
     QVERIFY(lines.contains(
         QStringLiteral("Optical Offset (to slot 1): 10 (from this capture, line 1)")));
     QVERIFY(lines.contains(QStringLiteral("New Value for \"ThruBeamOffset\": 13 (0x000D)")));
 
     QTRY_COMPARE_WITH_TIMEOUT(l.newValue(), QStringLiteral("503"), 20000);
     lines = savedRecord(l, QStringLiteral("applied.txt"));
+    expectNotedAlike(l, lines, QStringLiteral("The optical offset changed to 500"));
     const qsizetype bytes = table.size() + held.size();
     QVERIFY2(lines.contains(hashedLine(bytes)), qPrintable(lines.join(u'\n')));
     QVERIFY(lines.contains(QStringLiteral("Capture SHA-256: ") + sha256(table + held)));

@@ -127,23 +127,19 @@ void LiveWindowTest::sessionShowsLastCompleteTableOnly()
     // The same numbers as Open Log of the session log, once the session has ended (a log
     // still being written is not opened).
     QVERIFY(l.endSession());
-    WindowHarness file;
-    file.start();
-    file.openLog(l.session()->logPath());
+    const OpenedAsFile file = l.logAsFile();
     QVERIFY2(file.errors.isEmpty(), qPrintable(file.errors.join(u'\n')));
-    QCOMPARE(lblThru(*file.window)->text(), l.newValue());
-    QCOMPARE(lblAvgDelta(*file.window)->text(), lblAvgDelta(*l.w)->text());
+    QCOMPARE(file.newValue, l.newValue());
+    QCOMPARE(file.averageDelta, lblAvgDelta(*l.w)->text());
     QVERIFY(l.h.errors.isEmpty());
 }
 
 void LiveWindowTest::newTableTicksFirstSlotAndOffersSameTicks()
 {
     LiveHarness l;
-    QVERIFY(l.connect(l.settings()));
-    QVERIFY(l.pty.write("Optical Offset (to slot 1) 120\r\n" + basicTable() + "> "));
-    QTRY_COMPARE(l.rows(), 3);
+    QVERIFY(l.connectAndShow("Optical Offset (to slot 1) 120\r\n" + basicTable() + "> "));
     // The engineer ticks slots 1 and 3.
-    dtsData(*l.w)->setData(dtsData(*l.w)->index(2, SlotTableModel::Select), true);
+    QVERIFY(setTicked(*l.w, 2));
     QTRY_COMPARE(dtmDataTicks(l), QList<int>({1, 3}));
     auto* same = part<QPushButton>(*l.w, "btnSameTicks");
     QVERIFY(same->isHidden());
@@ -158,11 +154,9 @@ void LiveWindowTest::newTableTicksFirstSlotAndOffersSameTicks()
     QVERIFY(same->isHidden());
     // Slots 1 and 3 of the second table, as Open Log of the ended session's log gives them.
     QVERIFY(l.endSession());
-    WindowHarness file;
-    file.start();
-    file.openLog(l.session()->logPath());
-    dtsData(*file.window)->setData(dtsData(*file.window)->index(2, SlotTableModel::Select), true);
-    QTRY_COMPARE(lblThru(*file.window)->text(), l.newValue());
+    const OpenedAsFile file = l.logAsFile({2});
+    QVERIFY2(file.errors.isEmpty(), qPrintable(file.errors.join(u'\n')));
+    QCOMPARE(file.newValue, l.newValue());
 }
 
 void LiveWindowTest::typedKeysReachThePort()
@@ -263,10 +257,8 @@ void LiveWindowTest::viewFollowsTheEndUnlessScrolledAway()
 void LiveWindowTest::disconnectKeepsTableAndShowsTheLog()
 {
     LiveHarness l;
-    QVERIFY(l.connect(l.settings()));
     const QByteArray session = "Optical Offset (to slot 1) 120\r\n" + basicTable() + "> ";
-    QVERIFY(l.pty.write(session));
-    QTRY_COMPARE(l.rows(), 3);
+    QVERIFY(l.connectAndShow(session));
     QTRY_COMPARE(l.log(), session);
     const QString log = l.session()->logPath();
     QVERIFY(l.endSession());
@@ -327,8 +319,9 @@ void LiveWindowTest::startFailuresSayWhy()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     QVERIFY(!l.connect(s));
-    QCOMPARE(l.h.errors.size(), 1);
-    QVERIFY2(l.h.errors.front().contains(said), qPrintable(l.h.errors.front()));
+    const QStringList errors = l.h.takeErrors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.front().contains(said), qPrintable(errors.front()));
     QCOMPARE(part<QPushButton>(*l.w, "btnConnect")->text(), QStringLiteral("Co&nnect..."));
     QVERIFY(QDir(l.logs.path()).entryList({QStringLiteral("capture-*")}).isEmpty());
 }
@@ -375,16 +368,14 @@ void LiveWindowTest::readFailingAfterTheTableShowsNoNumber()
     QTRY_COMPARE(l.log(), first + later);
     QVERIFY(l.endSession());
 
-    WindowHarness file;
-    file.start();
-    file.openLog(l.session()->logPath());
+    const OpenedAsFile file = l.logAsFile();
     QCOMPARE(file.errors.size(), 1); // the reader's error, in the error box
     QVERIFY2(l.strip().contains(file.errors.front().chopped(1)), qPrintable(l.strip()));
     QCOMPARE(l.newValue(), QString());
     QCOMPARE(lblAvgDelta(*l.w)->text(), QString());
     QCOMPARE(lblOptOffset(*l.w)->text(), QString());
-    QCOMPARE(l.rows(), dtsData(*file.window)->rowCount());
-    QCOMPARE(lblThru(*file.window)->text(), QString());
+    QCOMPARE(l.rows(), file.rows);
+    QCOMPARE(file.newValue, QString());
     QVERIFY(l.h.errors.isEmpty());
 }
 
@@ -394,10 +385,8 @@ void LiveWindowTest::readFailingAfterTheTableShowsNoNumber()
 void LiveWindowTest::readableOpticalLineAfterAFailedOneShowsTheTable()
 {
     LiveHarness l;
-    QVERIFY(l.connect(l.settings()));
     const QByteArray first = "Optical Offset (to slot 1) 120\r\n" + basicTable() + "> \r\n";
-    QVERIFY(l.pty.write(first));
-    QTRY_COMPARE(l.rows(), 3);
+    QVERIFY(l.connectAndShow(first));
     const QByteArray bad = "Optical Offset (to slot 1) x12\r\n";
     QVERIFY(l.pty.write(bad));
     QTRY_COMPARE(l.log(), first + bad);
@@ -413,12 +402,10 @@ void LiveWindowTest::readableOpticalLineAfterAFailedOneShowsTheTable()
     QVERIFY2(!l.strip().contains(QStringLiteral("x12")), qPrintable(l.strip()));
 
     QVERIFY(l.endSession());
-    WindowHarness file;
-    file.start();
-    file.openLog(l.session()->logPath());
+    const OpenedAsFile file = l.logAsFile();
     QVERIFY2(file.errors.isEmpty(), qPrintable(file.errors.join(u'\n')));
-    QCOMPARE(l.newValue(), lblThru(*file.window)->text());
-    QCOMPARE(l.rows(), dtsData(*file.window)->rowCount());
+    QCOMPARE(l.newValue(), file.newValue);
+    QCOMPARE(l.rows(), file.rows);
     QVERIFY(l.h.errors.isEmpty());
 }
 
@@ -453,11 +440,10 @@ void LiveWindowTest::tableWithoutRowsSaysNoSlotIsAveraged()
     QVERIFY2(l.strip().contains(QStringLiteral("no slot is averaged.")), qPrintable(l.strip()));
 
     QVERIFY(l.endSession());
-    WindowHarness file;
-    file.start();
-    file.openLog(l.session()->logPath());
-    QCOMPARE(lblThru(*file.window)->text(), l.newValue());
-    QVERIFY(part<MessageArea>(*file.window, "pnlMessage")->text().contains(note));
+    const OpenedAsFile file = l.logAsFile();
+    QVERIFY2(file.errors.isEmpty(), qPrintable(file.errors.join(u'\n')));
+    QCOMPARE(file.newValue, l.newValue());
+    QVERIFY2(file.strip.contains(note), qPrintable(file.strip));
     QVERIFY(l.h.errors.isEmpty());
 }
 
@@ -474,10 +460,8 @@ void LiveWindowTest::sameTicksOfferOutlivesAPause()
 {
     QFETCH(bool, takenBeforeTheRest);
     LiveHarness l;
-    QVERIFY(l.connect(l.settings()));
-    QVERIFY(l.pty.write("Optical Offset (to slot 1) 120\r\n" + basicTable() + "> "));
-    QTRY_COMPARE(l.rows(), 3);
-    dtsData(*l.w)->setData(dtsData(*l.w)->index(2, SlotTableModel::Select), true);
+    QVERIFY(l.connectAndShow("Optical Offset (to slot 1) 120\r\n" + basicTable() + "> "));
+    QVERIFY(setTicked(*l.w, 2));
     QTRY_COMPARE(dtmDataTicks(l), QList<int>({1, 3}));
 
     // The second table: its header and two rows, a pause, then its third row.
@@ -578,15 +562,6 @@ QString appliedNote(const QString& why)
         .arg(why);
 }
 
-// The session log opened as a file in a window of its own: its New Value.
-QString newValueOfTheLog(const LiveHarness& l)
-{
-    WindowHarness file;
-    file.start();
-    file.openLog(l.session()->logPath());
-    return file.errors.isEmpty() ? lblThru(*file.window)->text() : file.errors.join(u'\n');
-}
-
 } // namespace
 
 // An "Optical" line after the table shown is held: the strip says what the New Value would be
@@ -601,7 +576,7 @@ void LiveWindowTest::heldOpticalLineCountsOnceThePortIsQuiet()
     QVERIFY(l.connect(s));
     QVERIFY(l.pty.write("Optical Offset (to slot 1) 10\r\n" + basicTable() + "> "));
     QTRY_COMPARE(l.newValue(), QStringLiteral("13"));
-    dtsData(*l.w)->setData(dtsData(*l.w)->index(2, SlotTableModel::Select), true);
+    QVERIFY(setTicked(*l.w, 2));
     QCOMPARE(l.newValue(), QStringLiteral("9")); // slots 1 and 3: deltas 3 and -6
 
     QVERIFY(l.pty.write("\r\nOptical Offset (to slot 1) 500\r\n"));
@@ -609,7 +584,7 @@ void LiveWindowTest::heldOpticalLineCountsOnceThePortIsQuiet()
     QCOMPARE(l.newValue(), QStringLiteral("9"));
     QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("10"));
     // What it would give follows the ticks.
-    dtsData(*l.w)->setData(dtsData(*l.w)->index(2, SlotTableModel::Select), false);
+    QVERIFY(setTicked(*l.w, 2, false));
     QVERIFY2(l.strip().contains(heldNote(503)), qPrintable(l.strip()));
     QCOMPARE(l.newValue(), QStringLiteral("13"));
 
@@ -637,7 +612,9 @@ void LiveWindowTest::heldOpticalLineCountsOnceThePortIsQuiet()
     QCOMPARE(l.newValue(), QStringLiteral("503"));
     QVERIFY2(!l.strip().contains(QStringLiteral("\"Optical\" line 7")), qPrintable(l.strip()));
     QVERIFY(l.endSession());
-    QCOMPARE(newValueOfTheLog(l), l.newValue());
+    const OpenedAsFile file = l.logAsFile();
+    QVERIFY2(file.errors.isEmpty(), qPrintable(file.errors.join(u'\n')));
+    QCOMPARE(file.newValue, l.newValue());
     QVERIFY(l.h.errors.isEmpty());
 }
 
@@ -672,7 +649,9 @@ void LiveWindowTest::heldOpticalLineCountsAtTheEnd()
     QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("500"));
     QVERIFY2(l.strip().contains(appliedNote(QStringLiteral("the session ended"))),
              qPrintable(l.strip()));
-    QCOMPARE(newValueOfTheLog(l), l.newValue());
+    const OpenedAsFile file = l.logAsFile();
+    QVERIFY2(file.errors.isEmpty(), qPrintable(file.errors.join(u'\n')));
+    QCOMPARE(file.newValue, l.newValue());
     QVERIFY(l.h.errors.isEmpty());
 }
 

@@ -154,7 +154,7 @@ void MainWindowTest::openLogShowsSlotsAndResults()
 
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    h.openLog(WindowHarness::fixture(file.toLatin1().constData()));
+    h.openLog(WindowHarness::fixture(file));
 
     QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join(u'\n')));
     QCOMPARE(dtsData(w)->rowCount(), rows);
@@ -168,7 +168,7 @@ void MainWindowTest::openLogShowsSlotsAndResults()
     QCOMPARE(grdResults(w)->currentIndex().row(), 0);
 
     QCOMPARE(w.scrollLines(), scrollLines);
-    QCOMPARE(w.captureFile(), nativePath(WindowHarness::fixture(file.toLatin1().constData())));
+    QCOMPARE(w.captureFile(), nativePath(WindowHarness::fixture(file)));
     QCOMPARE(w.lastDir(), nativePath(QStringLiteral(CORVANE_FIXTURES)));
     // The view shows the capture text that the reader read, not a copy of it.
     QCOMPARE(stkInput(w)->currentWidget(), mmoOrig(w));
@@ -251,10 +251,9 @@ void MainWindowTest::loadNotesBelowThePages()
     QFETCH(QStringList, notes);
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(h.show());
     for (const QString& file : files)
-        h.openLog(WindowHarness::fixture(file.toLatin1().constData()));
+        h.openLog(WindowHarness::fixture(file));
 
     auto* area = w.findChild<MessageArea*>(QStringLiteral("pnlMessage"));
     QVERIFY(area);
@@ -278,7 +277,7 @@ void MainWindowTest::loadNotesBelowThePages()
     // No box asks for a click, except the one for the row that could not be read.
     const bool rowFails = files.contains(QStringLiteral("bad_row.log")) ||
                           files.contains(QStringLiteral("bad_first_row.log"));
-    QCOMPARE(h.errors.size(), rowFails ? 1 : 0);
+    QCOMPARE(h.takeErrors().size(), rowFails ? 1 : 0);
 }
 
 // The numbers stay as calculated; the strip names each one that wrapped around 32 bits, and a
@@ -287,8 +286,7 @@ void MainWindowTest::wrappedNumbersAreNamed()
 {
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(h.show());
     h.openLog(WindowHarness::fixture("wide_values.log"));
     auto* area = w.findChild<MessageArea*>(QStringLiteral("pnlMessage"));
     auto* table = w.findChild<SlotTableModel*>(QStringLiteral("dtsData"));
@@ -305,8 +303,8 @@ void MainWindowTest::wrappedNumbersAreNamed()
     QVERIFY(area->text().contains(slotWraps));
     // The notes follow the ticks: slot 3 (-6) instead of slot 1 gives another new value, which
     // the optical offset of -2000000000 still keeps beyond a word.
-    QVERIFY(table->setData(table->index(0, SlotTableModel::Select), false));
-    QVERIFY(table->setData(table->index(2, SlotTableModel::Select), true));
+    QVERIFY(setTicked(w, 0, false));
+    QVERIFY(setTicked(w, 2));
     QCOMPARE(lblThru(w)->text(), QStringLiteral("-2000000006"));
     QCOMPARE(area->resultMessages().value(1),
              QStringLiteral("The new value -2000000006 lies outside -32768 to 65535: the hex word "
@@ -321,6 +319,7 @@ void MainWindowTest::loadNotesStayUntilTheNextLoad()
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
     h.openLog(WindowHarness::fixture("bad_row.log"));
+    QCOMPARE(h.takeErrors(), QStringList{QStringLiteral("'2O05' is not a valid integer value.")});
     auto* area = w.findChild<MessageArea*>(QStringLiteral("pnlMessage"));
     auto* table = w.findChild<SlotTableModel*>(QStringLiteral("dtsData"));
     auto* thru = w.findChild<QLabel*>(QStringLiteral("lblThru"));
@@ -329,12 +328,13 @@ void MainWindowTest::loadNotesStayUntilTheNextLoad()
     QCOMPARE(notes.size(), 1);
     // The row read stays and can be ticked; the note stays with it.
     QCOMPARE(table->rowCount(), 1);
-    QVERIFY(table->setData(table->index(0, SlotTableModel::Select), true));
+    QVERIFY(setTicked(w, 0));
     QCOMPARE(thru->text(), QStringLiteral("123"));
     QCOMPARE(area->messages(), notes);
     h.openLog(QString()); // cancelled
     QCOMPARE(area->messages(), notes);
     h.openLog(h.folder.filePath(QStringLiteral("missing.log"))); // cannot be opened
+    QCOMPARE(h.takeErrors().size(), 1);
     QCOMPARE(area->messages(), notes);
     h.openLog(WindowHarness::fixture("two_tables.log"));
     QCOMPARE(area->messages(), QStringList());
@@ -373,8 +373,7 @@ void MainWindowTest::manyWrappedSlotsAreCounted()
 {
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(h.show());
     const QString capture = h.folder.filePath(QStringLiteral("wrapped.log"));
     QFile file(capture);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -413,7 +412,7 @@ void MainWindowTest::noMappingDataShowsReport()
     h.openLog(WindowHarness::fixture("basic.log"));
     const int scrollBefore = w.scrollLines();
 
-    h.openLog(WindowHarness::fixture(file.toLatin1().constData()));
+    h.openLog(WindowHarness::fixture(file));
     QVERIFY(h.errors.isEmpty());
     QCOMPARE(dtsData(w)->rowCount(), 0);
     QCOMPARE(asList(shownResults(w)), (QStringList{"0", "0", "0x0000", "0", "0x0000"}));
@@ -458,15 +457,14 @@ void MainWindowTest::readerFailureEmptiesResults()
     h.openLog(WindowHarness::fixture("basic.log"));
     QCOMPARE(lblThru(w)->text(), QStringLiteral("123"));
 
-    h.openLog(WindowHarness::fixture(file.toLatin1().constData()));
-    QCOMPARE(h.errors, QStringList{message});
+    h.openLog(WindowHarness::fixture(file));
+    QCOMPARE(h.takeErrors(), QStringList{message});
     QCOMPARE(dtsData(w)->rowCount(), rows);
     QCOMPARE(asList(shownResults(w)), QStringList(5));
-    QCOMPARE(w.captureFile(), nativePath(WindowHarness::fixture(file.toLatin1().constData())));
+    QCOMPARE(w.captureFile(), nativePath(WindowHarness::fixture(file)));
     QCOMPARE(mmoOrig(w)->lineCount(), static_cast<qint64>(w.captureLines()->lineCount()));
 
     // The window goes on: the next file loads.
-    h.errors.clear();
     h.openLog(WindowHarness::fixture("basic.log"));
     QVERIFY(h.errors.isEmpty());
     QCOMPARE(lblThru(w)->text(), QStringLiteral("123"));
@@ -533,7 +531,8 @@ void MainWindowTest::fileThatCannotBeOpenedChangesNothing()
         QVERIFY(writer.flush());
     }
     h.openLog(path);
-    QCOMPARE(h.errors, QStringList{QStringLiteral("Cannot open file ") + nativePath(path) + u'.'});
+    QCOMPARE(h.takeErrors(),
+             QStringList{QStringLiteral("Cannot open file ") + nativePath(path) + u'.'});
     QCOMPARE(dtsData(w)->rowCount(), 3);
     QCOMPARE(asList(shownResults(w)), asList(before));
     QCOMPARE(w.captureLines(), captureBefore);
@@ -595,8 +594,7 @@ void MainWindowTest::droppedFileOpensLikeOpenLog()
 {
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(h.show());
 
     QMimeData two;
     two.setUrls({QUrl::fromLocalFile(WindowHarness::fixture("basic.log")),
@@ -708,8 +706,7 @@ void MainWindowTest::noLabelClipsItsText()
                  qPrintable(label->objectName()));
     }
     // Shown, the strip is as tall as its wrapped notes.
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(h.show());
     auto* notes = part<QLabel>(w, "lblMessage");
     QVERIFY(notes->isVisible());
     QVERIFY(notes->height() >= notes->heightForWidth(notes->width()));
@@ -784,8 +781,7 @@ void MainWindowTest::minimumOuterSizeAndCloseButton()
 {
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(h.show());
 
     w.resize(100, 100);
     QTRY_COMPARE(w.frameGeometry().size(), QSize(600, 392));
@@ -800,8 +796,7 @@ void MainWindowTest::activationRestoresMinimisedWindow()
 {
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(h.show());
     w.showMinimized();
     QTRY_VERIFY(w.isMinimized());
     w.activateFromOtherInstance();

@@ -105,7 +105,7 @@ Shown openAndLook(const QString& path)
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
     h.openLog(path);
-    return {h.errors, shownNumbers(w), part<CaptureView>(w, "mmoOrig")->lineCount()};
+    return {h.takeErrors(), shownNumbers(w), part<CaptureView>(w, "mmoOrig")->lineCount()};
 }
 
 #endif
@@ -309,8 +309,8 @@ void MappedCaptureTest::captureCutDuringOpenLogIsRefused()
     const QString opened = h.openCapture(longCapture());
     corvane::setLeaseCallForTesting({});
     QCOMPARE(opened, capture);
-    QCOMPARE(h.errors, QStringList{QStringLiteral("Cannot open file ") +
-                                   QDir::toNativeSeparators(capture) + u'.'});
+    QCOMPARE(h.takeErrors(), QStringList{QStringLiteral("Cannot open file ") +
+                                         QDir::toNativeSeparators(capture) + u'.'});
     QCOMPARE(shownNumbers(w), numbers);
     QCOMPARE(w.captureLines(), shown);
     QCOMPARE(w.captureFile(), QDir::toNativeSeparators(WindowHarness::fixture("two_tables.log")));

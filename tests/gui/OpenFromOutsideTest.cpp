@@ -256,8 +256,7 @@ void OpenFromOutsideTest::handedFileWaitsForModalDialog()
     const ProgramCopy program(folder);
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(h.show());
     corvane::SingleInstance first(program.lockName());
     QVERIFY(first.claim());
     QObject::connect(&first, &corvane::SingleInstance::openRequested, &w,
@@ -318,8 +317,8 @@ void OpenFromOutsideTest::fileOpensAsOpenLog()
     // A file that cannot be opened: the error box, and nothing changes.
     const QString missing = h.folder.filePath(QStringLiteral("missing.log"));
     w.openFile(missing);
-    QCOMPARE(h.errors, QStringList{QStringLiteral("Cannot open file ") +
-                                   QDir::toNativeSeparators(missing) + u'.'});
+    QCOMPARE(h.takeErrors(), QStringList{QStringLiteral("Cannot open file ") +
+                                         QDir::toNativeSeparators(missing) + u'.'});
     QCOMPARE(rows(w), 3);
     QCOMPARE(w.captureFile(), QDir::toNativeSeparators(WindowHarness::fixture("basic.log")));
 }

@@ -51,8 +51,7 @@ void PlatformSmokeTest::openLogShowsRowsAndCloseWritesSettings()
 
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(h.show());
 
     h.openLog(WindowHarness::fixture("basic.log"));
     auto* grid = w.findChild<QAbstractItemView*>(QStringLiteral("grdResults"));
@@ -89,8 +88,7 @@ void PlatformSmokeTest::everyFaceNamedIsFound()
         QSKIP("the Windows faces are only found under their own names on Windows");
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(h.show());
     const QStringList inWindow = facesNotFound(w);
     QVERIFY2(inWindow.isEmpty(), qPrintable(inWindow.join(QStringLiteral(", "))));
     TfrmAbout about(QStringLiteral("version 1.00"));

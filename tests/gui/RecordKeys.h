@@ -58,10 +58,8 @@ inline void saveWithKeys(WindowHarness& h, const RecordTarget& target, QString* 
     });
     // A shortcut reaches only the active window.
     TfrmCorvaneMain& w = *h.window;
-    if (!w.isVisible()) {
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-    }
+    if (!w.isVisible())
+        QVERIFY(h.show());
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);

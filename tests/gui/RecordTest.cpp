@@ -120,12 +120,6 @@ QString pdfInfo(const QString& pdf)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-void tick(TfrmCorvaneMain& w, int row)
-{
-    auto* model = w.findChild<ResultsGrid*>(QStringLiteral("grdResults"))->model();
-    QVERIFY(model->setData(model->index(row, SlotTableModel::Select), true));
-}
-
 // Saves a text record to `path` with Ctrl+S and reads it back, its lines ending in LF on every
 // system (textRecordLineEnds checks the bytes as written: CR LF on Windows).
 QString saveAndReadText(WindowHarness& h, const QString& path, QString* suggested = nullptr)
@@ -189,7 +183,7 @@ void RecordTest::enabledOnlyWithLoadedRows()
     QVERIFY(save->isEnabled());
     // A table that failed to read keeps the rows before the bad one, but no record of it.
     h.openLog(WindowHarness::fixture("bad_row.log"));
-    QCOMPARE(h.errors.size(), 1);
+    QCOMPARE(h.takeErrors().size(), 1);
     QVERIFY(!save->isEnabled());
     h.openLog(WindowHarness::fixture("header_without_rows.log"));
     QVERIFY(!save->isEnabled());
@@ -224,11 +218,10 @@ void RecordTest::textRecordHoldsTheWindowsValues()
 {
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(h.show());
     const QString capture = openCopyOf(h, "full_cassette.log");
-    tick(w, 12);
-    tick(w, 24);
+    QVERIFY(setTicked(w, 12));
+    QVERIFY(setTicked(w, 24));
     // This record takes the digest from the hashing thread (the PDF test saves before it
     // starts).
     auto* recorder = w.findChild<corvane::ui::ServiceRecorder*>();
@@ -272,7 +265,7 @@ void RecordTest::pdfRecordHoldsTheWindowsValues()
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
     const QString capture = openCopyOf(h, "one_huge_delta.log");
-    tick(w, 12);
+    QVERIFY(setTicked(w, 12));
     const QString record = h.folder.filePath(QStringLiteral("record.pdf"));
     saveWithKeys(h, {record, RecordFormat::Pdf});
     QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join('\n')));
@@ -481,8 +474,9 @@ void RecordTest::failedWriteLeavesNothing()
     // A folder that does not exist: the error box, no file.
     const QString missing = h.folder.filePath(QStringLiteral("no such folder/record.pdf"));
     saveWithKeys(h, {missing, RecordFormat::Pdf});
-    QCOMPARE(h.errors.size(), 1);
-    QVERIFY(h.errors[0].startsWith(QStringLiteral("Cannot create file ")));
+    QStringList errors = h.takeErrors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors[0].startsWith(QStringLiteral("Cannot create file ")));
     QVERIFY(!QFileInfo::exists(missing));
 
 #ifdef Q_OS_LINUX
@@ -497,8 +491,9 @@ void RecordTest::failedWriteLeavesNothing()
     const QString record = h.folder.filePath(QStringLiteral("record.pdf"));
     saveWithKeys(h, {record, RecordFormat::Pdf});
     setrlimit(RLIMIT_FSIZE, &old);
-    QCOMPARE(h.errors.size(), 2);
-    QVERIFY2(h.errors[1].startsWith(QStringLiteral("Cannot write file ")), qPrintable(h.errors[1]));
+    errors = h.takeErrors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].startsWith(QStringLiteral("Cannot write file ")), qPrintable(errors[0]));
     QCOMPARE(QDir(h.folder.path()).entryList(QDir::Files), before);
 
     // An earlier record of that name stays as it was.
@@ -508,7 +503,9 @@ void RecordTest::failedWriteLeavesNothing()
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     saveWithKeys(h, {record, RecordFormat::Pdf});
     setrlimit(RLIMIT_FSIZE, &old);
-    QCOMPARE(h.errors.size(), 3);
+    errors = h.takeErrors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].startsWith(QStringLiteral("Cannot write file ")), qPrintable(errors[0]));
     QCOMPARE(fileBytes(record), earlier);
 #endif
 }
@@ -521,8 +518,11 @@ void RecordTest::neverWritesTheCapture()
     const QByteArray bytes = fileBytes(capture);
     for (const RecordFormat format : {RecordFormat::Pdf, RecordFormat::Text})
         saveWithKeys(h, {capture, format});
-    QCOMPARE(h.errors.size(), 2);
-    QVERIFY(h.errors[0].startsWith(QStringLiteral("The record cannot be saved over the capture")));
+    const QStringList errors = h.takeErrors();
+    QCOMPARE(errors.size(), 2);
+    for (const QString& error : errors)
+        QVERIFY2(error.startsWith(QStringLiteral("The record cannot be saved over the capture")),
+                 qPrintable(error));
     QCOMPARE(fileBytes(capture), bytes);
 }
 
@@ -550,9 +550,11 @@ void RecordTest::neverWritesTheCaptureUnderAnotherName()
              qPrintable(other));
     for (const RecordFormat format : {RecordFormat::Pdf, RecordFormat::Text})
         saveWithKeys(h, {other, format});
-    QCOMPARE(h.errors.size(), 2);
-    QVERIFY2(h.errors[0].startsWith(QStringLiteral("The record cannot be saved over the capture")),
-             qPrintable(h.errors[0]));
+    const QStringList errors = h.takeErrors();
+    QCOMPARE(errors.size(), 2);
+    for (const QString& error : errors)
+        QVERIFY2(error.startsWith(QStringLiteral("The record cannot be saved over the capture")),
+                 qPrintable(error));
     QCOMPARE(fileBytes(capture), bytes);
 #endif
 }
@@ -798,7 +800,7 @@ void RecordTest::bigTableTextRecordIsExact()
     TfrmCorvaneMain& w = h.start();
     // Near the end, a measured slot of many more digits widens two columns.
     QVERIFY(!h.openCapture(tableCapture(rowCount, rowCount - 3)).isEmpty());
-    tick(w, rowCount - 2);
+    QVERIFY(setTicked(w, rowCount - 2));
 
     QList<QStringList> table = gridRows(w);
     QCOMPARE(table.size(), rowCount);

@@ -40,8 +40,7 @@ void showOutputPage(WindowHarness& h)
 {
     TfrmCorvaneMain& w = h.start();
     w.resize(700, 500);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(h.show());
     h.openLog(WindowHarness::fixture("full_cassette.log"));
     pgeMain(w)->setCurrentWidget(tabOutput(w));
     grdResults(w)->setFocus();
@@ -92,6 +91,7 @@ void ResultsGridTest::modelFollowsTheTable()
         h.openLog(WindowHarness::fixture(file));
         QCOMPARE(dtsData(w)->rowCount(), static_cast<int>(h.data->tblData.recordCount()));
     }
+    QCOMPARE(h.takeErrors(), QStringList{QStringLiteral("'2O05' is not a valid integer value.")});
     h.openLog(WindowHarness::fixture("basic.log"));
     QVERIFY(dtsData(w)->setData(dtsData(w)->index(2, SlotTableModel::Select), true));
     QVERIFY(isSelected(w, 2));
@@ -224,8 +224,7 @@ void ResultsGridTest::wholeRowsAtEveryScrollPosition()
     h.writeIni(QByteArray("[Main]\nLeft=0\nTop=0\nWidth=700\nHeight=") +
                QByteArray::number(height) + '\n');
     TfrmCorvaneMain& w = h.start();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(h.show());
     h.openLog(WindowHarness::fixture("full_cassette.log"));
     auto* pages = w.findChild<QTabWidget*>(QStringLiteral("pgeMain"));
     auto* grid = w.findChild<ResultsGrid*>(QStringLiteral("grdResults"));
@@ -328,9 +327,8 @@ void ResultsGridTest::gridFitsItsPageWithoutSideScrolling()
     h.writeIni(QByteArray("[Main]\nLeft=0\nTop=0\nHeight=480\nWidth=") + QByteArray::number(width) +
                '\n');
     TfrmCorvaneMain& w = h.start();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    h.openLog(WindowHarness::fixture(capture.toLatin1().constData()));
+    QVERIFY(h.show());
+    h.openLog(WindowHarness::fixture(capture));
     pgeMain(w)->setCurrentWidget(tabOutput(w));
     ResultsGrid* grid = grdResults(w);
     QTRY_VERIFY(grid->isVisible());
@@ -676,7 +674,7 @@ void ResultsGridTest::copyBeyondTheMemoryLeftIsSaid()
             QSKIP(qPrintable(limit.whyNone()));
         QTest::keyClick(grdResults(w), Qt::Key_C, Qt::ControlModifier);
     }
-    QCOMPARE(h.errors, QStringList{QStringLiteral("Not enough memory.")});
+    QCOMPARE(h.takeErrors(), QStringList{QStringLiteral("Not enough memory.")});
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     QCOMPARE(lblThru(w)->text(), newValue);
 }

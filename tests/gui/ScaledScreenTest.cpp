@@ -31,8 +31,7 @@ void ScaledScreenTest::firstStartKeepsTheButtonsOnTheScreen()
 {
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(h.show());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QTRY_VERIFY2(screen.contains(w.frameGeometry()),
                  qPrintable(QStringLiteral("%1,%2 %3x%4")

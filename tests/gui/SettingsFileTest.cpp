@@ -252,14 +252,14 @@ void SettingsFileTest::unwritableAtConnect()
     ConnectSettings offered;
     connectWith(lh, chosen, offered);
     const QString failed = QStringLiteral("Failed to write value to INI file: %1.").arg(reason);
-    QCOMPARE(lh.h.errors, QStringList{failed});
+    QCOMPARE(lh.h.takeErrors(), QStringList{failed});
     QCOMPARE(offered.baudRate, 19200);
     QTRY_VERIFY(lh.session()->isActive());
     QCOMPARE(lh.h.readIni(), old);
     offeredAgain(lh, chosen);
 
     lh.h.exit();
-    QCOMPARE(lh.h.errors, (QStringList{failed, failed, failed}));
+    QCOMPARE(lh.h.takeErrors(), (QStringList{failed, failed}));
     QCOMPARE(lh.h.readIni(), old);
 }
 

@@ -459,8 +459,7 @@ void SettingsTest::firstStartUsesDefaults()
 {
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(h.show());
     // The default width 368 is raised to the minimum 600. A screen too small for the default
     // place (the offscreen one is 800 by 600) shows the window whole, moved up.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -495,8 +494,7 @@ void SettingsTest::garbledValueReadsAsDefault()
     WindowHarness h;
     h.writeIni(file);
     TfrmCorvaneMain& w = h.start();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(h.show());
     QTRY_COMPARE(w.frameGeometry(), frame);
 }
 
@@ -504,9 +502,8 @@ void SettingsTest::exitWritesTheFiveKeys()
 {
     WindowHarness h;
     h.writeIni("[Main]\nLeft=30\nTop=40\nHeight=400\nWidth=640\nDir=/data\n");
-    TfrmCorvaneMain& w = h.start();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    h.start();
+    QVERIFY(h.show());
     h.exit();
     QCOMPARE(h.readIni(),
              QByteArray("[Main]\nLeft=30\nTop=40\nHeight=400\nWidth=640\nDir=/data\n"));
@@ -580,8 +577,7 @@ void SettingsTest::threeStartsKeepTheSameNumbers()
     h.writeIni("[Main]\nLeft=50\nTop=60\nHeight=450\nWidth=700\n");
     for (int start = 0; start < 3; ++start) {
         TfrmCorvaneMain& w = h.start();
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(h.show());
         QTRY_COMPARE(w.frameGeometry(), QRect(50, 60, 700, 450));
         // The window frame is there: the inner size is smaller than the outer one.
         QVERIFY(w.size() != w.frameGeometry().size());
@@ -595,8 +591,7 @@ void SettingsTest::maximisedWindowStoresNormalPlace()
     WindowHarness h;
     h.writeIni("[Main]\nLeft=30\nTop=40\nHeight=400\nWidth=640\n");
     TfrmCorvaneMain& w = h.start();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(h.show());
     QTRY_COMPARE(w.frameGeometry(), QRect(30, 40, 640, 400));
     w.showMaximized();
     QTRY_VERIFY(w.isMaximized());
@@ -609,8 +604,7 @@ void SettingsTest::positionOnNoScreenFallsBackToVisible()
     WindowHarness h;
     h.writeIni("[Main]\nLeft=-20000\nTop=30000\nHeight=400\nWidth=640\n");
     TfrmCorvaneMain& w = h.start();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(h.show());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QTRY_VERIFY(screen.intersects(w.frameGeometry()));
     QCOMPARE(w.frameGeometry().size(), QSize(640, 400));
@@ -665,8 +659,7 @@ void SettingsTest::savedPlaceLimitedToTheScreen()
     TfrmCorvaneMain& w = h.start();
     // Limited before it is applied: the window never had the saved size.
     QVERIFY(w.width() <= frame.width() && w.height() <= frame.height());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(h.show());
     QTRY_COMPARE(w.frameGeometry(), frame);
     // The exit writes the corrected place, so the next start opens the same way.
     h.exit();
@@ -778,9 +771,10 @@ void SettingsTest::failedWriteAtExitShowsErrorBox()
     h.start();
     QVERIFY(QDir(h.folder.path()).mkdir(QStringLiteral("Corvane.ini")));
     h.exit();
-    QCOMPARE(h.errors, QStringList{QStringLiteral("Failed to write value to INI file: %1 is not "
-                                                  "this program's settings file (it is a folder)")
-                                       .arg(QDir::toNativeSeparators(h.iniPath()))});
+    QCOMPARE(h.takeErrors(),
+             QStringList{QStringLiteral("Failed to write value to INI file: %1 is not "
+                                        "this program's settings file (it is a folder)")
+                             .arg(QDir::toNativeSeparators(h.iniPath()))});
     QVERIFY(QDir(h.iniPath()).isEmpty());
 }
 

@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 // The test programs use these unqualified (using namespace corvane::ui).
 namespace corvane::ui {
@@ -157,25 +158,40 @@ inline QAction* mniAbout(const QObject& w)
 class WindowHarness
 {
 public:
+    // A harness made while another lives (a second window, to hold a session's against) takes
+    // the boxes of its own window and passes the other window's on.
     WindowHarness()
     {
-        corvane::ui::setErrorBoxHandler([this](QWidget*, const QString& text) { errors << text; });
+        m_outer = corvane::ui::setErrorBoxHandler([this](QWidget* parent, const QString& text) {
+            const bool ours = !parent || !window || parent->window() == window.get();
+            if (ours || !m_outer)
+                errors << text;
+            else
+                m_outer(parent, text);
+        });
     }
 
+    // An error box the test did not take (takeErrors) fails it: a window test cannot pass on a
+    // failure it never looked at. Boxes shown while the window closes count too.
     ~WindowHarness()
     {
         window.reset();
         data.reset();
-        corvane::ui::setErrorBoxHandler({});
+        corvane::ui::setErrorBoxHandler(std::move(m_outer));
+        if (!errors.isEmpty() && !QTest::currentTestFailed())
+            QTest::qFail(qPrintable(QStringLiteral("error boxes the test did not take: ") +
+                                    errors.join(QStringLiteral(" | "))),
+                         __FILE__, __LINE__);
     }
 
     WindowHarness(const WindowHarness&) = delete;
     WindowHarness& operator=(const WindowHarness&) = delete;
 
-    static QString fixture(const char* name)
+    static QString fixture(const QString& name)
     {
-        return QDir(QStringLiteral(CORVANE_FIXTURES)).filePath(QString::fromLatin1(name));
+        return QDir(QStringLiteral(CORVANE_FIXTURES)).filePath(name);
     }
+    static QString fixture(const char* name) { return fixture(QString::fromLatin1(name)); }
 
     // Starts the program: the data module, then the window.
     TfrmCorvaneMain& start()
@@ -189,12 +205,17 @@ public:
         return *window;
     }
 
-    // Shows the window at `size` and waits until it is on screen; false when it never is.
+    // Shows the window and waits until it is on screen; false when it never is.
+    bool show()
+    {
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+    // The same at `size`.
     bool showAt(QSize size)
     {
         window->resize(size);
-        window->show();
-        return QTest::qWaitForWindowExposed(window.get());
+        return show();
     }
 
     // The capture file a test writes into its folder.
@@ -260,13 +281,27 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // The error boxes shown since the last call, which the test thereby expects.
+    QStringList takeErrors() { return std::exchange(errors, QStringList()); }
+
     QTemporaryDir folder;
     std::unique_ptr<corvane::TdtmData> data;
     std::unique_ptr<TfrmCorvaneMain> window;
-    QStringList errors;
+    QStringList errors; // the error boxes shown and not yet taken
     QStringList chooserStarts;
     QString choice;
+
+private:
+    corvane::ui::ErrorBoxHandler m_outer; // the handler before this harness's
 };
+
+// Ticks (or unticks) row `row` of the window's grid through its model, as a click on the row's
+// box does; false when the model refuses.
+inline bool setTicked(const TfrmCorvaneMain& w, int row, bool ticked = true)
+{
+    SlotTableModel* model = dtsData(w);
+    return model->setData(model->index(row, SlotTableModel::Select), ticked);
+}
 
 // The window shown, active (shortcuts reach only the active window) and with the full cassette
 // loaded.

@@ -56,8 +56,9 @@ void WinePortTest::missingPortSaysSo()
     settings.logFolder = logs.path();
     w.setConnectChooser([settings](QWidget*, const ConnectSettings&) { return settings; });
     QTest::mouseClick(part<QPushButton>(w, "btnConnect"), Qt::LeftButton);
-    QCOMPARE(h.errors.size(), 1);
-    QVERIFY2(h.errors.front().contains(QStringLiteral("COM200")), qPrintable(h.errors.front()));
+    const QStringList errors = h.takeErrors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.front().contains(QStringLiteral("COM200")), qPrintable(errors.front()));
     QVERIFY(!part<corvane::live::SerialSession>(w, "FSession")->isActive());
     QVERIFY(QDir(logs.path()).entryList(QDir::Files).isEmpty());
 }

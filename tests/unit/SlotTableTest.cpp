@@ -199,3 +199,35 @@ TEST(SlotTable, SetSelectedPostsPendingTickFirst)
     EXPECT_TRUE(t.record(2).select);
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"changed 0", "changed 0", "changed 2"}));
 }
+
+// Ticks by slot number, as the report's --select and a session's "the same slots as before"
+// give them: a number several rows share ticks each, one no row has is named, and every
+// recomputation happens with the ticks stored.
+TEST(SlotTable, TicksBySlotNumber)
+{
+    Module m;
+    TSlotTable& t = m.data.tblData;
+    std::vector<SlotRecord> rows(4);
+    const std::int32_t slots[] = {1, 13, 13, 25};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].slot = slots[i];
+    t.appendRecords(std::move(rows));
+    t.setSelected(0, true);
+
+    tickSlots(t, std::set<std::int32_t>{13, 7});
+    EXPECT_EQ(tickedSlots(t), (std::set<std::int32_t>{13}));
+    EXPECT_FALSE(t.record(0).select);
+    EXPECT_TRUE(t.record(1).select);
+    EXPECT_TRUE(t.record(2).select);
+    EXPECT_EQ(t.recNo(), 0u);
+    EXPECT_EQ(t.state(), TableState::Browse);
+    EXPECT_EQ(missingSlots(t, {1, 7, 25, 40}), (std::vector<std::int32_t>{7, 40}));
+
+    tickSlots(t, std::nullopt); // every row
+    EXPECT_EQ(tickedSlots(t), (std::set<std::int32_t>{1, 13, 25}));
+    const int updates = m.updates;
+    tickSlots(t, std::set<std::int32_t>{1, 13, 25}); // as they are: nothing to recompute
+    EXPECT_EQ(m.updates, updates);
+    tickSlots(t, std::set<std::int32_t>{});
+    EXPECT_TRUE(tickedSlots(t).empty());
+}

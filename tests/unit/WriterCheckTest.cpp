@@ -237,9 +237,7 @@ TEST(WriterCheck, CaptureOfAnotherAccount)
         Owner,
         Reader, // a process of the account that reads
     };
-    const std::string unchecked =
-        "note: The calculator could not check whether another program is still writing this "
-        "capture (this user is not the file's owner).";
+    const std::string unchecked = "unchecked: this user is not the file's owner";
     const std::pair<Writer, std::string> cases[] = {
         {Writer::None, unchecked},
         {Writer::Owner, unchecked},
@@ -259,7 +257,7 @@ TEST(WriterCheck, CaptureOfAnotherAccount)
             if (writer == Writer::Reader)
                 own = std::make_unique<SecondProcess>(capture.path(), O_WRONLY | O_APPEND);
             try {
-                return "note: " + corvane::readCaptureFile(capture.path()).writerNote();
+                return "unchecked: " + corvane::readCaptureFile(capture.path()).writersUnchecked();
             } catch (const corvane::CaptureBeingWritten&) {
                 return std::string("being written");
             } catch (const corvane::UserFacingError& e) {

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QStringDecoder>
 
+#include <utility>
+
 namespace corvane::ui {
 
 namespace {
@@ -19,9 +21,9 @@ ErrorBoxHandler& handlerSlot()
 
 } // namespace
 
-void setErrorBoxHandler(ErrorBoxHandler handler)
+ErrorBoxHandler setErrorBoxHandler(ErrorBoxHandler handler)
 {
-    handlerSlot() = std::move(handler);
+    return std::exchange(handlerSlot(), std::move(handler));
 }
 
 void showErrorBox(QWidget* parent, const std::string& message)

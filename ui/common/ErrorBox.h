@@ -17,8 +17,9 @@ namespace corvane::ui {
 // Shows a failure text instead of the message box; tests install one to answer it.
 using ErrorBoxHandler = std::function<void(QWidget* parent, const QString& text)>;
 
-// Replaces the error box; an empty handler restores the message box.
-void setErrorBoxHandler(ErrorBoxHandler handler);
+// Replaces the error box; an empty handler restores the message box. Returns the handler it
+// replaces (empty: the message box).
+ErrorBoxHandler setErrorBoxHandler(ErrorBoxHandler handler);
 
 // The error box every handler reports its failure in: the message (a full stop appended when
 // its last character sorts above "."), the application title as caption, an error icon, OK.

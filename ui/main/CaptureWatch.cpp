@@ -1,5 +1,6 @@
 #include "CaptureWatch.h"
 
+#include "NativeFilePath.h"
 #include "WriterCheck.h"
 
 #include <QDir>
@@ -21,8 +22,7 @@ constexpr int pollMs = 1000;
 bool writerHolds(const QString& path)
 {
 #if defined(Q_OS_LINUX)
-    const std::filesystem::path native(QFile::encodeName(path).toStdString());
-    return corvane::writerStateOf(native) == corvane::WriterState::Writer;
+    return corvane::writerStateOf(nativeFilePath(path)) == corvane::WriterState::Writer;
 #else
     Q_UNUSED(path);
     return false; // Windows refuses such a file when it is read; the bar only says it changed

@@ -2,7 +2,7 @@
 
 #include "About.h"
 #include "CaptureView.h"
-#include "DeferredOpen.h"
+#include "DeferredRequest.h"
 #include "DeltaChart.h"
 #include "ErrorBox.h"
 #include "FocusReturn.h"
@@ -14,11 +14,14 @@
 #include "LeaseBreakWatch.h"
 #include "LiveLink.h"
 #include "MessageArea.h"
+#include "NativeFilePath.h"
+#include "NoteTexts.h"
 #include "ReloadBar.h"
 #include "ResultsGrid.h"
 #include "ServiceRecorder.h"
 #include "SettingsFile.h"
 #include "SettingsFolder.h"
+#include "ShownCapture.h"
 #include "SlotTableModel.h"
 #include "UiTexts.h"
 #include "UserFacingError.h"
@@ -28,7 +31,6 @@
 #include "Data.h"
 #include "OffsetCalculation.h"
 #include "ResultLabels.h"
-#include "WrapWarnings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,12 +43,10 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QUrl>
 
-#include <filesystem>
 #include <utility>
 
 namespace corvane::ui {
@@ -58,16 +58,6 @@ constexpr char settingsSection[] = "Main";
 constexpr char recordDirKey[] = "RecordDir";
 // Where the window opens when the settings do not say.
 constexpr QRect defaultOuter(196, 341, 368, 424); // left, top, width, height
-
-std::filesystem::path filePath(const QString& path)
-{
-    const QString native = QDir::toNativeSeparators(path);
-#ifdef Q_OS_WIN
-    return std::filesystem::path(native.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(native).toStdString());
-#endif
-}
 
 QString fromUtf8(const std::string& text)
 {
@@ -96,12 +86,16 @@ TfrmCorvaneMain::TfrmCorvaneMain(corvane::TdtmData& data, const QString& program
       FPlacement(*this, minimumOuterSize, defaultOuter)
 {
     corvane::ui::installFontSubstitutes();
+    FShown = new corvane::ShownCapture(dtmData.tblData, this);
     CreateControls();
     FReloadBar = new ReloadBar(this, pnlMessage, [this] { ReloadCapture(); });
     FLeaseBreaks = new LeaseBreakWatch(this);
     connect(FLeaseBreaks, &LeaseBreakWatch::released, this, [this] { CaptureLeaseReleased(); });
-    FDeferredOpen = new DeferredOpen([this](const QString& path) { openFile(path); }, this);
+    FDeferredOpen = new DeferredRequest(this);
+    FDeferredConnect = new DeferredRequest(this);
     CreateLiveLink();
+    connect(FShown, &corvane::ShownCapture::changed, this,
+            [this] { runHandler(this, [this] { ShownChanged(); }); });
     connect(FLive, &LiveLink::settingsFileNotOurs, this,
             [this](const QString& fact) { ShowSettingsFileNotOurs(fact); });
     dtmData.setResultsUpdate([this] { UpdateResults(); });
@@ -237,7 +231,7 @@ void TfrmCorvaneMain::activateFromOtherInstance()
 void TfrmCorvaneMain::openFromOtherInstance(const QString& path)
 {
     activateFromOtherInstance();
-    FDeferredOpen->request(path);
+    FDeferredOpen->request([this, path] { openFile(path); });
 }
 
 void TfrmCorvaneMain::resizeEvent(QResizeEvent* event)
@@ -310,32 +304,28 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
     // The file's stamp is taken first: a change during the read still counts as a change.
     const std::optional<corvane::FileStamp> asRead = CaptureWatch::stampOf(path);
     auto lines = std::make_shared<const corvane::CaptureText>(
-        corvane::CaptureText::fromFile(filePath(path)));
+        corvane::CaptureText::fromFile(nativeFilePath(path)));
     // The load runs first too, on the file's own pages where they are mapped: a capture that
     // changed meanwhile is refused as one being written, and leaves everything as it was.
     corvane::LoadResult result = corvane::loadCapture(*lines, readerState());
     lines->confirmUnchanged();
 
-    if (dtmData.tblData.recordCount() > 0)
-        dtmData.tblData.emptyTable();
-    FSaveNote.clear();                  // said of the capture before
     pnlMessage->setProgramMessages({}); // said once; the capture's notes take the strip
-    ShowCaptureView();
-    FHelpShown = false;
+    ShowNewCapture(lines);
     const QFileInfo file(path);
     FCaptureFile = QDir::toNativeSeparators(file.absoluteFilePath());
     FLastDir = QDir::toNativeSeparators(file.absolutePath());
     FLastDirStored.reset();
-    FCaptureLines = std::move(lines);
-    // Followed from here on, also when a row of it fails to read.
-    const auto follow =
-        qScopeGuard([this, asRead] { FReloadBar->captureLoaded(FCaptureFile, asRead); });
-    mmoOrig->setTextColor(palette().color(QPalette::Text));
-    mmoOrig->setCapture(FCaptureLines);
-    FitCaptureScrollBars();
-    chtDeltas->setMessage({});
-    FRecorder->captureRead(FCaptureFile, FCaptureLines);
-    LoadMappingRows(std::move(result)); // tells the record how the load ended
+    FCaptureLines = lines;
+    const std::optional<corvane::UserFacingError> failure = result.error;
+    LoadMappingRows(result);
+    // Every load starts from the fixed widths, widened once for the rows it brought.
+    grdResults->fitColumnsToRows();
+    // Followed from here on, also when a row of it failed to read.
+    FShown->captureRead(corvane::ShownSource::file(FCaptureFile, std::move(lines), asRead),
+                        std::move(result));
+    if (failure)
+        throw *failure;
     dtmData.tblData.first();
     if (dtsData->rowCount() > 0) {
         // Making the first row current opens its tick box, which takes the keyboard focus.
@@ -345,6 +335,20 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
         if (focused && focused != grdResults && !grdResults->isAncestorOf(focused))
             focused->setFocus();
     }
+}
+
+void TfrmCorvaneMain::ShowNewCapture(std::shared_ptr<const corvane::IndexedCaptureLines> text)
+{
+    if (dtmData.tblData.recordCount() > 0)
+        dtmData.tblData.emptyTable();
+    ClearResults();
+    pnlMessage->setStatusMessages({});
+    ShowCaptureView();
+    FHelpShown = false;
+    mmoOrig->setTextColor(palette().color(QPalette::Text));
+    mmoOrig->setCapture(std::move(text));
+    FitCaptureScrollBars();
+    chtDeltas->setMessage({});
 }
 
 void TfrmCorvaneMain::ReloadCapture()
@@ -370,17 +374,15 @@ void TfrmCorvaneMain::CaptureLeaseReleased()
         FReloadBar->captureMayHaveChanged();
 }
 
-void TfrmCorvaneMain::LoadMappingRows(corvane::LoadResult result)
+void TfrmCorvaneMain::LoadMappingRows(corvane::LoadResult& result)
 {
     if (result.outcome == corvane::LoadOutcome::NoLines) {
         // An empty capture reads like one without a mapping table, so nothing of an earlier
         // file stays on screen beside it.
         dtmData.tblData.emptyTable();
         FOpticalOffset = 0;
-        FOpticalSource.clear();
         UpdateResults();
         ShowNoDataReport();
-        FinishLoad(result);
         return;
     }
     const std::size_t header = FindMappingHeader(result);
@@ -390,78 +392,15 @@ void TfrmCorvaneMain::LoadMappingRows(corvane::LoadResult result)
     if (result.outcome == corvane::LoadOutcome::Failed) {
         // No number from an earlier file may stand beside the rows of this one.
         ClearResults();
-        FinishLoad(result);
-        throw *result.error;
+        return;
     }
     if (header == 0) {
-        FOpticalSource.clear(); // the offset is now 0
         ShowNoDataReport();
     } else {
         ScrollToMapping();
         // The keys of the view go on from the header, not from the top of the file.
         mmoOrig->setCursorPosition({static_cast<long long>(header), 0});
     }
-    FinishLoad(result);
-}
-
-void TfrmCorvaneMain::FinishLoad(const corvane::LoadResult& result)
-{
-    // A capture without a mapping table sets the offset to 0, whatever its "Optical" line.
-    if (result.headerLine != 0 && result.opticalSource == corvane::OpticalSource::ThisCapture)
-        FOpticalSource = FCaptureFile;
-    // Every load starts from the fixed widths, widened once for the rows it brought.
-    grdResults->fitColumnsToRows();
-    pnlMessage->setMessages(LoadNotes(result));
-    // However the load ends, the record learns where the optical offset now comes from.
-    const bool noData = result.outcome == corvane::LoadOutcome::NoLines ||
-                        result.outcome == corvane::LoadOutcome::NoData;
-    FRecorder->loadEnded(result.outcome != corvane::LoadOutcome::Failed, noData,
-                         result.opticalLine);
-}
-
-QStringList TfrmCorvaneMain::LoadNotes(const corvane::LoadResult& result) const
-{
-    // Each of these leaves a plausible "New Value"; the engineer should know how it came.
-    const bool headerFound = result.headerLine != 0;
-    QStringList notes;
-    if (FCaptureLines && !FCaptureLines->writerNote().empty())
-        notes << fromUtf8(FCaptureLines->writerNote());
-    // The zeros of the results panel are no value: said above every page, since Open Log
-    // leaves the page as it was and the red report shows only on the Input and Chart pages.
-    if (result.outcome == corvane::LoadOutcome::NoData ||
-        result.outcome == corvane::LoadOutcome::NoLines)
-        notes << QStringLiteral("No cassette mapping data in this capture: no new value.");
-    if (result.outcome == corvane::LoadOutcome::Failed && headerFound) {
-        // The rows above the failing one stay, one per line after the header.
-        const std::size_t failedLine = result.headerLine + 2 + dtmData.tblData.recordCount();
-        notes << QStringLiteral("The mapping table was read only up to line %1, whose row "
-                                "could not be read: %2")
-                     .arg(failedLine)
-                     .arg(dtmData.tblData.recordCount() == 0
-                              ? QStringLiteral("no row could be shown.")
-                              : QStringLiteral("the rows above it are shown."));
-    } else if (headerFound && dtmData.tblData.recordCount() == 0) {
-        notes << NoRowsNote(result);
-    }
-    if (headerFound && result.opticalSource != corvane::OpticalSource::ThisCapture) {
-        const QString stem = QString::fromUtf8(corvane::noOpticalLineStem);
-        notes << (FOpticalSource.isEmpty()
-                      ? QStringLiteral("The %1: the optical offset is taken as 0.").arg(stem)
-                      : QStringLiteral("The %1: the optical offset %2 is carried over from %3.")
-                            .arg(stem, QString::number(FOpticalOffset), FOpticalSource));
-    }
-    return notes;
-}
-
-QString TfrmCorvaneMain::NoRowsNote(const corvane::LoadResult& result)
-{
-    // By the line rules such a capture has an empty line after every line: say why the rows on
-    // screen were not read.
-    return result.doubledLineEnds
-               ? QStringLiteral("The capture seems to have doubled line ends (CR CR LF or LF "
-                                "CR): no row of the mapping table could be read, so no slot is "
-                                "averaged.")
-               : QStringLiteral("The mapping table has no rows: no slot is averaged.");
 }
 
 std::size_t TfrmCorvaneMain::FindMappingHeader(const corvane::LoadResult& result)
@@ -502,26 +441,40 @@ void TfrmCorvaneMain::UpdateResults()
     SetResultText(lblThru, fromUtf8(results.newOffsetText));
     SetResultText(lblThruHex, fromUtf8(results.newOffsetHex));
     chtDeltas->setAverage(results.averageDelta);
-    FResultNotes.clear();
-    for (const std::string& warning :
-         corvane::wrapWarnings(dtmData.tblData.records(), FOpticalOffset))
-        FResultNotes << fromUtf8(warning);
-    ShowResultNotes();
+    ShowNotes(false);
 }
 
-void TfrmCorvaneMain::ShowResultNotes()
+void TfrmCorvaneMain::ShownChanged()
 {
-    QStringList notes = FResultNotes;
+    FSaveNote.clear(); // said of what was shown before
+    ShowNotes(true);
+    // A file is followed on disk, also when a row of it failed to read; a session's log is not
+    // while the session writes it.
+    const corvane::ShownSource& source = FShown->source();
+    if (source.kind == corvane::ShownSource::Kind::File)
+        FReloadBar->captureLoaded(source.path, source.stamp);
+    else
+        FReloadBar->watch().stop();
+}
+
+void TfrmCorvaneMain::ShowNotes(bool ofTheCaptureToo)
+{
+    QStringList ofTheCapture;
+    QStringList ofTheResults;
+    for (const corvane::NumbersNote& note : FShown->notes())
+        (corvane::followsTheTicks(note.kind) ? ofTheResults : ofTheCapture) << noteText(note);
     if (!FSaveNote.isEmpty())
-        notes << FSaveNote;
-    pnlMessage->setResultMessages(notes);
+        ofTheResults << FSaveNote;
+    if (ofTheCaptureToo)
+        pnlMessage->setMessages(ofTheCapture);
+    pnlMessage->setResultMessages(ofTheResults);
 }
 
 void TfrmCorvaneMain::SaveRecord()
 {
     runHandler(this, [this] {
         FSaveNote = FRecorder->whyNothingToSave();
-        ShowResultNotes();
+        ShowNotes(false);
         if (FSaveNote.isEmpty()) {
             const FocusReturn focusBack(this);
             FRecorder->save();
@@ -534,8 +487,6 @@ void TfrmCorvaneMain::ClearResults()
     for (QLabel* label : {lblOptOffset, lblAvgDelta, lblAvgDeltaHex, lblThru, lblThruHex})
         SetResultText(label, QString());
     chtDeltas->setAverage(std::nullopt);
-    FResultNotes.clear();
-    ShowResultNotes();
 }
 
 void TfrmCorvaneMain::SetResultText(QLabel* label, const QString& text)
@@ -553,7 +504,7 @@ void TfrmCorvaneMain::ScrollToMapping()
 {
     // The line above the mapping header on top, the header second; the same place however
     // often it is called. A session's view follows its end instead.
-    if (SessionHoldsView())
+    if (FLiveScreen && FLiveScreen->holdsView())
         return;
     if (FScrollLines >= 0)
         mmoOrig->setTopLine(static_cast<qint64>(FScrollLines) + 1);

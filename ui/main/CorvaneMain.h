@@ -3,6 +3,7 @@
 #include "CaptureReader.h"
 #include "ConnectDialog.h"
 #include "FileChooser.h"
+#include "LiveScreen.h"
 #include "RecordChooser.h"
 #include "WindowPlacement.h"
 
@@ -20,7 +21,9 @@
 
 namespace corvane {
 class CaptureText;
+class IndexedCaptureLines;
 class SettingsFile;
+class ShownCapture;
 class TdtmData;
 } // namespace corvane
 
@@ -36,7 +39,7 @@ class QVBoxLayout;
 namespace corvane::ui {
 
 class CaptureView;
-class DeferredOpen;
+class DeferredRequest;
 class DeltaChart;
 class HelpView;
 class LeaseBreakWatch;
@@ -50,7 +53,7 @@ class SlotTableModel;
 // The calculator's main window, `frmCorvaneMain`. The Input page shows the help document or the
 // raw capture; the Output page the slots in a grid and the new "ThruBeamOffset" value. Open
 // Log (or dropping a file on the window) reads a capture log into both.
-class TfrmCorvaneMain : public QWidget
+class TfrmCorvaneMain : public QWidget, private LiveScreenWindow
 {
     Q_OBJECT
 
@@ -178,29 +181,30 @@ private:
 
     // Open Log once a file is chosen.
     void OpenCaptureFile(const QString& path);
-    // The capture reader's steps, applied to the one load result.
-    void LoadMappingRows(corvane::LoadResult result);
+    // Shows `text` in the capture view from its start as a newly opened capture (a file, a
+    // session): the table, the results and the notes of the capture before go, and so does
+    // the help view.
+    void ShowNewCapture(std::shared_ptr<const corvane::IndexedCaptureLines> text);
+    // The capture reader's steps, applied to the one load result: the table takes its rows.
+    // A row that cannot be read ends them; the caller reports the failure.
+    void LoadMappingRows(corvane::LoadResult& result);
     // The index of the last mapping header, 0 when there is none; reads the optical offset
     // first, in every case (ReadOpticalOffset).
     std::size_t FindMappingHeader(const corvane::LoadResult& result);
     // Sets FOpticalOffset and, when the capture has an "Optical" line, lblOptOffset.
     void ReadOpticalOffset(const corvane::LoadResult& result);
-    // What the next load carries over: the optical offset and the scroll count.
-    corvane::ReaderState readerState() const { return {FOpticalOffset, FScrollLines}; }
     void ShowNoDataReport();
     void UpdateResults();
     void ClearResults();
-    // The notes on the results (numbers that wrapped) and on the last Save Record, in the strip.
-    void ShowResultNotes();
+    // What is shown changed (FShown): the notes on the numbers in the strip, the file followed.
+    void ShownChanged();
+    // The notes on the numbers in the strip: those that follow the ticks with the one on the
+    // last Save Record, and `ofTheCaptureToo` the others (the ticks leave them as they are).
+    void ShowNotes(bool ofTheCaptureToo);
     // Save Record (Ctrl+S, the button, the menu): says in the strip why when there is nothing
     // to save.
     void SaveRecord();
     void SetResultText(QLabel* label, const QString& text);
-    // After each load, whether it ends in rows, no data or a failure.
-    void FinishLoad(const corvane::LoadResult& result);
-    QStringList LoadNotes(const corvane::LoadResult& result) const;
-    // Why a mapping table that was read has no rows, in the strip beside the results.
-    static QString NoRowsNote(const corvane::LoadResult& result);
 
     // The capture file read again, as Open Log of the same file (Reload, F5).
     void ReloadCapture();
@@ -231,29 +235,34 @@ private:
     std::int32_t FOpticalOffset = 0; // optical offset to slot 1
     std::int32_t FScrollLines = 0;   // mapping header index - 2
     bool FHelpShown = true;
-    // The capture whose "Optical" line gave FOpticalOffset; empty while it is the 0 of the
-    // start or of a capture without a mapping table.
-    QString FOpticalSource;
-    QStringList FResultNotes; // what wrapped in the results shown
-    QString FSaveNote;        // why the last Save Record had nothing to save
+    QString FSaveNote; // why the last Save Record had nothing to save
+    // What the numbers shown are and where they came from: the capture or session, the table
+    // and its state, the optical offset's source, the notes.
+    corvane::ShownCapture* FShown = nullptr;
 
     // Above the pages: what the engineer should know about the numbers shown (`pnlMessage`).
     MessageArea* pnlMessage = nullptr;
     // The open capture followed on disk, and the reload offered in pnlMessage.
     ReloadBar* FReloadBar = nullptr;
     LeaseBreakWatch* FLeaseBreaks = nullptr;
-    DeferredOpen* FDeferredOpen = nullptr;
+    // A file or a port handed over by another start, waiting while a dialog is open.
+    DeferredRequest* FDeferredOpen = nullptr;
+    DeferredRequest* FDeferredConnect = nullptr;
 
     corvane::ui::WindowPlacement FPlacement; // the window's place, saved in the settings
     bool FDestroyed = false;
 
     // The live port: Connect/Disconnect and the session on screen (CorvaneMainLive.cpp).
-    class LiveScreen;
     void CreateLiveLink();
     void DestroyLiveScreen();
-    // While a session runs the capture view is the session's: it follows the end (scrolled
-    // there now) unless the user scrolled away. True then, false when no session runs.
-    bool SessionHoldsView();
+    // What the session's screen asks of the window.
+    void showSessionText(std::shared_ptr<const corvane::GrowingCaptureText> text) override;
+    void showSessionTable(corvane::LoadResult& table) override;
+    void showSessionOffset(const corvane::LoadResult& table) override;
+    corvane::ShownSource showSessionLog(const QString& path) override;
+    // What the next load carries over (the optical offset and the scroll count); a session
+    // starts from it too.
+    corvane::ReaderState readerState() const override { return {FOpticalOffset, FScrollLines}; }
     LiveLink* FLive = nullptr;
     LiveScreen* FLiveScreen = nullptr;
 

@@ -246,8 +246,7 @@ void TfrmCorvaneMain::CreateChartPage()
     chtDeltas->setModel(dtsData);
     layout->addWidget(chtDeltas);
     pgeMain->addTab(tabChart, QStringLiteral("Chart"));
-    FRecorder = new corvane::ui::ServiceRecorder(
-        this, dtmData, [this] { return readerState(); }, dtsData, chtDeltas);
+    FRecorder = new corvane::ui::ServiceRecorder(this, dtmData, *FShown, dtsData, chtDeltas);
 }
 
 void TfrmCorvaneMain::CreateResultsPanel()

@@ -41,6 +41,12 @@ void MessageArea::setProgramMessages(const QStringList& messages)
     showMessages();
 }
 
+void MessageArea::setStatusMessages(const QStringList& messages)
+{
+    m_statusMessages = messages;
+    showMessages();
+}
+
 void MessageArea::setResultMessages(const QStringList& messages)
 {
     m_resultMessages = messages;
@@ -51,13 +57,13 @@ void MessageArea::showMessages()
 {
     m_label->setText(text());
     // Hidden, not empty: the pages keep their whole height while there is nothing to say.
-    setVisible(!m_programMessages.isEmpty() || !m_messages.isEmpty() ||
-               !m_resultMessages.isEmpty());
+    setVisible(!m_programMessages.isEmpty() || !m_statusMessages.isEmpty() ||
+               !m_messages.isEmpty() || !m_resultMessages.isEmpty());
 }
 
 QString MessageArea::text() const
 {
-    return (m_programMessages + m_messages + m_resultMessages).join(u'\n');
+    return (m_programMessages + m_statusMessages + m_messages + m_resultMessages).join(u'\n');
 }
 
 void MessageArea::addWidget(QWidget* widget)

@@ -26,6 +26,10 @@ public:
     // use), shown above the others: setMessages leaves them, so a session's notes do too.
     void setProgramMessages(const QStringList& messages);
     QStringList programMessages() const { return m_programMessages; }
+    // What goes on now (a session on the port: connected, bytes received, what was typed; or
+    // how it ended), shown above the notes of the capture; setMessages leaves them.
+    void setStatusMessages(const QStringList& messages);
+    QStringList statusMessages() const { return m_statusMessages; }
     // Notes about the results as they stand now (they change with the ticks), shown below the
     // notes of the load; setMessages leaves them.
     void setResultMessages(const QStringList& messages);
@@ -40,6 +44,7 @@ private:
     void showMessages();
 
     QStringList m_programMessages;
+    QStringList m_statusMessages;
     QStringList m_messages;
     QStringList m_resultMessages;
     QLabel* m_label;

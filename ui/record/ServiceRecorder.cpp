@@ -2,6 +2,8 @@
 
 #include "CaptureHasher.h"
 #include "DeltaChart.h"
+#include "NativeFilePath.h"
+#include "NoteTexts.h"
 #include "RecordContent.h"
 #include "RecordPdf.h"
 #include "UiTexts.h"
@@ -12,7 +14,7 @@
 #include "DurableWrite.h"
 #include "GrowingCaptureText.h"
 #include "OffsetCalculation.h"
-#include "WrapWarnings.h"
+#include "ShownCapture.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -45,8 +47,7 @@ std::string utf8(const QString& text)
 // The volume and file number of an existing file, which every name of it shares.
 std::optional<BY_HANDLE_FILE_INFORMATION> fileIdentity(const QString& path)
 {
-    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
-    const HANDLE file = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+    const HANDLE file = CreateFileW(nativeFilePath(path).c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -77,13 +78,38 @@ bool isCaptureFile(const QFileInfo& target, const QString& capture)
 #endif
 }
 
+bool hasNumbers(ShownState state)
+{
+    return state == ShownState::Complete || state == ShownState::Provisional;
+}
+
+// What a record says below the results: the notes on its numbers, in the window's words, but
+// for those it states in its fields or that speak of the screen (no record is saved of a table
+// without numbers).
+bool recordTells(NoteKind kind)
+{
+    if (followsTheTicks(kind)) // the results' own, and what a held line would make them
+        return true;
+    switch (kind) {
+    case NoteKind::WritersUnchecked:
+    case NoteKind::OpticalAppliedQuiet:
+    case NoteKind::OpticalAppliedAtEnd:
+    case NoteKind::OpticalMoved:
+    case NoteKind::OpticalPassedOn:
+    case NoteKind::LogEndsInsideTable:
+    case NoteKind::LogEndsInsideLine:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
-ServiceRecorder::ServiceRecorder(QWidget* window, TdtmData& data,
-                                 std::function<ReaderState()> reader, QAbstractItemModel* rows,
-                                 DeltaChart* chart)
-    : QObject(window), m_window(window), m_data(data), m_reader(std::move(reader)), m_rows(rows),
-      m_chart(chart), m_saveAction(new QAction(QStringLiteral("Save Record..."), window)),
+ServiceRecorder::ServiceRecorder(QWidget* window, TdtmData& data, const ShownCapture& shown,
+                                 QAbstractItemModel* rows, DeltaChart* chart)
+    : QObject(window), m_window(window), m_data(data), m_shown(shown), m_rows(rows), m_chart(chart),
+      m_saveAction(new QAction(QStringLiteral("Save Record..."), window)),
       m_hasher(new CaptureHasher(this)), m_hashDelay(new QTimer(this)), m_chooser(&chooseRecordFile)
 {
     m_hashDelay->setSingleShot(true);
@@ -95,6 +121,7 @@ ServiceRecorder::ServiceRecorder(QWidget* window, TdtmData& data,
     connect(rows, &QAbstractItemModel::modelReset, this, &ServiceRecorder::updateAction);
     connect(rows, &QAbstractItemModel::rowsInserted, this, &ServiceRecorder::updateAction);
     connect(rows, &QAbstractItemModel::rowsRemoved, this, &ServiceRecorder::updateAction);
+    connect(&shown, &ShownCapture::changed, this, &ServiceRecorder::shownChanged);
     connect(m_hasher, &CaptureHasher::hashed, this, [this](const QString& digest) {
         m_digest = digest;
         emit captureHashed(digest);
@@ -106,99 +133,37 @@ ServiceRecorder::~ServiceRecorder() = default;
 
 void ServiceRecorder::updateAction()
 {
-    m_saveAction->setEnabled(m_loaded && m_rows->rowCount() > 0);
+    m_saveAction->setEnabled(hasNumbers(m_shown.state()) && m_rows->rowCount() > 0);
 }
 
-void ServiceRecorder::newCapture(const QString& path)
+void ServiceRecorder::shownChanged()
 {
-    m_hashDelay->stop();
-    m_hasher->cancel();
-    m_digest.clear();
-    m_capturePath = path;
-    m_text.reset();
-    m_readBytes = 0;
-    m_partOnly = false;
-    m_session.reset();
-    m_sessionBytes = 0;
-    m_loaded = false;
-    m_noData = false;
-    m_provisional = false;
-}
-
-void ServiceRecorder::captureRead(const QString& path, std::shared_ptr<const CaptureText> text)
-{
-    newCapture(path);
-    m_text = std::move(text);
-    m_modified = QFileInfo(path).lastModified();
-    updateAction();
-}
-
-void ServiceRecorder::sessionStarted(const QString& logPath,
-                                     std::shared_ptr<const GrowingCaptureText> text)
-{
-    newCapture(logPath);
-    m_session = std::move(text);
-    m_sessionCarriedFile = m_opticalFile;
-    updateAction();
-}
-
-void ServiceRecorder::sessionTableShown(std::size_t bytes, bool loaded,
-                                        std::optional<std::size_t> opticalLine)
-{
-    // A table of the session without an "Optical" line before it carries the offset the
-    // session started with; a failed read leaves it as it was, as the window does.
-    if (opticalLine)
-        m_opticalFile = m_capturePath;
-    else if (loaded)
-        m_opticalFile = m_sessionCarriedFile;
-    m_opticalLine = opticalLine;
-    m_loaded = loaded;
-    if (bytes != m_sessionBytes) {
-        // The runs stay where they are while the session grows: the thread reads them as
-        // they are, and the text lives as long as the hash needs it.
-        m_sessionBytes = bytes;
+    const ShownSource& source = m_shown.source();
+    const bool numbers = hasNumbers(m_shown.state());
+    const std::tuple<const void*, std::size_t, bool> hashed{
+        numbers ? (source.growing ? static_cast<const void*>(source.growing.get())
+                                  : static_cast<const void*>(source.text.get()))
+                : nullptr,
+        source.firstBytes, source.firstBytesOnly};
+    if (hashed != m_hashed) {
+        m_hashed = hashed;
+        m_hashDelay->stop();
+        m_hasher->cancel();
         m_digest.clear();
-        m_hasher->start(HashInput{m_session->pieces(0, bytes), m_session, {}});
+        // A session's bytes are hashed at once: the runs stay where they are while it grows,
+        // and the text lives as long as the hash needs it. A file's hash waits until the
+        // window has shown it; a save before then computes it.
+        if (numbers && source.growing)
+            m_hasher->start(hashedPart());
+        else if (numbers)
+            m_hashDelay->start();
     }
-    updateAction();
-}
-
-void ServiceRecorder::loadEnded(bool loaded, bool noData, std::optional<std::size_t> opticalLine)
-{
-    if (noData) {
-        m_opticalFile.clear();
-        m_opticalLine.reset();
-    } else {
-        if (opticalLine)
-            m_opticalFile = m_capturePath;
-        m_opticalLine = opticalLine;
-    }
-    m_loaded = loaded && !noData;
-    m_noData = noData;
-    // The hash waits until the window has shown the capture; a save before then computes it.
-    if (m_loaded)
-        m_hashDelay->start();
-    updateAction();
-}
-
-void ServiceRecorder::sessionEnded(std::size_t shownBytes, bool loaded,
-                                   std::optional<std::size_t> opticalLine, bool wholeLogAgrees)
-{
-    if (shownBytes > 0) {
-        m_readBytes = shownBytes;
-        m_partOnly = !wholeLogAgrees;
-        loadEnded(loaded, false, opticalLine);
-        return;
-    }
-    m_opticalLine.reset();
-    m_loaded = false;
-    m_noData = true;
     updateAction();
 }
 
 QString ServiceRecorder::suggestedPath(const QDate& today) const
 {
-    const QFileInfo capture(m_capturePath);
+    const QFileInfo capture(m_shown.source().path);
     const QString folder = !m_recordDir.isEmpty() && QFileInfo(m_recordDir).isDir()
                                ? m_recordDir
                                : capture.absolutePath();
@@ -211,56 +176,68 @@ QString ServiceRecorder::whyNothingToSave() const
 {
     if (m_saveAction->isEnabled())
         return {};
-    if (m_capturePath.isEmpty())
-        return QStringLiteral("Nothing to save yet: open a capture log with Open Log first.");
-    if (m_session && m_sessionBytes == 0)
-        return QStringLiteral(
-            "Nothing to save yet: no complete cassette mapping table has arrived in this session.");
-    if (m_noData)
+    const ShownSource& source = m_shown.source();
+    switch (m_shown.state()) {
+    case ShownState::Nothing:
+        if (source.kind == ShownSource::Kind::None)
+            return QStringLiteral("Nothing to save yet: open a capture log with Open Log first.");
+        if (source.kind == ShownSource::Kind::Session)
+            return QStringLiteral("Nothing to save yet: no complete cassette mapping table has "
+                                  "arrived in this session.");
+        [[fallthrough]]; // a session's log that held no table
+    case ShownState::NoData:
         return QStringLiteral("Nothing to save: this capture has no cassette mapping data.");
-    if (m_loaded)
+    case ShownState::Complete:
+    case ShownState::Provisional:
         return QStringLiteral("Nothing to save: the mapping table of this capture has no rows.");
+    case ShownState::Failed:
+        break;
+    }
     return QStringLiteral("Nothing to save: the capture could not be read.");
 }
 
 QString ServiceRecorder::diskState() const
 {
-    const QFileInfo now(m_capturePath);
+    const ShownSource& source = m_shown.source();
+    const QFileInfo now(source.path);
     const QString nowText = QStringLiteral("now %1 bytes, modified %2")
                                 .arg(now.size())
                                 .arg(recordDateTime(now.lastModified()));
     // Written to before this program had copied it: whatever the file holds now, the bytes
     // shown may not be the ones read.
-    if (m_text->mayHaveChanged())
+    if (source.text->mayHaveChanged())
         return QStringLiteral("CHANGED while it was shown, before it was copied; ") +
                (now.exists() ? nowText : QStringLiteral("now missing"));
     if (!now.exists())
         return QStringLiteral("missing since it was loaded");
-    const auto loadedSize = static_cast<qint64>(m_text->bytes().size());
-    if (now.size() != loadedSize || now.lastModified() != m_modified)
+    const auto loadedSize = static_cast<qint64>(source.text->bytes().size());
+    if (now.size() != loadedSize || now.lastModified() != source.modified)
         return QStringLiteral("CHANGED since it was loaded: ") + nowText;
     return QStringLiteral("unchanged since it was loaded (same size and modification time)");
 }
 
 QString ServiceRecorder::opticalSource() const
 {
+    const std::optional<std::size_t> line = m_shown.table()->opticalLine;
+    const std::shared_ptr<const CaptureText>& text = m_shown.source().text;
     // The line the reader read; a file changed since may no longer hold it there.
-    if (m_opticalLine && m_text && m_text->mayHaveChanged())
+    if (line && text && text->mayHaveChanged())
         return QStringLiteral("from this capture");
-    if (m_opticalLine)
-        return QStringLiteral("from this capture, line %1").arg(*m_opticalLine + 1);
-    if (!m_opticalFile.isEmpty())
-        return QStringLiteral("carried over from %1").arg(m_opticalFile);
+    if (line)
+        return QStringLiteral("from this capture, line %1").arg(*line + 1);
+    if (!m_shown.opticalFrom().isEmpty())
+        return QStringLiteral("carried over from %1").arg(m_shown.opticalFrom());
     return QStringLiteral("no \"Optical\" line read; taken as 0");
 }
 
 void ServiceRecorder::describeFile(RecordContent& content)
 {
-    content.captureSize = static_cast<qint64>(m_text->bytes().size());
-    content.captureModified = m_modified;
+    const ShownSource& source = m_shown.source();
+    content.captureSize = static_cast<qint64>(source.text->bytes().size());
+    content.captureModified = source.modified;
     const QString digest = digestNow();
     // The bytes hashed may not be the ones the numbers came from.
-    content.captureSha256 = m_text->mayHaveChanged() ? changedDigest : digest;
+    content.captureSha256 = source.text->mayHaveChanged() ? changedDigest : digest;
     content.diskState = diskState();
 }
 
@@ -277,27 +254,22 @@ QString ServiceRecorder::digestNow()
 
 HashInput ServiceRecorder::hashedPart() const
 {
-    HashInput input = hashInputOf(m_text);
-    if (m_partOnly)
-        input.runs = {m_text->bytes().substr(0, m_readBytes)};
+    const ShownSource& source = m_shown.source();
+    if (source.growing)
+        return HashInput{source.growing->pieces(0, source.firstBytes), source.growing, {}};
+    HashInput input = hashInputOf(source.text);
+    if (source.firstBytesOnly)
+        input.runs = {source.text->bytes().substr(0, source.firstBytes)};
     return input;
 }
 
-void ServiceRecorder::describePart(RecordContent& content)
+void ServiceRecorder::describeFirstBytes(RecordContent& content, qint64 received)
 {
-    // The log as it ended would give other numbers than those shown: the record names the
-    // bytes they came from, as during the session.
-    content.session = RecordContent::SessionRange{static_cast<qint64>(m_readBytes),
-                                                  static_cast<qint64>(m_text->bytes().size())};
-    content.captureSha256 = digestNow();
-}
-
-void ServiceRecorder::describeSession(RecordContent& content)
-{
-    // The log goes on growing: the record describes the part the table shown was read from,
-    // which anyone can hash again from the log later.
-    content.session = RecordContent::SessionRange{static_cast<qint64>(m_sessionBytes),
-                                                  static_cast<qint64>(m_session->size())};
+    // A session's log goes on growing, or the log as it ended would give other numbers than
+    // those shown: the record names the bytes they came from, which anyone can hash again
+    // from the log later.
+    content.session =
+        RecordContent::SessionRange{static_cast<qint64>(m_shown.source().firstBytes), received};
     content.captureSha256 = digestNow();
 }
 
@@ -309,31 +281,32 @@ void ServiceRecorder::save()
     if (target.path.isEmpty())
         return;
     const QFileInfo targetInfo(target.path);
-    if (targetInfo.exists() && isCaptureFile(targetInfo, m_capturePath))
+    if (targetInfo.exists() && isCaptureFile(targetInfo, m_shown.source().path))
         throw std::runtime_error(
             utf8(QStringLiteral("The record cannot be saved over the capture file %1")
                      .arg(QDir::toNativeSeparators(target.path))));
 
+    const ShownSource& source = m_shown.source();
+    const LoadResult& table = *m_shown.table();
     RecordContent content;
     content.program = applicationTitle() + QLatin1Char(' ') + versionText();
     content.saved = QDateTime::currentDateTime();
-    content.captureFile = m_capturePath;
-    if (m_session)
-        describeSession(content);
-    else if (m_partOnly)
-        describePart(content);
+    content.captureFile = source.path;
+    if (source.growing)
+        describeFirstBytes(content, static_cast<qint64>(source.growing->size()));
+    else if (source.firstBytesOnly)
+        describeFirstBytes(content, static_cast<qint64>(source.text->bytes().size()));
     else
         describeFile(content);
-    const ReaderState reader = m_reader();
-    content.headerLine = static_cast<qint64>(reader.scrollLines) + 3;
+    content.headerLine = static_cast<qint64>(table.headerLine) + 1;
     content.opticalSource = opticalSource();
-    content.provisional = m_session && m_provisional;
+    content.provisional = m_shown.state() == ShownState::Provisional;
     content.rows = m_data.tblData.records();
-    content.results = calculateOffset(content.rows, reader.opticalOffset);
-    if (m_text && !m_text->writerNote().empty())
-        content.notes << QString::fromStdString(m_text->writerNote());
-    for (const std::string& note : wrapWarnings(content.rows, reader.opticalOffset))
-        content.notes << QString::fromStdString(note);
+    content.results = calculateOffset(content.rows, table.opticalOffset);
+    for (const NumbersNote& note : m_shown.notes()) {
+        if (recordTells(note.kind))
+            content.notes << noteText(note);
+    }
 
     const QString shown = QDir::toNativeSeparators(target.path);
     corvane::DurableSaveFile file(target.path);

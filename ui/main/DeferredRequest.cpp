@@ -1,4 +1,4 @@
-#include "DeferredOpen.h"
+#include "DeferredRequest.h"
 
 #include <QApplication>
 
@@ -11,29 +11,27 @@ namespace {
 constexpr int retryMs = 100;
 } // namespace
 
-DeferredOpen::DeferredOpen(std::function<void(const QString& path)> open, QObject* parent)
-    : QObject(parent), m_open(std::move(open))
+DeferredRequest::DeferredRequest(QObject* parent) : QObject(parent)
 {
-    connect(&m_retry, &QTimer::timeout, this, &DeferredOpen::tryOpen);
+    connect(&m_retry, &QTimer::timeout, this, &DeferredRequest::tryRun);
 }
 
-void DeferredOpen::request(const QString& path)
+void DeferredRequest::request(std::function<void()> action)
 {
-    m_pending = path;
+    m_pending = std::move(action);
     // Out of the caller's handler first (a socket's), then every retryMs while blocked.
     m_retry.start(0);
 }
 
-void DeferredOpen::tryOpen()
+void DeferredRequest::tryRun()
 {
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
         m_retry.setInterval(retryMs);
         return;
     }
     m_retry.stop();
-    const QString path = std::exchange(m_pending, QString());
-    if (!path.isEmpty())
-        m_open(path);
+    if (const std::function<void()> action = std::exchange(m_pending, nullptr))
+        action();
 }
 
 } // namespace corvane::ui

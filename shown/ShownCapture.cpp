@@ -1,0 +1,119 @@
+#include "ShownCapture.h"
+
+#include "CaptureText.h"
+#include "GrowingCaptureText.h"
+#include "SlotTable.h"
+
+#include <QFileInfo>
+
+#include <utility>
+
+namespace corvane {
+
+ShownSource ShownSource::file(const QString& path, std::shared_ptr<const CaptureText> text,
+                              const std::optional<FileStamp>& stamp)
+{
+    ShownSource source;
+    source.kind = Kind::File;
+    source.path = path;
+    source.text = std::move(text);
+    source.stamp = stamp;
+    source.modified = QFileInfo(path).lastModified();
+    return source;
+}
+
+ShownCapture::ShownCapture(const TSlotTable& rows, QObject* parent) : QObject(parent), m_rows(rows)
+{
+}
+
+void ShownCapture::captureRead(ShownSource source, LoadResult table)
+{
+    m_source = std::move(source);
+    m_session.reset();
+    m_sessionText.reset();
+    // Without an "Optical" line of its own the table keeps the offset, and where it came from.
+    const QString carried = m_opticalFrom;
+    takeTable(std::move(table), m_source.path, carried);
+    emit changed();
+}
+
+void ShownCapture::sessionShowed(SessionView view)
+{
+    const bool newSession = view.text != m_sessionText;
+    if (newSession) {
+        // As a newly opened capture: no table until the session shows one; a table without an
+        // "Optical" line before it carries the offset the session started with.
+        m_sessionText = view.text;
+        m_carriedIntoSession = m_opticalFrom;
+        m_table.reset();
+    } else if (m_session && m_session->ended && m_source.kind == ShownSource::Kind::File) {
+        return; // ended, and its log read back: nothing more comes
+    }
+    const bool sameFacts = m_session && *m_session == view.facts;
+    m_session = view.facts;
+    const bool newTable = view.table.has_value();
+    if (view.table)
+        takeTable(std::move(*view.table), view.logPath, m_carriedIntoSession);
+
+    ShownSource source;
+    if (view.logReadBack) {
+        source = ShownSource::file(view.logPath, std::move(view.logReadBack), view.logStamp);
+        source.firstBytes = m_table ? view.shownBytes : 0;
+        source.firstBytesOnly = m_table && !view.wholeLogAgrees;
+    } else {
+        source.kind = ShownSource::Kind::Session;
+        source.path = view.logPath;
+        source.growing = view.text;
+        source.firstBytes = view.shownBytes;
+    }
+    const bool sameSource = !newSession && source.kind == m_source.kind &&
+                            source.firstBytes == m_source.firstBytes &&
+                            source.firstBytesOnly == m_source.firstBytesOnly;
+    m_source = std::move(source);
+    if (newSession || newTable || !sameFacts || !sameSource)
+        emit changed();
+}
+
+void ShownCapture::takeTable(LoadResult table, const QString& readFrom, const QString& carriedFrom)
+{
+    if (table.outcome == LoadOutcome::NoData || table.outcome == LoadOutcome::NoLines)
+        m_opticalFrom.clear(); // the offset is now 0
+    else if (table.headerLine != 0 && table.opticalSource == OpticalSource::ThisCapture)
+        m_opticalFrom = readFrom;
+    else if (table.outcome != LoadOutcome::Failed)
+        m_opticalFrom = carriedFrom;
+    // A read that failed before any "Optical" line leaves the offset where it was.
+    table.rows.clear(); // they are the slot table's
+    m_table = std::move(table);
+}
+
+ShownState ShownCapture::state() const
+{
+    if (!m_table)
+        return ShownState::Nothing;
+    switch (m_table->outcome) {
+    case LoadOutcome::NoLines:
+    case LoadOutcome::NoData:
+        return ShownState::NoData;
+    case LoadOutcome::Failed:
+        return ShownState::Failed;
+    case LoadOutcome::Loaded:
+        break;
+    }
+    return sessionRunning() && m_session->provisional ? ShownState::Provisional
+                                                      : ShownState::Complete;
+}
+
+std::vector<NumbersNote> ShownCapture::notes() const
+{
+    NumbersFacts facts;
+    facts.table = m_table ? &*m_table : nullptr;
+    facts.rows = m_rows.records();
+    facts.carriedFrom = m_opticalFrom.toStdString();
+    if (m_source.text)
+        facts.writersUnchecked = m_source.text->writersUnchecked();
+    facts.session = m_session ? &*m_session : nullptr;
+    return numbersNotes(facts);
+}
+
+} // namespace corvane

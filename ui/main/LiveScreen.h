@@ -1,0 +1,129 @@
+#pragma once
+
+#include "ConnectSettings.h"
+#include "SerialSession.h"
+#include "ShownCapture.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+
+class QAction;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace corvane {
+class GrowingCaptureText;
+class TSlotTable;
+struct LiveUpdate;
+} // namespace corvane
+
+namespace corvane::ui {
+
+class CaptureView;
+class LiveLink;
+class MessageArea;
+
+// What the session's screen asks of the main window: the few things a load does there too.
+class LiveScreenWindow
+{
+public:
+    // Shows the session's text in the capture view as a newly opened capture: the table, the
+    // results and the notes of the capture before go.
+    virtual void showSessionText(std::shared_ptr<const corvane::GrowingCaptureText> text) = 0;
+    // Shows a table of the session in the grid and the results, as a load shows a capture's
+    // (its rows are taken).
+    virtual void showSessionTable(corvane::LoadResult& table) = 0;
+    // The same rows with another optical offset: only the results change.
+    virtual void showSessionOffset(const corvane::LoadResult& table) = 0;
+    // The session's log, read as a file, becomes the capture on the Input page; the table, the
+    // ticks and the results stay. Throws when it cannot be read.
+    virtual corvane::ShownSource showSessionLog(const QString& path) = 0;
+    // What a load carries into the next; a session starts from it.
+    virtual corvane::ReaderState readerState() const = 0;
+
+protected:
+    ~LiveScreenWindow() = default;
+};
+
+// The session on the port and what the window shows of it: its text growing in the capture
+// view (followed at its end), its tables in the grid and the results, its state in the message
+// strip, and the keys typed into the capture view sent to the port. What the numbers are and
+// where they came from it tells the window's ShownCapture.
+class LiveScreen : public QObject
+{
+public:
+    // The window's parts the session works with.
+    struct Parts
+    {
+        QWidget* window;       // error boxes and questions stand over it
+        CaptureView* view;     // the session's text; the keys typed into it go to the port
+        MessageArea* strip;    // the session's state and buttons
+        QWidget* resultsPanel; // the mark beside the New Value
+        LiveLink* link;        // Connect / Disconnect
+        corvane::TSlotTable& table;
+        corvane::ShownCapture& shown;
+    };
+
+    LiveScreen(const Parts& parts, LiveScreenWindow& window);
+
+    void start(const ConnectSettings& settings);
+    void stop();
+    bool active() const;
+    // While a session runs the capture view is the session's: it follows the end (scrolled
+    // there now) unless the user scrolled away. True then, false when no session runs.
+    bool holdsView();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void started();
+    // More bytes arrived: the view and the strip catch up with them, and the notes.
+    void grew();
+    void catchUp();
+    void tableChanged(const corvane::LiveUpdate& update);
+    void ended(corvane::live::SerialSession::End reason, const QString& message);
+    // Tells the window's ShownCapture how the session stands; `table` when the table shown
+    // changed, `log` once the session's log was read back after its end.
+    void tell(std::optional<corvane::LoadResult> table = std::nullopt,
+              std::optional<corvane::ShownSource> log = std::nullopt, bool wholeLogAgrees = false);
+    // The session's state in the strip: the port, the bytes received, what was typed.
+    void showStrip();
+
+    // Typing into the capture view.
+    bool typed(QKeyEvent* key);
+    void paste();
+    void send(const QByteArray& bytes);
+
+    Parts m_parts;
+    LiveScreenWindow& m_window;
+    corvane::live::SerialSession* m_session;
+    ConnectSettings m_settings;
+    QPushButton* m_sameTicks;
+    QPushButton* m_toEnd;
+    QPushButton* m_sendEtx;
+    QPushButton* m_sendEsc;
+    QLabel* m_provisional; // beside the New Value
+    QAction* m_sendEtxAction;
+    QAction* m_sendEscAction;
+    std::set<std::int32_t> m_previousTicks; // of the table before the one shown
+    // "Tick the same slots as before" was taken for the table shown: rows that a pause held
+    // back get those ticks when they arrive.
+    bool m_sameTicksTaken = false;
+    QString m_echo; // what the user typed lately (local echo)
+    bool m_following = true;
+    // Bytes arrive in many small reads (hundreds a second at 115200 baud): the view and the
+    // strip catch up with them at most this often.
+    QTimer m_catchUp;
+    static constexpr int catchUpMs = 40;
+};
+
+} // namespace corvane::ui
