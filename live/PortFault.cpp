@@ -21,13 +21,13 @@ bool readWrite(unsigned bits)
     return (bits & 06) == 06;
 }
 
-// Advice that fits why the permission bits keep the user out: the group to join when joining
+// Why the user may not open the device and what would let them: the group to join when joining
 // it would help, else what the owner or the administrator must change.
-QString noPermissionMessage(const QString& shown, const DeviceAccess& device)
+QString noPermissionReason(const QString& shown, const DeviceAccess& device)
 {
+    const QString refused = QStringLiteral("the system refuses it%1. Ask the administrator.");
     if (!device.known)
-        return QStringLiteral("You may not open %1: the system refuses it. Ask the administrator.")
-            .arg(shown);
+        return refused.arg(QString());
     const unsigned ownerBits = (device.mode >> 6) & 07;
     const unsigned groupBits = (device.mode >> 3) & 07;
     const unsigned otherBits = device.mode & 07;
@@ -38,28 +38,26 @@ QString noPermissionMessage(const QString& shown, const DeviceAccess& device)
                                     .arg(mode, device.ownerName, device.groupName);
 
     if (owner && !readWrite(ownerBits))
-        return QStringLiteral("You may not open %1: its permissions (mode %2) do not let even "
-                              "you, its owner, read and write it. Allow it (chmod u+rw %1), then "
-                              "connect again.")
-            .arg(shown, mode);
+        return QStringLiteral("its permissions (mode %1) do not let even you, its owner, read and "
+                              "write it. Allow it (chmod u+rw %2), then connect again.")
+            .arg(mode, shown);
     // The bits that count for the user (the owner's, the group's for a member, else the
     // others') let them: something beyond the bits refuses.
     if (owner || (member && readWrite(groupBits)) || (!member && readWrite(otherBits)))
-        return QStringLiteral("You may not open %1: the system refuses it, although its "
-                              "permissions (%2) would let you. Ask the administrator.")
-            .arg(shown, permissions);
+        return refused.arg(
+            QStringLiteral(", although its permissions (%1) would let you").arg(permissions));
     if (!member && readWrite(groupBits))
-        return QStringLiteral("You may not open %1: it belongs to the group \"%2\". Join that "
-                              "group (for example: sudo usermod -aG %2 $USER), then log out and in "
-                              "again.")
-            .arg(shown, device.groupName);
+        return QStringLiteral("it belongs to the group \"%1\". Join that group (for example: sudo "
+                              "usermod -aG %1 $USER), then log out and in again.")
+            .arg(device.groupName);
     const bool nobody = !readWrite(ownerBits) && !readWrite(groupBits) && !readWrite(otherBits);
-    return QStringLiteral("You may not open %1: its permissions (%2) let %3 read and write it, "
-                          "so joining a group would not help. Ask the administrator to let its "
-                          "group \"%4\" read and write it (for example: sudo chmod g+rw %1)%5.")
-        .arg(shown, permissions,
+    return QStringLiteral("its permissions (%1) let %2 read and write it, so joining a group "
+                          "would not help. Ask the administrator to let its group \"%3\" read "
+                          "and write it (for example: sudo chmod g+rw %4)%5.")
+        .arg(permissions,
              nobody ? QStringLiteral("no one") : QStringLiteral("neither you nor its group"),
-             device.groupName, member ? QString() : QStringLiteral(", then join that group"));
+             device.groupName, shown,
+             member ? QString() : QStringLiteral(", then join that group"));
 }
 
 } // namespace
@@ -142,7 +140,8 @@ PortFaultReport describeOpenFailure(const QString& portName, QSerialPort::Serial
         if (!access.exists)
             return missing;
         if (!access.allowed)
-            return {PortFault::NoPermission, noPermissionMessage(shown, access)};
+            return {PortFault::NoPermission, QStringLiteral("You may not open %1: %2")
+                                                 .arg(shown, noPermissionReason(shown, access))};
         return {
             PortFault::InUse,
             QStringLiteral("%1 is in use by another program. Close it there first.").arg(shown)};
