@@ -13,6 +13,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolTip>
 
@@ -377,15 +378,28 @@ void ChartTest::zeroDeltaShowsItsTick()
 {
     QFETCH(double, scale);
     WindowHarness h;
-    DeltaChart* chart = showChart(h, "full_cassette.log");
-    QVERIFY(chart);
-    TfrmCorvaneMain& w = *h.window;
-    auto* model = w.findChild<ResultsGrid*>(QStringLiteral("grdResults"))->model();
-    for (const auto& [row, ticked] :
-         {std::pair{0, false}, {1, true}, {5, true}, {6, true}, {12, true}}) {
-        QVERIFY(model->setData(model->index(row, SlotTableModel::Select), ticked));
+    TfrmCorvaneMain& w = h.start();
+    QVERIFY(h.showAt(TfrmCorvaneMain::minimumOuterSize));
+    h.openLog(WindowHarness::fixture("full_cassette.log"));
+    // Ticked as the user does: a click on each box on the Output page, then on the Chart tab.
+    QTabBar* tabs = pgeMain(w)->tabBar();
+    const auto clickTab = [&](QWidget* page) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {},
+                          tabs->tabRect(pgeMain(w)->indexOf(page)).center());
+        QCOMPARE(pgeMain(w)->currentWidget(), page);
+    };
+    clickTab(tabOutput(w));
+    ResultsGrid* grid = grdResults(w);
+    for (const int row : {0, 1, 5, 6, 12}) {
+        const QModelIndex box = grid->model()->index(row, SlotTableModel::Select);
+        grid->scrollTo(box);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(box).center());
+        QCOMPARE(isSelected(w, row), row != 0);
     }
     QCOMPARE(labelInt(w, "lblAvgDelta"), (-2 + 4 + 0 - 2) / 4);
+    clickTab(part<QWidget>(w, "tabChart"));
+    DeltaChart* chart = chartOf(w);
+    QVERIFY(chart->isVisible());
     const ChartLayout layout = chart->chartLayout();
     checkChartMatchesGrid(w, layout);
     QCOMPARE(layout.average->y, layout.zeroY);

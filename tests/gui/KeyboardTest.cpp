@@ -21,11 +21,6 @@ void press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::N
     QTest::keyClick(target ? target : &window, key, modifiers);
 }
 
-bool isSelected(const TfrmCorvaneMain& w, int row)
-{
-    return dtsData(w)->index(row, SlotTableModel::Select).data(Qt::EditRole).toBool();
-}
-
 } // namespace
 
 class KeyboardTest : public QObject

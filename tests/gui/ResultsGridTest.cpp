@@ -25,11 +25,6 @@ using namespace corvane::ui;
 
 namespace {
 
-bool isSelected(const TfrmCorvaneMain& w, int row)
-{
-    return dtsData(w)->index(row, SlotTableModel::Select).data(Qt::EditRole).toBool();
-}
-
 QPoint cellCentre(const ResultsGrid* grid, int row, int column)
 {
     return grid->visualRect(grid->model()->index(row, column)).center();

@@ -303,6 +303,12 @@ inline bool setTicked(const TfrmCorvaneMain& w, int row, bool ticked = true)
     return model->setData(model->index(row, SlotTableModel::Select), ticked);
 }
 
+// Whether row `row` of the window's grid is ticked.
+inline bool isSelected(const TfrmCorvaneMain& w, int row)
+{
+    return dtsData(w)->index(row, SlotTableModel::Select).data(Qt::EditRole).toBool();
+}
+
 // The window shown, active (shortcuts reach only the active window) and with the full cassette
 // loaded.
 inline void startWithFullCassette(WindowHarness& h)
