@@ -149,6 +149,8 @@ std::vector<QRectF> ChartLayout::textRects() const
     }
     if (average)
         rects.push_back(average->textRect);
+    if (averageBefore)
+        rects.push_back(averageBefore->textRect);
     rects.insert(rects.end(), messageRects.begin(), messageRects.end());
     return rects;
 }
@@ -260,6 +262,15 @@ ChartLayout layoutChart(const ChartData& data, const QRectF& area, const QFontMe
             y1 = y0 - 2 * unit;
         bar.rect = QRectF(QPointF(x - barWidth / 2, std::min(y0, y1)),
                           QPointF(x + barWidth / 2, std::max(y0, y1)));
+        if (source.before) {
+            // The bar and the earlier table's outline share the bar's width, side by side.
+            bar.rect.setRight(x);
+            double yBefore = layout.yOf(onAxis(*source.before, a).value);
+            if (std::abs(yBefore - y0) < 2 * unit)
+                yBefore = y0 - 2 * unit;
+            bar.beforeRect = QRectF(QPointF(x, std::min(y0, yBefore)),
+                                    QPointF(x + barWidth / 2, std::max(y0, yBefore)));
+        }
         if (bar.overflow != Overflow::None) {
             bar.valueText = number(source.delta);
             const QSizeF size = textSize(bar.valueText);
@@ -279,22 +290,33 @@ ChartLayout layoutChart(const ChartData& data, const QRectF& area, const QFontMe
         layout.bars.push_back(bar);
     }
 
-    if (data.average) {
+    const auto averageLine = [&](std::int32_t value, const QString& label, double below) {
         ChartLayout::Average average;
-        const OnAxis drawn = onAxis(*data.average, a);
+        const OnAxis drawn = onAxis(value, a);
         average.overflow = drawn.overflow;
         average.y = layout.yOf(drawn.value);
-        average.text = QStringLiteral("Average Delta %1").arg(*data.average);
+        average.text = QStringLiteral("%1 %2").arg(label).arg(value);
         if (average.overflow != Overflow::None)
             average.text += QStringLiteral(" (off the scale)");
         const QSizeF size = textSize(average.text);
         const double right = layout.plot.right() - gap;
         // Above the line when it fits inside the plot, else below it.
-        double y = average.y - unit - size.height();
+        double y = average.y - unit - size.height() - below;
         if (y < layout.plot.top() + unit)
-            y = average.y + unit;
+            y = average.y + unit + below;
         average.textRect = QRectF(right - size.width(), y, size.width(), size.height());
-        layout.average = average;
+        return average;
+    };
+    if (data.average)
+        layout.average = averageLine(*data.average, QStringLiteral("Average Delta"), 0);
+    if (data.averageBefore) {
+        // Its text keeps clear of the Average Delta's when the lines lie close.
+        ChartLayout::Average before =
+            averageLine(*data.averageBefore, QStringLiteral("As found: Average Delta"), 0);
+        if (layout.average && before.textRect.intersects(layout.average->textRect))
+            before = averageLine(*data.averageBefore, QStringLiteral("As found: Average Delta"),
+                                 layout.average->textRect.height() + unit);
+        layout.averageBefore = before;
     }
     return layout;
 }

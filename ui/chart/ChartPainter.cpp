@@ -12,6 +12,7 @@ namespace {
 const QColor barColour(0x1f, 0x4e, 0x9a);
 const QColor averageColour(0xb0, 0x1c, 0x1c);
 const QColor gridColour(0xdd, 0xdd, 0xdd);
+const QColor beforeColour(0xd0, 0x70, 0x00); // the table compared with
 const QColor messageColour(Qt::red);
 
 void drawBar(QPainter& painter, const ChartLayout::Bar& bar, double unit)
@@ -90,6 +91,12 @@ void paintChart(QPainter& painter, const ChartLayout& layout)
 
     for (const ChartLayout::Bar& bar : layout.bars)
         drawBar(painter, bar, unit);
+    painter.setPen(QPen(beforeColour, unit));
+    painter.setBrush(Qt::NoBrush);
+    for (const ChartLayout::Bar& bar : layout.bars) {
+        if (bar.beforeRect)
+            painter.drawRect(bar.beforeRect->adjusted(unit / 2, unit / 2, -unit / 2, -unit / 2));
+    }
     if (!layout.bars.empty()) {
         painter.setPen(QPen(Qt::black, unit));
         painter.drawLine(QPointF(layout.plot.left(), layout.zeroY),
@@ -102,13 +109,16 @@ void paintChart(QPainter& painter, const ChartLayout& layout)
             drawText(painter, bar.slotRect, bar.slotText, text);
     }
 
-    if (layout.average) {
-        QPen pen(averageColour, 2 * unit, Qt::DashLine);
-        painter.setPen(pen);
-        painter.drawLine(QPointF(layout.plot.left(), layout.average->y),
-                         QPointF(layout.plot.right(), layout.average->y));
-        drawText(painter, layout.average->textRect, layout.average->text, averageColour, true);
-    }
+    const auto averageLine = [&](const ChartLayout::Average& average, const QColor& colour) {
+        painter.setPen(QPen(colour, 2 * unit, Qt::DashLine));
+        painter.drawLine(QPointF(layout.plot.left(), average.y),
+                         QPointF(layout.plot.right(), average.y));
+        drawText(painter, average.textRect, average.text, colour, true);
+    };
+    if (layout.averageBefore)
+        averageLine(*layout.averageBefore, beforeColour);
+    if (layout.average)
+        averageLine(*layout.average, averageColour);
 
     painter.setPen(QPen(Qt::darkGray, unit));
     painter.setBrush(Qt::NoBrush);

@@ -13,11 +13,13 @@
 #include "SaveRecordButton.h"
 #include "ServiceRecorder.h"
 #include "SlotTableModel.h"
+#include "TableChoosers.h"
 #include "UiTexts.h"
 
 #include "BevelPanel.h"
 #include "Data.h"
 #include "ErrorBox.h"
+#include "ShownCapture.h"
 
 #include <QAction>
 #include <QFrame>
@@ -222,6 +224,19 @@ void TfrmCorvaneMain::CreateOutputPage()
     tabOutput = new QWidget;
     QVBoxLayout* layout = CreatePageLayout(tabOutput, "tabOutput");
 
+    pnlTables = new TableChoosers(tabOutput);
+    layout->addWidget(pnlTables);
+    connect(pnlTables, &TableChoosers::tableChosen, this, [this](std::size_t index) {
+        runHandler(this, [this, index] { ShowChosenTable(index); });
+    });
+    connect(pnlTables, &TableChoosers::comparisonChosen, this,
+            [this](std::optional<std::size_t> index) {
+                runHandler(this, [this, index] {
+                    FShown->setComparisonChosen(true);
+                    CompareWith(index);
+                });
+            });
+
     dtsData = new SlotTableModel(dtmData.tblData, this);
     dtsData->setObjectName(QStringLiteral("dtsData"));
     grdResults = new ResultsGrid(tabOutput);
@@ -233,6 +248,13 @@ void TfrmCorvaneMain::CreateOutputPage()
     pnlResults->setFixedHeight(91);
     CreateResultsPanel();
     layout->addWidget(pnlResults);
+    lblAsFound = makeLabel(tabOutput, "lblAsFound", QString(),
+                           layoutFont(QStringLiteral("MS Sans Serif"), 13), navy);
+    lblAsFound->setWordWrap(true);
+    lblAsFound->setContentsMargins(6, 3, 6, 3);
+    lblAsFound->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    lblAsFound->hide(); // only with a table compared with
+    layout->addWidget(lblAsFound);
 
     pgeMain->addTab(tabOutput, QStringLiteral("Output"));
 }
