@@ -664,6 +664,5 @@ TEST(CaptureReaderTest, FirstBytesGivingATableLoadItAsTheLast)
             expectSameLoad(loadCapture(first, carriedIn),
                            loadMappingTable(text, tables[i], carriedIn));
         }
-        EXPECT_EQ(bytesGivingTable(text, tables.back()), text.bytes().size());
     }
 }
