@@ -110,6 +110,18 @@ struct ShownWindow
         settle(window);
     }
 
+    // Open Log, from the click until the results are shown and the view is painted where it
+    // now stands: its time in ms.
+    double openLog()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        window.findChild<QPushButton*>(QStringLiteral("btnOpen"))->click();
+        QCoreApplication::processEvents();
+        window.repaint();
+        return millis(timer);
+    }
+
     QTemporaryDir folder;
     corvane::TdtmData data;
     TfrmCorvaneMain window;
@@ -121,13 +133,9 @@ int runOpen(const QString& path, bool copyAll)
     TfrmCorvaneMain& window = shown.window;
     const long emptyPeak = peakKiB();
 
+    const double openMs = shown.openLog();
     QElapsedTimer timer;
     timer.start();
-    window.findChild<QPushButton*>(QStringLiteral("btnOpen"))->click();
-    // Until the results are shown and the view is painted where it now stands.
-    QCoreApplication::processEvents();
-    window.repaint();
-    const double openMs = millis(timer);
 
     auto* view = window.findChild<CaptureView*>(QStringLiteral("mmoOrig"));
     const bool resultsShown =
@@ -462,12 +470,8 @@ int runTables(const QString& path)
 {
     ShownWindow shown(path);
     TfrmCorvaneMain& window = shown.window;
+    const double openMs = shown.openLog();
     QElapsedTimer timer;
-    timer.start();
-    window.findChild<QPushButton*>(QStringLiteral("btnOpen"))->click();
-    QCoreApplication::processEvents();
-    window.repaint();
-    const double openMs = millis(timer);
 
     auto* tables = window.findChild<QComboBox*>(QStringLiteral("cboTable"));
     auto* compare = window.findChild<QComboBox*>(QStringLiteral("cboCompare"));
@@ -475,7 +479,7 @@ int runTables(const QString& path)
     settle(window);
     // The first step lists every table and shows the one before the last.
     tables->setFocus();
-    timer.restart();
+    timer.start();
     QTest::keyClick(tables, Qt::Key_Up);
     QCoreApplication::processEvents();
     window.repaint();
