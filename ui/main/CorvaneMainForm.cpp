@@ -177,7 +177,10 @@ void TfrmCorvaneMain::TurnPage(int step)
     pgeMain->setCurrentIndex((pgeMain->currentIndex() + step + count) % count);
     // The keys go on into the page shown (the capture or help, the grid, the chart), not to a
     // button of the window that happened to have the focus.
+    // The table choosers above the grid are not the page's content.
     for (QWidget* child : pgeMain->currentWidget()->findChildren<QWidget*>()) {
+        if (pnlTables->isAncestorOf(child))
+            continue;
         if (child->isVisible() && child->isEnabled() && !child->focusProxy() &&
             (child->focusPolicy() & Qt::TabFocus)) {
             child->setFocus(Qt::TabFocusReason);
