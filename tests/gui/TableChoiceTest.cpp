@@ -2,6 +2,8 @@
 // choosers' keys and clicks, as the engineer checks an adjustment in one window.
 #include "WindowHarness.h"
 
+#include "ChartLayout.h"
+#include "DeltaChart.h"
 #include "MessageArea.h"
 
 #include <QComboBox>
@@ -89,6 +91,13 @@ private slots:
         QCOMPARE(lblAsFound(w)->text(),
                  QStringLiteral("As found: Average Delta 10 over the same ticked slots (table 1, "
                                 "line 2); New Value from it: 10 (0x000A)."));
+        // The Chart: the earlier Deltas beside the bars and its average, on one axis with them.
+        const ChartData& chart = part<DeltaChart>(w, "chtDeltas")->chartData();
+        QCOMPARE(chart.bars.at(0).before, std::optional<std::int32_t>(10));
+        QCOMPARE(chart.bars.at(1).before, std::optional<std::int32_t>(20));
+        QCOMPARE(chart.averageBefore, std::optional<std::int32_t>(10));
+        const ChartAxis axis = fitChartAxis(chart, 10);
+        QVERIFY(axis.high >= 20 && axis.low <= -6 && !axis.cut);
         QVERIFY(setTicked(w, 1));
         QCOMPARE(lblAsFound(w)->text(),
                  QStringLiteral("As found: Average Delta 15 over the same ticked slots (table 1, "

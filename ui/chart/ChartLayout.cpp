@@ -91,19 +91,27 @@ OnAxis onAxis(double value, const ChartAxis& axis)
 
 ChartAxis fitChartAxis(const ChartData& data, int maxSteps)
 {
+    // The Deltas of a table compared with, and its average, count as the bars' do.
+    std::vector<double> deltas;
+    for (const ChartBar& bar : data.bars) {
+        deltas.push_back(bar.delta);
+        if (bar.before)
+            deltas.push_back(*bar.before);
+    }
+    std::vector<double> averages;
+    for (const std::optional<std::int32_t>& average : {data.average, data.averageBefore})
+        if (average && !data.bars.empty())
+            averages.push_back(*average);
     Range all;
-    for (const ChartBar& bar : data.bars)
-        all.add(bar.delta);
-    if (data.average && !data.bars.empty())
-        all.add(*data.average);
+    for (const double value : deltas)
+        all.add(value);
+    for (const double average : averages)
+        all.add(average);
     if (data.bars.size() < 3)
         return roundAxis(all, maxSteps);
 
     // The bulk: values within six median absolute deviations of the median. With fewer than
     // three rows nothing stands out from "the others".
-    std::vector<double> deltas;
-    for (const ChartBar& bar : data.bars)
-        deltas.push_back(bar.delta);
     const double middle = median(deltas);
     std::vector<double> deviations;
     for (const double delta : deltas)
@@ -113,8 +121,9 @@ ChartAxis fitChartAxis(const ChartData& data, int maxSteps)
     for (const double delta : deltas)
         if (std::abs(delta - middle) <= fence)
             bulk.add(delta);
-    if (data.average && std::abs(*data.average - middle) <= fence)
-        bulk.add(*data.average);
+    for (const double average : averages)
+        if (std::abs(average - middle) <= fence)
+            bulk.add(average);
 
     if (bulk.span() == 0 || all.span() <= chartCutRatio * bulk.span())
         return roundAxis(all, maxSteps);
