@@ -43,4 +43,18 @@ AsFound compareAsFound(std::span<const SlotRecord> shown, std::span<const SlotRe
     return result;
 }
 
+std::string noAverageText(AsFound::NoAverage why, std::size_t table)
+{
+    const std::string name = "table " + std::to_string(table);
+    switch (why) {
+    case AsFound::NoAverage::NothingTicked:
+        return "no slot is ticked";
+    case AsFound::NoAverage::NoRows:
+        return name + " has no rows";
+    case AsFound::NoAverage::NoTickedSlot:
+        break;
+    }
+    return name + " has none of the ticked slots";
+}
+
 } // namespace corvane

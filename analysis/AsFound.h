@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace corvane {
@@ -39,5 +40,8 @@ struct AsFound
 // optical offset with the ticks of the table shown.
 AsFound compareAsFound(std::span<const SlotRecord> shown, std::span<const SlotRecord> earlier,
                        std::int32_t earlierOpticalOffset);
+
+// Why an earlier table (`table`, counted from 1) has no as-found average, a few lower-case words.
+std::string noAverageText(AsFound::NoAverage why, std::size_t table);
 
 } // namespace corvane

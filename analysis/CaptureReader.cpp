@@ -2,6 +2,7 @@
 
 #include "Tokens.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <string_view>
@@ -197,6 +198,12 @@ std::vector<MappingTable> listMappingTables(const CaptureLines& text)
     if (!tables.empty())
         tables.back().opticalLine = optical;
     return tables;
+}
+
+std::size_t bytesGivingTable(const IndexedCaptureLines& text, const MappingTable& table)
+{
+    const std::size_t last = std::max(table.lastLine, table.opticalLine.value_or(0));
+    return text.lineStart(last + 1);
 }
 
 LoadResult loadMappingTable(const CaptureLines& text, const MappingTable& table,

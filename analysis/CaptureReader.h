@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureLines.h"
+#include "IndexedCaptureLines.h"
 #include "SlotRecord.h"
 #include "UserFacingError.h"
 
@@ -119,6 +120,11 @@ std::vector<MappingTable> listMappingTables(const CaptureLines& text);
 // play no part. The last table gives what loadCapture gives.
 LoadResult loadMappingTable(const CaptureLines& text, const MappingTable& table,
                             const ReaderState& carried);
+
+// How many first bytes of `text` give `table` as their last table, with its own rows and
+// optical offset: up to the end of its last row, or of the "Optical" line it takes when that
+// comes later. A record of a table before the last names them, and their digest.
+std::size_t bytesGivingTable(const IndexedCaptureLines& text, const MappingTable& table);
 
 // Index of the last line containing "waf#", or 0 when there is none.
 std::size_t findMappingHeader(const CaptureLines& text);

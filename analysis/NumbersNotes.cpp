@@ -138,6 +138,12 @@ std::vector<NumbersNote> numbersNotes(const NumbersFacts& facts)
         n.text = facts.writersUnchecked;
         notes.push_back(n);
     }
+    if (facts.table && facts.tableNumber != facts.tableCount) {
+        NumbersNote n = lineNote(NoteKind::NotTheLastTable, facts.table->headerLine);
+        n.table = facts.tableNumber;
+        n.count = facts.tableCount;
+        notes.push_back(n);
+    }
     const LoadResult* table = facts.table;
     if (facts.session) {
         addSessionNotes(*facts.session, table, facts.rows, notes);

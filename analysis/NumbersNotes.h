@@ -21,6 +21,7 @@ enum class NoteKind
     // The capture file.
     WritersUnchecked,   // text: why nobody knows whether another program still writes it
     NoMappingData,      // the capture holds no mapping table: the results are zeros, no value
+    NotTheLastTable,    // table of count, its header on line: another table was chosen
                         // A session, while it runs.
     NoTableYet,         // no mapping header has arrived
     FirstTableArriving, // the first table is arriving
@@ -61,7 +62,8 @@ struct NumbersNote
     std::optional<std::int32_t> offset;    // an optical offset
     std::optional<std::int32_t> newValue;  // a New Value
     std::vector<std::int32_t> slotNumbers; // slot numbers named
-    std::size_t count = 0;                 // rows read, or slots not named
+    std::size_t count = 0;                 // rows read, slots not named, or tables
+    std::size_t table = 0;                 // a table of the capture, counted from 1
     std::string text;                      // a reason, or where an offset came from
 
     bool operator==(const NumbersNote&) const = default;
@@ -82,6 +84,10 @@ struct NumbersFacts
     std::string writersUnchecked;
     // The session the table came from, as it stands; nothing for a capture file.
     const SessionFacts* session = nullptr;
+    // The table shown among the capture's tables (counted from 1) and how many there are; 0:
+    // the capture's tables were not listed, and the last one is shown.
+    std::size_t tableNumber = 0;
+    std::size_t tableCount = 0;
 };
 
 // The slots named in a note on wrapped Deltas; the others are counted, so that a table of every

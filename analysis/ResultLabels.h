@@ -20,6 +20,8 @@ inline constexpr const char* captureSha256Label = "Capture SHA-256";
 inline constexpr const char* asFoundLabel = "As found";
 inline constexpr const char* sameTickedSlotsText = "over the same ticked slots";
 inline constexpr const char* asFoundValueLabel = "New Value from it";
+// Said of a table chosen that is not the capture's last, after its number and header line.
+inline constexpr const char* notLastTableText = "not the last table of the capture";
 
 // The words both warnings about a missing "Optical" line say after "the"/"The": the window
 // writes a sentence, the report a lower-case line, and they go on differently.

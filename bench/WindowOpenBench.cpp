@@ -12,6 +12,9 @@
 //                                         with the strip's notes laid out and painted
 //   corvane-window-bench record FILE [pdf] one text (or PDF) record saved: the time and the
 //                                         peak memory after Open Log and after the save
+//   corvane-window-bench tables FILE      Open Log as `open` times it, then the first step into
+//                                         the table chooser (every table listed, the one
+//                                         before the last shown) and a comparison chosen
 //   corvane-window-bench phases FILE      the parts of Open Log one by one (median of 5 each):
 //                                         fresh memory for the bytes, fresh 4 KiB pages
 //                                         written once and again, reading the file into
@@ -31,6 +34,7 @@
 #include "SlotTableModel.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -106,6 +110,18 @@ struct ShownWindow
         settle(window);
     }
 
+    // Open Log, from the click until the results are shown and the view is painted where it
+    // now stands: its time in ms.
+    double openLog()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        window.findChild<QPushButton*>(QStringLiteral("btnOpen"))->click();
+        QCoreApplication::processEvents();
+        window.repaint();
+        return millis(timer);
+    }
+
     QTemporaryDir folder;
     corvane::TdtmData data;
     TfrmCorvaneMain window;
@@ -117,13 +133,9 @@ int runOpen(const QString& path, bool copyAll)
     TfrmCorvaneMain& window = shown.window;
     const long emptyPeak = peakKiB();
 
+    const double openMs = shown.openLog();
     QElapsedTimer timer;
     timer.start();
-    window.findChild<QPushButton*>(QStringLiteral("btnOpen"))->click();
-    // Until the results are shown and the view is painted where it now stands.
-    QCoreApplication::processEvents();
-    window.repaint();
-    const double openMs = millis(timer);
 
     auto* view = window.findChild<CaptureView*>(QStringLiteral("mmoOrig"));
     const bool resultsShown =
@@ -454,6 +466,35 @@ int runPlain(const QString& path)
     return 0;
 }
 
+int runTables(const QString& path)
+{
+    ShownWindow shown(path);
+    TfrmCorvaneMain& window = shown.window;
+    const double openMs = shown.openLog();
+    QElapsedTimer timer;
+
+    auto* tables = window.findChild<QComboBox*>(QStringLiteral("cboTable"));
+    auto* compare = window.findChild<QComboBox*>(QStringLiteral("cboCompare"));
+    window.findChild<QTabWidget*>(QStringLiteral("pgeMain"))->setCurrentIndex(1);
+    settle(window);
+    // The first step lists every table and shows the one before the last.
+    tables->setFocus();
+    timer.start();
+    QTest::keyClick(tables, Qt::Key_Up);
+    QCoreApplication::processEvents();
+    window.repaint();
+    const double listMs = millis(timer);
+    compare->setFocus();
+    timer.restart();
+    QTest::keyClick(compare, Qt::Key_End);
+    QCoreApplication::processEvents();
+    window.repaint();
+    const double compareMs = millis(timer);
+    std::printf("open_ms %.1f tables %d list_and_show_ms %.1f compare_ms %.1f\n", openMs,
+                tables->count(), listMs, compareMs);
+    return tables->count() > 1 && compare->currentIndex() > 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -475,11 +516,13 @@ int main(int argc, char* argv[])
         return runBusy(args[2]);
     if (mode == QLatin1String("phases") && args.size() == 3)
         return runPhases(args[2]);
+    if (mode == QLatin1String("tables") && args.size() == 3)
+        return runTables(args[2]);
     if (mode == QLatin1String("record") && args.size() == 3)
         return runRecord(args[2], corvane::ui::RecordFormat::Text);
     if (mode == QLatin1String("record") && args.size() == 4 && args[3] == QLatin1String("pdf"))
         return runRecord(args[2], corvane::ui::RecordFormat::Pdf);
     std::fprintf(stderr, "usage: corvane-window-bench open FILE [--no-copy] | plain FILE | chart "
-                         "FILE | busy FILE | record FILE [pdf] | phases FILE\n");
+                         "FILE | busy FILE | record FILE [pdf] | phases FILE | tables FILE\n");
     return 2;
 }

@@ -117,8 +117,7 @@ std::vector<std::string> warningsOf(const NumbersFacts& facts, bool followingThe
     if (!followingTheTicks && chosen && !chosen->last())
         warnings.push_back("table " + std::to_string(chosen->number) + " of " +
                            std::to_string(chosen->count) + " (line " +
-                           std::to_string(chosen->headerLine + 1) +
-                           "), not the last table of the capture");
+                           std::to_string(chosen->headerLine + 1) + "), " + notLastTableText);
     for (const NumbersNote& note : numbersNotes(facts)) {
         if (followsTheTicks(note.kind) == followingTheTicks)
             warnings.push_back(warningText(note, chosen));
@@ -259,21 +258,6 @@ struct AsFoundPart
     AsFound found;
 };
 
-// Said where the earlier table has no average: the ticks of the table shown find no row in it.
-std::string noAverageText(const AsFoundPart& part)
-{
-    const std::string table = "table " + std::to_string(part.table.number);
-    switch (part.found.noAverage) {
-    case AsFound::NoAverage::NothingTicked:
-        return "no slot is ticked";
-    case AsFound::NoAverage::NoRows:
-        return table + " has no rows";
-    case AsFound::NoAverage::NoTickedSlot:
-        break;
-    }
-    return table + " has none of the ticked slots";
-}
-
 std::string slotList(const std::vector<std::int32_t>& slots)
 {
     std::string text;
@@ -304,7 +288,8 @@ void printAsFoundText(const AsFoundPart& part, std::ostream& out)
         out << r->averageDeltaText << " (" << r->averageDeltaHex << ")\n"
             << asFoundValueLabel << ": " << r->newOffsetText << " (" << r->newOffsetHex << ")\n";
     else
-        out << "none (" << noAverageText(part) << ")\n" << asFoundValueLabel << ": none\n";
+        out << "none (" << noAverageText(part.found.noAverage, part.table.number) << ")\n"
+            << asFoundValueLabel << ": none\n";
     if (!part.found.missingSlots.empty())
         out << "Ticked slots not in table " << table.number << ": "
             << slotList(part.found.missingSlots) << '\n';

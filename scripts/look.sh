@@ -51,6 +51,13 @@ xdotool key Return
 shot 3-input-page
 look_pages_and_about 4
 look_save_record_dialog 8
+# The table before the last as the comparison (Alt+M, then the next entry): the Output and Chart
+# pages with it; a capture of one table has none, and the pages look as before.
+xdotool windowactivate --sync "$window" key alt+m Down
+shot 9c-output-compared
+xdotool key ctrl+Tab
+shot 9d-chart-compared
+xdotool key ctrl+shift+Tab
 # The live session: the port is one end of a pseudo-terminal pair, the prober the other.
 socat pty,raw,echo=0,link="$out/port" pty,raw,echo=0,link="$out/prober" &
 socat=$!

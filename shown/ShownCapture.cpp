@@ -1,6 +1,7 @@
 #include "ShownCapture.h"
 
 #include "CaptureText.h"
+#include "Data.h"
 #include "GrowingCaptureText.h"
 #include "SlotTable.h"
 
@@ -26,15 +27,53 @@ ShownCapture::ShownCapture(const TSlotTable& rows, QObject* parent) : QObject(pa
 {
 }
 
+ShownComparison ShownComparison::of(TablePlace place, LoadResult table)
+{
+    ShownComparison comparison;
+    comparison.place = place;
+    TdtmData data; // sets the Deltas as the grid shows them
+    data.takeLoad(table.outcome, std::move(table.rows));
+    const std::span<const SlotRecord> rows = data.tblData.records();
+    table.rows.assign(rows.begin(), rows.end());
+    comparison.table = std::move(table);
+    return comparison;
+}
+
 void ShownCapture::captureRead(ShownSource source, LoadResult table)
 {
     m_source = std::move(source);
     m_session.reset();
     m_sessionText.reset();
+    m_place = {};
+    m_comparison.reset();
+    m_comparisonChosen = false;
     // Without an "Optical" line of its own the table keeps the offset, and where it came from.
-    const QString carried = m_opticalFrom;
-    takeTable(std::move(table), m_source.path, carried);
+    m_source.carriedFrom = m_opticalFrom;
+    takeTable(std::move(table), m_source.path, m_source.carriedFrom);
     emit changed();
+}
+
+void ShownCapture::tableChosen(LoadResult table, TablePlace place, std::size_t firstBytes)
+{
+    m_place = place;
+    m_source.firstBytes = firstBytes;
+    m_source.firstBytesOnly = firstBytes != 0;
+    takeTable(std::move(table), m_source.path, m_source.carriedFrom);
+    emit changed();
+}
+
+void ShownCapture::compareWith(std::optional<ShownComparison> comparison)
+{
+    m_comparison = std::move(comparison);
+    emit changed();
+}
+
+std::optional<AsFound> ShownCapture::asFound() const
+{
+    if (!m_comparison || m_comparison->table.outcome != LoadOutcome::Loaded)
+        return std::nullopt;
+    return compareAsFound(m_rows.records(), m_comparison->table.rows,
+                          m_comparison->table.opticalOffset);
 }
 
 void ShownCapture::sessionShowed(SessionView view)
@@ -46,6 +85,9 @@ void ShownCapture::sessionShowed(SessionView view)
         m_sessionText = view.text;
         m_carriedIntoSession = m_opticalFrom;
         m_table.reset();
+        m_place = {};
+        m_comparison.reset();
+        m_comparisonChosen = false;
     } else if (m_session && m_session->ended && m_source.kind == ShownSource::Kind::File) {
         return; // ended, and its log read back: nothing more comes
     }
@@ -56,12 +98,15 @@ void ShownCapture::sessionShowed(SessionView view)
         takeTable(std::move(*view.table), view.logPath, m_carriedIntoSession);
 
     ShownSource source;
+    source.carriedIn = view.carriedIn;
     if (view.logReadBack) {
         source = ShownSource::file(view.logPath, std::move(view.logReadBack), view.logStamp);
         source.firstBytes = m_table ? view.shownBytes : 0;
         source.firstBytesOnly = m_table && !view.wholeLogAgrees;
+        source.carriedFrom = m_carriedIntoSession;
     } else {
         source.kind = ShownSource::Kind::Session;
+        source.carriedFrom = m_carriedIntoSession;
         source.path = view.logPath;
         source.growing = view.text;
         source.firstBytes = view.shownBytes;
@@ -113,6 +158,8 @@ std::vector<NumbersNote> ShownCapture::notes() const
     if (m_source.text)
         facts.writersUnchecked = m_source.text->writersUnchecked();
     facts.session = m_session ? &*m_session : nullptr;
+    facts.tableNumber = m_place.number;
+    facts.tableCount = m_place.count;
     return numbersNotes(facts);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AsFound.h"
 #include "CaptureReader.h"
 #include "FileStamp.h"
 #include "LiveCapture.h"
@@ -44,6 +45,10 @@ struct ShownSource
     std::size_t firstBytes = 0;
     // The bytes after those would give other numbers: a record describes only the first ones.
     bool firstBytesOnly = false;
+    // What the reading of the capture started from (the optical offset carried into it, and
+    // the capture it was read from): a table chosen later starts from it too.
+    ReaderState carriedIn;
+    QString carriedFrom;
 
     // A capture file read whole from `path`.
     static ShownSource file(const QString& path, std::shared_ptr<const CaptureText> text,
@@ -65,6 +70,29 @@ struct SessionView
     std::shared_ptr<const CaptureText> logReadBack;
     std::optional<FileStamp> logStamp;
     bool wholeLogAgrees = false;
+    ReaderState carriedIn; // what the session started from
+};
+
+// Where the table shown stands among the capture's tables, once they were listed.
+struct TablePlace
+{
+    std::size_t number = 0; // counted from 1; 0: not listed, the last table is shown
+    std::size_t count = 0;
+
+    bool last() const { return number == count; }
+};
+
+// An earlier table of the capture beside the one shown, read by the same rules: how the
+// machine was found before the adjustment.
+struct ShownComparison
+{
+    TablePlace place;
+    QString arrived; // in a session, when it arrived; empty for a file
+    // The reader's result, its rows kept with their Deltas set.
+    LoadResult table;
+
+    // The reader's result for the table numbered `place`, its Deltas set.
+    static ShownComparison of(TablePlace place, LoadResult table);
 };
 
 enum class ShownState
@@ -81,10 +109,10 @@ enum class ShownState
 // capture sources' two verbs; the window, the session's screen and Save Record read it, and
 // hear of every change by changed().
 //
-// The table shown is the reader's result for one table of the source's first firstBytes bytes;
-// today always the last table. A table chosen among the capture's tables is a file source
-// with the first bytes that give it; a comparison table would be a second result held here
-// with its own provenance; a session that reconnects gives a source per log, the table's own.
+// The table shown is the reader's result for one table of the source's first firstBytes bytes:
+// the last table, or one chosen among the capture's tables (a file source with the first bytes
+// that give it). A comparison table is a second result held here with its place; a session
+// that reconnects would give a source per log, the table's own.
 class ShownCapture : public QObject
 {
     Q_OBJECT
@@ -96,6 +124,15 @@ public:
     // A capture file was read (Open Log, Reload): `table` is the reader's result for it, its
     // rows taken by the slot table.
     void captureRead(ShownSource source, LoadResult table);
+    // Another table of the same capture file was chosen (`firstBytes`: the first bytes that
+    // give it as the last table, 0 for the last one); it is read from what the capture was.
+    void tableChosen(LoadResult table, TablePlace place, std::size_t firstBytes);
+    // The table the one shown is compared with; nothing: none. A newly read capture or a new
+    // session has none.
+    void compareWith(std::optional<ShownComparison> comparison);
+    // The user chose the comparison: a new table of a session leaves it as it is.
+    void setComparisonChosen(bool chosen) { m_comparisonChosen = chosen; }
+    bool comparisonChosen() const { return m_comparisonChosen; }
     // A session started, grew, showed a table or ended.
     void sessionShowed(SessionView view);
 
@@ -103,6 +140,11 @@ public:
     // The reader's result for the table shown (its rows are the slot table's); nothing before
     // a capture was read, and in a session until its first table.
     const std::optional<LoadResult>& table() const { return m_table; }
+    const TablePlace& place() const { return m_place; }
+    const std::optional<ShownComparison>& comparison() const { return m_comparison; }
+    // The comparison table over the slot numbers ticked now; nothing without a comparison or
+    // when it could not be read.
+    std::optional<AsFound> asFound() const;
     ShownState state() const;
     // The session the table came from, as it last stood (ended or not); nothing for a file.
     const std::optional<SessionFacts>& session() const { return m_session; }
@@ -124,6 +166,9 @@ private:
     const TSlotTable& m_rows;
     ShownSource m_source;
     std::optional<LoadResult> m_table;
+    TablePlace m_place;
+    std::optional<ShownComparison> m_comparison;
+    bool m_comparisonChosen = false;
     std::optional<SessionFacts> m_session;
     std::shared_ptr<const GrowingCaptureText> m_sessionText; // of the session last shown
     QString m_opticalFrom;

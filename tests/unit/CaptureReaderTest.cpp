@@ -645,3 +645,24 @@ TEST(LoadCapture, ReadsOnlyTheLastTablesLines)
     EXPECT_EQ(counted.asked, text.lineCount()) << "listing reads each line once";
     EXPECT_EQ(loadMappingTable(text, tables[123], carriedIn).opticalOffset, 123);
 }
+
+// A table before the last is what the capture's first bytes up to it give as their last table:
+// the record of such a table names those bytes, and anyone can check it with head -c.
+TEST(CaptureReaderTest, FirstBytesGivingATableLoadItAsTheLast)
+{
+    const ReaderState carriedIn{7, 3};
+    for (const char* name : {"three_tables.log", "two_tables.log", "one_adjustment.log",
+                             "earlier_table_lacks_a_slot.log", "earlier_table_bad_row.log"}) {
+        SCOPED_TRACE(name);
+        const CaptureText text = CaptureText::fromFile(std::string(CORVANE_FIXTURES "/") + name);
+        const std::vector<MappingTable> tables = listMappingTables(text);
+        ASSERT_GE(tables.size(), 2u);
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            SCOPED_TRACE(i);
+            const std::size_t bytes = bytesGivingTable(text, tables[i]);
+            const CaptureText first = CaptureText::fromBytes(text.bytes().substr(0, bytes));
+            expectSameLoad(loadCapture(first, carriedIn),
+                           loadMappingTable(text, tables[i], carriedIn));
+        }
+    }
+}

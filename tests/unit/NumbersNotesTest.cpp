@@ -151,6 +151,15 @@ NumbersNote held(std::size_t line, std::optional<std::int32_t> value,
     return n;
 }
 
+NumbersNote tableNote(std::size_t number, std::size_t count, std::size_t line)
+{
+    NumbersNote n = note(NoteKind::NotTheLastTable);
+    n.table = number;
+    n.count = count;
+    n.line = line;
+    return n;
+}
+
 struct NotesCase
 {
     const char* name;
@@ -160,6 +169,9 @@ struct NotesCase
     std::string carriedFrom;
     std::string writersUnchecked;
     std::vector<NumbersNote> notes;
+    // The table chosen among the capture's tables; 0: not listed.
+    std::size_t tableNumber = 0;
+    std::size_t tableCount = 0;
 };
 
 // `count` unticked rows whose Meas - Calc lies beyond 32 bits, then a plain one ticked.
@@ -223,6 +235,16 @@ std::vector<NotesCase> notesCases()
         // A capture file.
         {"nothing_read", std::nullopt, none, std::nullopt, {}, {}, {}},
         {"complete_capture", loaded(), threeRows, std::nullopt, {}, {}, {}},
+        {"a_table_before_the_last",
+         loaded(),
+         threeRows,
+         std::nullopt,
+         {},
+         {},
+         {tableNote(2, 3, 5)},
+         2,
+         3},
+        {"the_last_table_chosen", loaded(), threeRows, std::nullopt, {}, {}, {}, 3, 3},
         {"writers_unchecked",
          loaded(),
          threeRows,
@@ -583,6 +605,8 @@ TEST_P(Notes, AreTheKindsWithTheirNumbers)
     facts.carriedFrom = c.carriedFrom;
     facts.writersUnchecked = c.writersUnchecked;
     facts.session = c.session ? &*c.session : nullptr;
+    facts.tableNumber = c.tableNumber;
+    facts.tableCount = c.tableCount;
     EXPECT_EQ(numbersNotes(facts), c.notes);
 }
 

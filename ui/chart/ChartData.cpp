@@ -19,6 +19,10 @@ std::vector<ChartBar> chartBarsFrom(const QAbstractItemModel& model)
         bar.calc = field(row, SlotTableModel::Calc).toInt();
         bar.meas = field(row, SlotTableModel::Meas).toInt();
         bar.delta = field(row, SlotTableModel::Delta).toInt();
+        if (model.columnCount() > SlotTableModel::DeltaBefore) {
+            if (const QVariant before = field(row, SlotTableModel::DeltaBefore); before.isValid())
+                bar.before = before.toInt();
+        }
         bars.push_back(bar);
     }
     return bars;

@@ -18,6 +18,8 @@ struct ChartBar
     std::int32_t meas = 0;
     std::int32_t delta = 0;
     bool ticked = false;
+    // The Delta of the table compared with for this slot number; nothing without one.
+    std::optional<std::int32_t> before;
 };
 
 // What the Chart page shows: the grid's rows in its order, the Average Delta the results show
@@ -26,6 +28,8 @@ struct ChartData
 {
     std::vector<ChartBar> bars;
     std::optional<std::int32_t> average;
+    // The as-found Average Delta of the table compared with (nothing: none, or no average).
+    std::optional<std::int32_t> averageBefore;
     QStringList message;
 };
 

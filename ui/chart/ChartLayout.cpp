@@ -91,19 +91,27 @@ OnAxis onAxis(double value, const ChartAxis& axis)
 
 ChartAxis fitChartAxis(const ChartData& data, int maxSteps)
 {
+    // The Deltas of a table compared with, and its average, count as the bars' do.
+    std::vector<double> deltas;
+    for (const ChartBar& bar : data.bars) {
+        deltas.push_back(bar.delta);
+        if (bar.before)
+            deltas.push_back(*bar.before);
+    }
+    std::vector<double> averages;
+    for (const std::optional<std::int32_t>& average : {data.average, data.averageBefore})
+        if (average && !data.bars.empty())
+            averages.push_back(*average);
     Range all;
-    for (const ChartBar& bar : data.bars)
-        all.add(bar.delta);
-    if (data.average && !data.bars.empty())
-        all.add(*data.average);
+    for (const double value : deltas)
+        all.add(value);
+    for (const double average : averages)
+        all.add(average);
     if (data.bars.size() < 3)
         return roundAxis(all, maxSteps);
 
     // The bulk: values within six median absolute deviations of the median. With fewer than
     // three rows nothing stands out from "the others".
-    std::vector<double> deltas;
-    for (const ChartBar& bar : data.bars)
-        deltas.push_back(bar.delta);
     const double middle = median(deltas);
     std::vector<double> deviations;
     for (const double delta : deltas)
@@ -113,8 +121,9 @@ ChartAxis fitChartAxis(const ChartData& data, int maxSteps)
     for (const double delta : deltas)
         if (std::abs(delta - middle) <= fence)
             bulk.add(delta);
-    if (data.average && std::abs(*data.average - middle) <= fence)
-        bulk.add(*data.average);
+    for (const double average : averages)
+        if (std::abs(average - middle) <= fence)
+            bulk.add(average);
 
     if (bulk.span() == 0 || all.span() <= chartCutRatio * bulk.span())
         return roundAxis(all, maxSteps);
@@ -149,6 +158,8 @@ std::vector<QRectF> ChartLayout::textRects() const
     }
     if (average)
         rects.push_back(average->textRect);
+    if (averageBefore)
+        rects.push_back(averageBefore->textRect);
     rects.insert(rects.end(), messageRects.begin(), messageRects.end());
     return rects;
 }
@@ -255,19 +266,30 @@ ChartLayout layoutChart(const ChartData& data, const QRectF& area, const QFontMe
         const OnAxis drawn = onAxis(source.delta, a);
         bar.overflow = drawn.overflow;
         const double y0 = layout.zeroY;
+        // The bar and the earlier table's outline share the bar's width, side by side.
+        const double barLeft = x - barWidth / 2;
+        const double barRight = source.before ? x : x + barWidth / 2;
         if (source.delta == 0) {
             // No bar to fill or leave hollow: a square across the zero line, on whole pixels so
             // that its edges are as sharp as the bars'.
             bar.zero = true;
-            const double side = std::min(chartZeroSide * unit, column);
-            bar.rect = QRectF(std::round(x - side / 2), std::round(y0 - side / 2), side, side);
+            const double side = std::min(chartZeroSide * unit, source.before ? column / 2 : column);
+            const double centre = (barLeft + barRight) / 2;
+            bar.rect = QRectF(std::round(centre - side / 2), std::round(y0 - side / 2), side, side);
         } else {
             double y1 = layout.yOf(drawn.value);
             // A delta too small to see still shows where its bar stands, on its own side.
             if (std::abs(y1 - y0) < 2 * unit)
                 y1 = y0 + (source.delta < 0 ? 2 : -2) * unit;
-            bar.rect = QRectF(QPointF(x - barWidth / 2, std::min(y0, y1)),
-                              QPointF(x + barWidth / 2, std::max(y0, y1)));
+            bar.rect =
+                QRectF(QPointF(barLeft, std::min(y0, y1)), QPointF(barRight, std::max(y0, y1)));
+        }
+        if (source.before) {
+            double yBefore = layout.yOf(onAxis(*source.before, a).value);
+            if (std::abs(yBefore - y0) < 2 * unit)
+                yBefore = y0 + (*source.before < 0 ? 2 : -2) * unit;
+            bar.beforeRect = QRectF(QPointF(x, std::min(y0, yBefore)),
+                                    QPointF(x + barWidth / 2, std::max(y0, yBefore)));
         }
         if (bar.overflow != Overflow::None) {
             bar.valueText = number(source.delta);
@@ -288,20 +310,20 @@ ChartLayout layoutChart(const ChartData& data, const QRectF& area, const QFontMe
         layout.bars.push_back(bar);
     }
 
-    if (data.average) {
+    const auto averageLine = [&](std::int32_t value, const QString& label, double below) {
         ChartLayout::Average average;
-        const OnAxis drawn = onAxis(*data.average, a);
+        const OnAxis drawn = onAxis(value, a);
         average.overflow = drawn.overflow;
         average.y = layout.yOf(drawn.value);
-        average.text = QStringLiteral("Average Delta %1").arg(*data.average);
+        average.text = QStringLiteral("%1 %2").arg(label).arg(value);
         if (average.overflow != Overflow::None)
             average.text += QStringLiteral(" (off the scale)");
         const QSizeF size = textSize(average.text);
         const double right = layout.plot.right() - gap;
         // Above the line when it fits inside the plot, else below it.
-        double y = average.y - unit - size.height();
+        double y = average.y - unit - size.height() - below;
         if (y < layout.plot.top() + unit)
-            y = average.y + unit;
+            y = average.y + unit + below;
         average.textRect = QRectF(right - size.width(), y, size.width(), size.height());
         // Clear of the zero deltas' squares (all alike across the zero line), whose fill tells
         // whether they are ticked: above them when it fits, else below.
@@ -313,7 +335,18 @@ ChartLayout layoutChart(const ChartData& data, const QRectF& area, const QFontMe
             else
                 average.textRect.moveTop(bar.rect.bottom() + unit);
         }
-        layout.average = average;
+        return average;
+    };
+    if (data.average)
+        layout.average = averageLine(*data.average, QStringLiteral("Average Delta"), 0);
+    if (data.averageBefore) {
+        // Its text keeps clear of the Average Delta's when the lines lie close.
+        ChartLayout::Average before =
+            averageLine(*data.averageBefore, QStringLiteral("As found: Average Delta"), 0);
+        if (layout.average && before.textRect.intersects(layout.average->textRect))
+            before = averageLine(*data.averageBefore, QStringLiteral("As found: Average Delta"),
+                                 layout.average->textRect.height() + unit);
+        layout.averageBefore = before;
     }
     return layout;
 }

@@ -65,6 +65,8 @@ struct ChartLayout
         QString slotText; // under the bar, when there is room
         QRectF slotRect;
         bool slotShown = false;
+        // The Delta of the table compared with, as an outline beside the bar.
+        std::optional<QRectF> beforeRect;
     };
     struct Tick
     {
@@ -89,6 +91,7 @@ struct ChartLayout
     std::vector<Bar> bars;
     std::vector<Tick> ticks;
     std::optional<Average> average;
+    std::optional<Average> averageBefore; // of the table compared with
     QString title;
     QRectF titleRect;
     QString tickedText;

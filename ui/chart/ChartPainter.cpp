@@ -14,6 +14,7 @@ const QColor barColour(0x1f, 0x4e, 0x9a);
 const QColor paleColour(0xb8, 0xc8, 0xe6);
 const QColor averageColour(0xb0, 0x1c, 0x1c);
 const QColor gridColour(0xdd, 0xdd, 0xdd);
+const QColor beforeColour(0xd0, 0x70, 0x00); // the table compared with
 const QColor messageColour(Qt::red);
 
 void drawBar(QPainter& painter, const ChartLayout::Bar& bar, double unit)
@@ -105,6 +106,12 @@ void paintChart(QPainter& painter, const ChartLayout& layout)
         if (!bar.zero)
             drawBar(painter, bar, unit);
     }
+    painter.setPen(QPen(beforeColour, unit));
+    painter.setBrush(Qt::NoBrush);
+    for (const ChartLayout::Bar& bar : layout.bars) {
+        if (bar.beforeRect)
+            painter.drawRect(bar.beforeRect->adjusted(unit / 2, unit / 2, -unit / 2, -unit / 2));
+    }
     if (!layout.bars.empty()) {
         painter.setPen(QPen(Qt::black, unit));
         painter.drawLine(QPointF(layout.plot.left(), layout.zeroY),
@@ -117,17 +124,23 @@ void paintChart(QPainter& painter, const ChartLayout& layout)
             drawText(painter, bar.slotRect, bar.slotText, text);
     }
 
-    if (layout.average) {
-        QPen pen(averageColour, 2 * unit, Qt::DashLine);
-        painter.setPen(pen);
-        painter.drawLine(QPointF(layout.plot.left(), layout.average->y),
-                         QPointF(layout.plot.right(), layout.average->y));
-    }
-    // Over the zero line and the average line, which would hide whether they are ticked.
+    const auto averageLine = [&](const ChartLayout::Average& average, const QColor& colour) {
+        painter.setPen(QPen(colour, 2 * unit, Qt::DashLine));
+        painter.drawLine(QPointF(layout.plot.left(), average.y),
+                         QPointF(layout.plot.right(), average.y));
+    };
+    if (layout.averageBefore)
+        averageLine(*layout.averageBefore, beforeColour);
+    if (layout.average)
+        averageLine(*layout.average, averageColour);
+    // Over the zero line and the average lines, which would hide whether they are ticked.
     for (const ChartLayout::Bar& bar : layout.bars) {
         if (bar.zero)
             drawZero(painter, bar, unit);
     }
+    if (layout.averageBefore)
+        drawText(painter, layout.averageBefore->textRect, layout.averageBefore->text, beforeColour,
+                 true);
     if (layout.average)
         drawText(painter, layout.average->textRect, layout.average->text, averageColour, true);
 

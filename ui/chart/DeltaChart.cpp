@@ -29,6 +29,9 @@ void DeltaChart::setModel(QAbstractItemModel* model)
         connect(model, &QAbstractItemModel::rowsInserted, this, &DeltaChart::rowsChanged);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &DeltaChart::rowsChanged);
         connect(model, &QAbstractItemModel::dataChanged, this, &DeltaChart::rowsChanged);
+        // The Deltas of a table compared with come and go as a column.
+        connect(model, &QAbstractItemModel::columnsInserted, this, &DeltaChart::rowsChanged);
+        connect(model, &QAbstractItemModel::columnsRemoved, this, &DeltaChart::rowsChanged);
     }
     rowsChanged();
 }
@@ -38,6 +41,14 @@ void DeltaChart::setAverage(std::optional<std::int32_t> average)
     if (m_data.average == average)
         return;
     m_data.average = average;
+    update();
+}
+
+void DeltaChart::setAverageBefore(std::optional<std::int32_t> average)
+{
+    if (m_data.averageBefore == average)
+        return;
+    m_data.averageBefore = average;
     update();
 }
 

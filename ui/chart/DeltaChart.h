@@ -26,6 +26,8 @@ public:
     void setModel(QAbstractItemModel* model);
     // The Average Delta as the results show it; none while they are empty.
     void setAverage(std::optional<std::int32_t> average);
+    // The as-found Average Delta of the table compared with; none without one.
+    void setAverageBefore(std::optional<std::int32_t> average);
     // Shown in an empty chart, instead of bars.
     void setMessage(const QStringList& lines);
 

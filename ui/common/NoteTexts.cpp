@@ -2,6 +2,7 @@
 
 #include "ErrorBox.h"
 #include "ResultLabels.h"
+#include "UserFacingError.h"
 
 #include <QStringList>
 
@@ -91,6 +92,12 @@ QString noteText(const NumbersNote& note)
             .arg(QString::fromStdString(note.text));
     case NoteKind::NoMappingData:
         return QStringLiteral("No cassette mapping data in this capture: no new value.");
+    case NoteKind::NotTheLastTable:
+        return QStringLiteral("Table %1 of %2 (line %3), %4.")
+            .arg(note.table)
+            .arg(note.count)
+            .arg(note.line)
+            .arg(QString::fromLatin1(corvane::notLastTableText));
     case NoteKind::NoTableYet:
         return QStringLiteral("No mapping table yet");
     case NoteKind::FirstTableArriving:
@@ -157,6 +164,41 @@ QString noteText(const NumbersNote& note)
             .arg(note.newValue.value_or(0));
     }
     return {};
+}
+
+QString asFoundText(std::size_t number, const corvane::LoadResult& table,
+                    const std::optional<corvane::AsFound>& found)
+{
+    const QString where =
+        QStringLiteral("(table %1, line %2)").arg(number).arg(table.headerLine + 1);
+    const QString asFound = QString::fromLatin1(corvane::asFoundLabel);
+    if (table.error || !found)
+        return QStringLiteral("%1 %2: cannot be read: %3")
+            .arg(asFound, where,
+                 QString::fromStdString(table.error ? corvane::errorBoxText(table.error->message())
+                                                    : std::string()));
+    const QString average = QString::fromLatin1(corvane::averageDeltaLabel);
+    const QString over = QString::fromLatin1(corvane::sameTickedSlotsText);
+    QString text;
+    if (const std::optional<corvane::OffsetResults>& r = found->results)
+        text = QStringLiteral("%1: %2 %3 %4 %5; %6: %7 (%8).")
+                   .arg(asFound, average, QString::fromStdString(r->averageDeltaText), over, where,
+                        QString::fromLatin1(corvane::asFoundValueLabel),
+                        QString::fromStdString(r->newOffsetText),
+                        QString::fromStdString(r->newOffsetHex));
+    else
+        text = QStringLiteral("%1: no %2 %3 %4: %5.")
+                   .arg(asFound, average, over, where,
+                        QString::fromStdString(corvane::noAverageText(found->noAverage, number)));
+    if (!found->missingSlots.empty()) {
+        QStringList missing;
+        for (const std::int32_t slot : found->missingSlots)
+            missing << QString::number(slot);
+        text += QStringLiteral(" Ticked slots not in table %1: %2.")
+                    .arg(number)
+                    .arg(missing.join(QStringLiteral(", ")));
+    }
+    return text;
 }
 
 } // namespace corvane::ui

@@ -88,6 +88,16 @@ void ResultsGrid::setModel(QAbstractItemModel* model)
         return;
     connect(model, &QAbstractItemModel::modelReset, this,
             [this] { rowIndicator->setCurrentRow(currentIndex().row()); });
+    // The Delta of a table compared with stands beside Delta, drawn as Delta is.
+    connect(
+        model, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex&, int first) {
+            if (first != SlotTableModel::DeltaBefore)
+                return;
+            setItemDelegateForColumn(SlotTableModel::DeltaBefore, celWord);
+            setColumnWidth(SlotTableModel::DeltaBefore, fixedColumnWidth(SlotTableModel::Delta));
+            celColumnHead->moveSection(celColumnHead->visualIndex(SlotTableModel::DeltaBefore),
+                                       celColumnHead->visualIndex(SlotTableModel::Delta) + 1);
+        });
 }
 
 int ResultsGrid::fixedColumnWidth(int column)

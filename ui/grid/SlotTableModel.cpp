@@ -32,7 +32,36 @@ int SlotTableModel::rowCount(const QModelIndex& parent) const
 
 int SlotTableModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : ColumnCount;
+    return parent.isValid() ? 0 : ColumnCount + (m_before ? 1 : 0);
+}
+
+void SlotTableModel::setDeltasBefore(std::optional<std::map<std::int32_t, std::int32_t>> deltas)
+{
+    if (deltas.has_value() != m_before.has_value()) {
+        if (deltas)
+            beginInsertColumns({}, DeltaBefore, DeltaBefore);
+        else
+            beginRemoveColumns({}, DeltaBefore, DeltaBefore);
+        m_before = std::move(deltas);
+        if (m_before)
+            endInsertColumns();
+        else
+            endRemoveColumns();
+        return;
+    }
+    if (m_before == deltas)
+        return;
+    m_before = std::move(deltas);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, DeltaBefore), index(rowCount() - 1, DeltaBefore));
+}
+
+std::optional<std::int32_t> SlotTableModel::deltaBefore(std::int32_t slot) const
+{
+    if (!m_before)
+        return std::nullopt;
+    const auto at = m_before->find(slot);
+    return at == m_before->end() ? std::nullopt : std::optional(at->second);
 }
 
 QString SlotTableModel::cellText(const corvane::SlotRecord& record, int column)
@@ -80,6 +109,16 @@ QVariant SlotTableModel::data(const QModelIndex& index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const corvane::SlotRecord& record = m_table.record(static_cast<std::size_t>(index.row()));
+    if (index.column() == DeltaBefore) {
+        const std::optional<std::int32_t> before = deltaBefore(record.slot);
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        if (role == Qt::DisplayRole)
+            return before ? fromAscii(corvane::decimalText(*before)) : QString();
+        if (role == Qt::EditRole && before)
+            return *before;
+        return {};
+    }
     switch (role) {
     case Qt::DisplayRole:
         // The check box shows Select; no text is drawn beside it.
@@ -112,7 +151,7 @@ QVariant SlotTableModel::data(const QModelIndex& index, int role) const
 QVariant SlotTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return heading(section);
+        return section == DeltaBefore ? QStringLiteral("Delta before") : heading(section);
     return {};
 }
 
@@ -158,7 +197,7 @@ void SlotTableModel::rowAppended(std::size_t)
 void SlotTableModel::rowChanged(std::size_t row)
 {
     const int r = static_cast<int>(row);
-    emit dataChanged(index(r, 0), index(r, ColumnCount - 1));
+    emit dataChanged(index(r, 0), index(r, columnCount() - 1));
 }
 
 } // namespace corvane::ui

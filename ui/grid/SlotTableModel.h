@@ -4,6 +4,9 @@
 
 #include <QAbstractTableModel>
 
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 
 namespace corvane::ui {
@@ -25,7 +28,10 @@ public:
         Thick,
         Delta,
         Hex,
-        ColumnCount
+        ColumnCount,
+        // Only while a table is compared with: its Delta for the row's slot number (the view
+        // shows it beside Delta).
+        DeltaBefore = ColumnCount
     };
 
     explicit SlotTableModel(corvane::TSlotTable& table, QObject* parent = nullptr);
@@ -48,6 +54,12 @@ public:
     const corvane::SlotRecord& record(int row) const;
     static QString heading(int column);
 
+    // The earlier table's Delta by slot number, or none: the DeltaBefore column comes and goes.
+    void setDeltasBefore(std::optional<std::map<std::int32_t, std::int32_t>> deltas);
+    bool hasDeltasBefore() const { return m_before.has_value(); }
+    // The earlier table's Delta for `slot`; nothing where it has no such slot.
+    std::optional<std::int32_t> deltaBefore(std::int32_t slot) const;
+
 private:
     void tableAboutToBeReset() override;
     void tableReset() override;
@@ -56,6 +68,7 @@ private:
     void rowChanged(std::size_t row) override;
 
     corvane::TSlotTable& m_table;
+    std::optional<std::map<std::int32_t, std::int32_t>> m_before;
 };
 
 } // namespace corvane::ui

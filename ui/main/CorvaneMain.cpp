@@ -307,7 +307,8 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
         corvane::CaptureText::fromFile(nativeFilePath(path)));
     // The load runs first too, on the file's own pages where they are mapped: a capture that
     // changed meanwhile is refused as one being written, and leaves everything as it was.
-    corvane::LoadResult result = corvane::loadCapture(*lines, readerState());
+    const corvane::ReaderState carriedIn = readerState();
+    corvane::LoadResult result = corvane::loadCapture(*lines, carriedIn);
     lines->confirmUnchanged();
 
     pnlMessage->setProgramMessages({}); // said once; the capture's notes take the strip
@@ -321,9 +322,14 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
     LoadMappingRows(result);
     // Every load starts from the fixed widths, widened once for the rows it brought.
     grdResults->fitColumnsToRows();
+    // The other tables are listed only when the user asks for them.
+    if (result.headerLine != 0)
+        pnlTables->showLast(result.headerLine, [this] { return ListTables(); });
     // Followed from here on, also when a row of it failed to read.
-    FShown->captureRead(corvane::ShownSource::file(FCaptureFile, std::move(lines), asRead),
-                        std::move(result));
+    corvane::ShownSource source =
+        corvane::ShownSource::file(FCaptureFile, std::move(lines), asRead);
+    source.carriedIn = carriedIn;
+    FShown->captureRead(std::move(source), std::move(result));
     if (failure)
         throw *failure;
     dtmData.tblData.first();
@@ -349,6 +355,7 @@ void TfrmCorvaneMain::ShowNewCapture(std::shared_ptr<const corvane::IndexedCaptu
     mmoOrig->setCapture(std::move(text));
     FitCaptureScrollBars();
     chtDeltas->setMessage({});
+    pnlTables->clear();
 }
 
 void TfrmCorvaneMain::ReloadCapture()
@@ -442,12 +449,21 @@ void TfrmCorvaneMain::UpdateResults()
     SetResultText(lblThruHex, fromUtf8(results.newOffsetHex));
     chtDeltas->setAverage(results.averageDelta);
     ShowNotes(false);
+    ShowAsFound();
 }
 
 void TfrmCorvaneMain::ShownChanged()
 {
     FSaveNote.clear(); // said of what was shown before
     ShowNotes(true);
+    // The choosers follow the comparison a session sets by itself.
+    pnlTables->setTableChoice(!FShown->sessionRunning());
+    const std::optional<corvane::ShownComparison>& comparison = FShown->comparison();
+    const std::optional<std::size_t> compared =
+        comparison ? std::optional(comparison->place.number - 1) : std::nullopt;
+    if (compared != pnlTables->comparedIndex())
+        pnlTables->setCompared(compared);
+    ShowAsFound();
     // A file is followed on disk, also when a row of it failed to read; a session's log is not
     // while the session writes it.
     const corvane::ShownSource& source = FShown->source();

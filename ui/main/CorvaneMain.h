@@ -5,6 +5,7 @@
 #include "FileChooser.h"
 #include "LiveScreen.h"
 #include "RecordChooser.h"
+#include "TableChoosers.h"
 #include "WindowPlacement.h"
 
 #include <QByteArray>
@@ -49,6 +50,7 @@ class ReloadBar;
 class ResultsGrid;
 class ServiceRecorder;
 class SlotTableModel;
+class TableChoosers;
 
 // The calculator's main window, `frmCorvaneMain`. The Input page shows the help document or the
 // raw capture; the Output page the slots in a grid and the new "ThruBeamOffset" value. Open
@@ -139,6 +141,8 @@ private:
     HelpView* webHelp = nullptr;
     QWidget* tabOutput = nullptr;
     SlotTableModel* dtsData = nullptr;
+    TableChoosers* pnlTables = nullptr; // which table is shown, and which it is compared with
+    QLabel* lblAsFound = nullptr;       // the table compared with, under the results
     ResultsGrid* grdResults = nullptr;
     QFrame* pnlResults = nullptr;
     QLabel* lblOffset = nullptr;
@@ -194,6 +198,15 @@ private:
     // Sets FOpticalOffset and, when the capture has an "Optical" line, lblOptOffset.
     void ReadOpticalOffset(const corvane::LoadResult& result);
     void ShowNoDataReport();
+    // The capture's tables, as the choosers list them (the session's complete ones).
+    std::vector<ListedTable> ListTables() const;
+    // Another table of the capture shown, as a load shows the last: its rows, only the first
+    // ticked, its own optical offset; the Input page scrolled to its header.
+    void ShowChosenTable(std::size_t index);
+    // The table compared with (index into the choosers' tables), or none.
+    void CompareWith(std::optional<std::size_t> index);
+    // The as-found line under the results, as the ticks make it now.
+    void ShowAsFound();
     void UpdateResults();
     void ClearResults();
     // What is shown changed (FShown): the notes on the numbers in the strip, the file followed.

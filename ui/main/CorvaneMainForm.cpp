@@ -13,11 +13,13 @@
 #include "SaveRecordButton.h"
 #include "ServiceRecorder.h"
 #include "SlotTableModel.h"
+#include "TableChoosers.h"
 #include "UiTexts.h"
 
 #include "BevelPanel.h"
 #include "Data.h"
 #include "ErrorBox.h"
+#include "ShownCapture.h"
 
 #include <QAction>
 #include <QFrame>
@@ -175,7 +177,10 @@ void TfrmCorvaneMain::TurnPage(int step)
     pgeMain->setCurrentIndex((pgeMain->currentIndex() + step + count) % count);
     // The keys go on into the page shown (the capture or help, the grid, the chart), not to a
     // button of the window that happened to have the focus.
+    // The table choosers above the grid are not the page's content.
     for (QWidget* child : pgeMain->currentWidget()->findChildren<QWidget*>()) {
+        if (pnlTables->isAncestorOf(child))
+            continue;
         if (child->isVisible() && child->isEnabled() && !child->focusProxy() &&
             (child->focusPolicy() & Qt::TabFocus)) {
             child->setFocus(Qt::TabFocusReason);
@@ -222,6 +227,19 @@ void TfrmCorvaneMain::CreateOutputPage()
     tabOutput = new QWidget;
     QVBoxLayout* layout = CreatePageLayout(tabOutput, "tabOutput");
 
+    pnlTables = new TableChoosers(tabOutput);
+    layout->addWidget(pnlTables);
+    connect(pnlTables, &TableChoosers::tableChosen, this, [this](std::size_t index) {
+        runHandler(this, [this, index] { ShowChosenTable(index); });
+    });
+    connect(pnlTables, &TableChoosers::comparisonChosen, this,
+            [this](std::optional<std::size_t> index) {
+                runHandler(this, [this, index] {
+                    FShown->setComparisonChosen(true);
+                    CompareWith(index);
+                });
+            });
+
     dtsData = new SlotTableModel(dtmData.tblData, this);
     dtsData->setObjectName(QStringLiteral("dtsData"));
     grdResults = new ResultsGrid(tabOutput);
@@ -233,6 +251,13 @@ void TfrmCorvaneMain::CreateOutputPage()
     pnlResults->setFixedHeight(91);
     CreateResultsPanel();
     layout->addWidget(pnlResults);
+    lblAsFound = makeLabel(tabOutput, "lblAsFound", QString(),
+                           layoutFont(QStringLiteral("MS Sans Serif"), 13), navy);
+    lblAsFound->setWordWrap(true);
+    lblAsFound->setContentsMargins(6, 3, 6, 3);
+    lblAsFound->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    lblAsFound->hide(); // only with a table compared with
+    layout->addWidget(lblAsFound);
 
     pgeMain->addTab(tabOutput, QStringLiteral("Output"));
 }

@@ -3,6 +3,8 @@
 // window (LiveScreen).
 #include "CorvaneMain.h"
 
+#include "TableChoosers.h"
+
 #include "CaptureView.h"
 #include "CaptureWatch.h"
 #include "DeferredRequest.h"
@@ -84,6 +86,9 @@ void TfrmCorvaneMain::showSessionTable(corvane::LoadResult& table)
         table.outcome != corvane::LoadOutcome::Failed)
         ReadOpticalOffset(table);
     FScrollLines = table.scrollLines;
+    // A new table of the session is the last one shown, as after Open Log.
+    if (!FShown->table() || FShown->table()->headerLine != table.headerLine)
+        pnlTables->showLast(table.headerLine, [this] { return ListTables(); });
     dtmData.takeLoad(table.outcome, std::move(table.rows)); // ticks the first slot
     if (table.outcome == corvane::LoadOutcome::Failed)
         ClearResults(); // no number beside rows that could not all be read

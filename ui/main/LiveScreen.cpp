@@ -26,6 +26,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTime>
 
 namespace corvane::ui {
 
@@ -142,7 +143,8 @@ LiveScreen::LiveScreen(const Parts& parts, LiveScreenWindow& window)
 void LiveScreen::start(const ConnectSettings& settings)
 {
     m_session->setQuietTime(settings.quietMs);
-    if (!m_session->start(settings, settings.logFolder, m_window.readerState())) {
+    m_carriedIn = m_window.readerState();
+    if (!m_session->start(settings, settings.logFolder, m_carriedIn)) {
         const SerialSession::StartFailure& failure = m_session->failure();
         if (failure.logFolder)
             throw UserFacingError(failure.message.toStdString() +
@@ -168,6 +170,7 @@ void LiveScreen::started()
     m_window.showSessionText(m_session->capture()->sharedText());
     m_previousTicks.clear();
     m_sameTicksTaken = false;
+    m_arrived.clear();
     m_echo.clear();
     m_following = true;
     m_sameTicks->hide();
@@ -213,6 +216,7 @@ void LiveScreen::tell(std::optional<corvane::LoadResult> table,
     view.facts = capture->facts();
     view.shownBytes = capture->shownBytes();
     view.table = std::move(table);
+    view.carriedIn = m_carriedIn;
     if (log) {
         view.logReadBack = std::move(log->text);
         view.logStamp = log->stamp;
@@ -254,6 +258,19 @@ void LiveScreen::tableChanged(const corvane::LiveUpdate& update)
         for (const std::int32_t slot : missingSlots(m_parts.table, m_previousTicks))
             ticks.insert(slot);
     }
+    // The table before a new one is how the machine was found before the value just typed.
+    std::optional<corvane::ShownComparison> previous;
+    if (newTable) {
+        if (before && before->outcome == corvane::LoadOutcome::Loaded && !m_arrived.empty()) {
+            corvane::LoadResult earlier = *before;
+            const std::span<const corvane::SlotRecord> rows = m_parts.table.records();
+            earlier.rows.assign(rows.begin(), rows.end());
+            previous = corvane::ShownComparison::of({m_arrived.size(), m_arrived.size() + 1},
+                                                    std::move(earlier));
+            previous->arrived = m_arrived.rbegin()->second;
+        }
+        m_arrived[result.headerLine] = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    }
     const bool failed = result.outcome == corvane::LoadOutcome::Failed;
     m_window.showSessionTable(result); // ticks the first slot
     if (!failed && !newTable && shownWhole)
@@ -261,6 +278,14 @@ void LiveScreen::tableChanged(const corvane::LiveUpdate& update)
     m_sameTicks->setVisible(offered && !m_previousTicks.empty() &&
                             m_previousTicks != tickedSlots(m_parts.table));
     tell(std::move(result));
+    if (previous && !m_parts.shown.comparisonChosen())
+        m_parts.shown.compareWith(std::move(previous));
+}
+
+QString LiveScreen::arrivedAt(std::size_t headerLine) const
+{
+    const auto at = m_arrived.find(headerLine);
+    return at == m_arrived.end() ? QString() : at->second;
 }
 
 void LiveScreen::ended(SerialSession::End reason, const QString& message)

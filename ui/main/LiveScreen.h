@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -80,6 +81,9 @@ public:
     // While a session runs the capture view is the session's: it follows the end (scrolled
     // there now) unless the user scrolled away. True then, false when no session runs.
     bool holdsView();
+    // When the session's table with its header on `headerLine` arrived ("HH:mm:ss"); empty for
+    // one it did not show.
+    QString arrivedAt(std::size_t headerLine) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,7 +118,9 @@ private:
     QLabel* m_provisional; // beside the New Value
     QAction* m_sendEtxAction;
     QAction* m_sendEscAction;
-    std::set<std::int32_t> m_previousTicks; // of the table before the one shown
+    std::set<std::int32_t> m_previousTicks;   // of the table before the one shown
+    corvane::ReaderState m_carriedIn;         // what the session started from
+    std::map<std::size_t, QString> m_arrived; // the session's tables by header line: when
     // "Tick the same slots as before" was taken for the table shown: rows that a pause held
     // back get those ticks when they arrive.
     bool m_sameTicksTaken = false;

@@ -48,10 +48,17 @@ QString recordTitle()
     return QStringLiteral("Service record of a ThruBeamOffset calculation");
 }
 
-std::vector<std::pair<QString, QString>> recordFields(const RecordContent& c)
+RecordFields recordFields(const RecordContent& c)
 {
-    const OffsetResults& r = c.results;
-    std::vector<std::pair<QString, QString>> fields{
+    RecordFields fields = recordCaptureFields(c);
+    const RecordFields table = recordTableFields(c);
+    fields.insert(fields.end(), table.begin(), table.end());
+    return fields;
+}
+
+RecordFields recordCaptureFields(const RecordContent& c)
+{
+    RecordFields fields{
         {QStringLiteral("Program"), c.program},
         {QStringLiteral("Saved"), recordDateTime(c.saved)},
         {QStringLiteral("Capture file"), c.captureFile},
@@ -78,10 +85,25 @@ std::vector<std::pair<QString, QString>> recordFields(const RecordContent& c)
                       {
                           {QStringLiteral("Size"), QStringLiteral("%1 bytes").arg(c.captureSize)},
                           {QStringLiteral("Modified"), recordDateTime(c.captureModified)},
-                          {QString::fromLatin1(captureSha256Label), c.captureSha256},
-                          {QStringLiteral("On disk"), c.diskState},
                       });
+        if (c.tableBytes)
+            fields.push_back({QStringLiteral("Bytes hashed"),
+                              QStringLiteral("the first %1 bytes of the capture (bytes 0 to %2), "
+                                             "which give the table shown as their last table")
+                                  .arg(*c.tableBytes)
+                                  .arg(*c.tableBytes - 1)});
+        fields.insert(fields.end(), {
+                                        {QString::fromLatin1(captureSha256Label), c.captureSha256},
+                                        {QStringLiteral("On disk"), c.diskState},
+                                    });
     }
+    return fields;
+}
+
+RecordFields recordTableFields(const RecordContent& c)
+{
+    const OffsetResults& r = c.results;
+    RecordFields fields;
     fields.push_back(
         {QStringLiteral("Mapping header"), QStringLiteral("line %1").arg(c.headerLine)});
     if (c.provisional)
@@ -101,6 +123,66 @@ std::vector<std::pair<QString, QString>> recordFields(const RecordContent& c)
         });
     for (const QString& note : c.notes)
         fields.emplace_back(QStringLiteral("Note"), note);
+    return fields;
+}
+
+QString asFoundHeading()
+{
+    return QString::fromLatin1(asFoundLabel);
+}
+
+QString asLeftHeading()
+{
+    return QStringLiteral("As left");
+}
+
+RecordFields recordAsFoundFields(const RecordContent::AsFoundPart& part)
+{
+    RecordFields fields{
+        {QStringLiteral("Mapping header"), QStringLiteral("line %1 (table %2 of %3)")
+                                               .arg(part.headerLine)
+                                               .arg(part.table)
+                                               .arg(part.count)},
+    };
+    if (!part.found) {
+        fields.emplace_back(QStringLiteral("Cannot be read"), part.error);
+        return fields;
+    }
+    const AsFound& found = *part.found;
+    const auto slotList = [](const std::vector<std::int32_t>& numbers) {
+        QStringList list;
+        for (const std::int32_t slot : numbers)
+            list << QString::number(slot);
+        return list.isEmpty() ? QStringLiteral("none") : list.join(QStringLiteral(", "));
+    };
+    fields.insert(fields.end(),
+                  {
+                      {QString::fromLatin1(opticalOffsetLabel),
+                       QStringLiteral("%1 (%2)").arg(part.opticalOffset).arg(part.opticalSource)},
+                      // The slot numbers ticked in the table shown that it has.
+                      {QStringLiteral("Slots averaged"), slotList(found.averagedSlots)},
+                  });
+    if (!found.missingSlots.empty())
+        fields.emplace_back(QStringLiteral("Ticked slots not in table %1").arg(part.table),
+                            slotList(found.missingSlots));
+    if (const std::optional<OffsetResults>& r = found.results) {
+        fields.insert(fields.end(), {
+                                        {QString::fromLatin1(averageDeltaLabel),
+                                         QStringLiteral("%1 (%2)").arg(text(r->averageDeltaText),
+                                                                       text(r->averageDeltaHex))},
+                                        {QString::fromLatin1(asFoundValueLabel),
+                                         QStringLiteral("%1 (%2)").arg(text(r->newOffsetText),
+                                                                       text(r->newOffsetHex))},
+                                    });
+    } else {
+        fields.insert(
+            fields.end(),
+            {
+                {QString::fromLatin1(averageDeltaLabel),
+                 QStringLiteral("none (%1)").arg(text(noAverageText(found.noAverage, part.table)))},
+                {QString::fromLatin1(asFoundValueLabel), QStringLiteral("none")},
+            });
+    }
     return fields;
 }
 
@@ -124,22 +206,46 @@ void writeRecordText(const RecordContent& content, QIODevice& device)
         return written;
     };
 
+    auto addFields = [&](const RecordFields& fields) {
+        for (const auto& [label, value] : fields)
+            add((label + QStringLiteral(": ") + value).toUtf8());
+    };
+    // A slot table; false when the device refused it. `last`: the record ends with it.
+    auto addRows = [&](std::span<const SlotRecord> rows, bool last) {
+        const SlotTableLayout table(rows);
+        const std::string heading = table.headingLine();
+        if (!add(QByteArray(heading.data(), static_cast<qsizetype>(heading.size())),
+                 last && rows.empty()))
+            return false;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const std::string line = table.rowLine(rows[r]);
+            if (!add(QByteArray(line.data(), static_cast<qsizetype>(line.size())),
+                     last && r + 1 == rows.size()))
+                return false;
+        }
+        return true;
+    };
+
     add(recordTitle().toUtf8());
     add(QByteArray());
-    for (const auto& [label, value] : recordFields(content))
-        add((label + QStringLiteral(": ") + value).toUtf8());
-    add(QByteArray());
-    const SlotTableLayout table(content.rows);
-    const std::string heading = table.headingLine();
-    if (!add(QByteArray(heading.data(), static_cast<qsizetype>(heading.size())),
-             content.rows.empty()))
+    if (!content.asFound) {
+        addFields(recordFields(content));
+        add(QByteArray());
+        addRows(content.rows, true);
         return;
-    for (std::size_t r = 0; r < content.rows.size(); ++r) {
-        const std::string line = table.rowLine(content.rows[r]);
-        if (!add(QByteArray(line.data(), static_cast<qsizetype>(line.size())),
-                 r + 1 == content.rows.size()))
-            return;
     }
+    addFields(recordCaptureFields(content));
+    add(QByteArray());
+    add(asFoundHeading().toUtf8());
+    addFields(recordAsFoundFields(*content.asFound));
+    add(QByteArray());
+    if (content.asFound->found && !addRows(content.asFound->rows, false))
+        return;
+    add(QByteArray());
+    add(asLeftHeading().toUtf8());
+    addFields(recordTableFields(content));
+    add(QByteArray());
+    addRows(content.rows, true);
 }
 
 } // namespace corvane::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AsFound.h"
 #include "ChartData.h"
 #include "OffsetCalculation.h"
 #include "SlotTable.h"
@@ -31,6 +32,9 @@ struct RecordContent
         qint64 receivedBytes = 0; // when the record was saved
     };
     std::optional<SessionRange> session;
+    // A table before the capture's last: the digest is of its first `tableBytes` bytes, which
+    // give that table as their last one.
+    std::optional<qint64> tableBytes;
     qint64 captureSize = 0;
     QDateTime captureModified;
     QString captureSha256;
@@ -43,6 +47,20 @@ struct RecordContent
     OffsetResults results;
     QStringList notes; // what the engineer should know about the results, as the window says
     ChartData chart;
+
+    // The earlier table the one shown was compared with: how the machine was found.
+    struct AsFoundPart
+    {
+        std::size_t table = 0; // counted from 1
+        std::size_t count = 0; // tables in the capture
+        qint64 headerLine = 0; // counted from 1
+        std::int32_t opticalOffset = 0;
+        QString opticalSource;
+        std::span<const SlotRecord> rows; // ticked: those averaged
+        std::optional<AsFound> found;     // nothing: it could not be read
+        QString error;
+    };
+    std::optional<AsFoundPart> asFound;
 };
 
 // A date and time as the record writes it: "2026-12-16 07:12:03 UTC+01:00".
@@ -51,8 +69,18 @@ QString recordDateTime(const QDateTime& time);
 // The heading of a record.
 QString recordTitle();
 
-// The record's facts as label and value, in the order both formats print them.
-std::vector<std::pair<QString, QString>> recordFields(const RecordContent& content);
+using RecordFields = std::vector<std::pair<QString, QString>>;
+
+// The record's facts as label and value, in the order both formats print them: those of the
+// capture, then those of the table shown.
+RecordFields recordFields(const RecordContent& content);
+RecordFields recordCaptureFields(const RecordContent& content);
+RecordFields recordTableFields(const RecordContent& content);
+// The facts of the table compared with (content.asFound).
+RecordFields recordAsFoundFields(const RecordContent::AsFoundPart& part);
+// The headings of the two parts of a record with a comparison.
+QString asFoundHeading();
+QString asLeftHeading();
 
 // Writes the plain-text record to `device`: the title, "label: value" lines, a blank line and
 // the slot table, a few thousand lines at a time, so that a table of millions of rows never

@@ -90,12 +90,11 @@ private:
     int m_pageNumber = 1;
 };
 
-void writeFields(PageWriter& out, const RecordContent& content)
+void writeFields(PageWriter& out, const RecordFields& fields)
 {
     QPainter& p = out.painter();
     const QFont labelFont = pageFont(9, true);
     const QFont valueFont = pageFont(9);
-    const auto fields = recordFields(content);
     double labelWidth = 0;
     const QFontMetricsF labelMetrics(labelFont, p.device());
     for (const auto& field : fields)
@@ -142,7 +141,7 @@ void writeChart(PageWriter& out, const RecordContent& content)
     }
 }
 
-void writeTable(PageWriter& out, const RecordContent& content)
+void writeTable(PageWriter& out, std::span<const SlotRecord> rows)
 {
     QPainter& p = out.painter();
     const QFont headFont = pageFont(8, true);
@@ -154,7 +153,7 @@ void writeTable(PageWriter& out, const RecordContent& content)
     std::array<double, 7> widths{};
     for (std::size_t c = 0; c < widths.size(); ++c)
         widths[c] = headMetrics.horizontalAdvance(QString::fromLatin1(slotColumnHeadings[c]));
-    for (const SlotRecord& row : content.rows) {
+    for (const SlotRecord& row : rows) {
         const auto cells = slotCellTexts(row);
         for (std::size_t c = 0; c < widths.size(); ++c)
             widths[c] = std::max(widths[c], cellMetrics.horizontalAdvance(text(cells[c])));
@@ -185,7 +184,7 @@ void writeTable(PageWriter& out, const RecordContent& content)
 
     out.ensureRoom(headHeight + rowHeight);
     heading();
-    for (const SlotRecord& row : content.rows) {
+    for (const SlotRecord& row : rows) {
         if (out.ensureRoom(rowHeight))
             heading();
         if (row.select)
@@ -228,11 +227,34 @@ void writeRecordPdf(const RecordContent& content, QIODevice& device, const QPage
     painter.drawText(QRectF(0, out.y(), out.page().width(), titleHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, recordTitle());
     out.advance(titleHeight + mm(4));
-    writeFields(out, content);
+    if (!content.asFound) {
+        writeFields(out, recordFields(content));
+    } else {
+        // How the machine was found, then how it was left with the chart of both.
+        const auto heading = [&](const QString& text) {
+            painter.setFont(pageFont(12, true));
+            const double height = QFontMetricsF(painter.font(), &writer).height();
+            out.ensureRoom(height + mm(2));
+            painter.drawText(QRectF(0, out.y(), out.page().width(), height),
+                             Qt::AlignLeft | Qt::AlignVCenter, text);
+            out.advance(height + mm(2));
+        };
+        writeFields(out, recordCaptureFields(content));
+        out.advance(mm(4));
+        heading(asFoundHeading());
+        writeFields(out, recordAsFoundFields(*content.asFound));
+        if (content.asFound->found) {
+            out.advance(mm(2));
+            writeTable(out, content.asFound->rows);
+        }
+        out.advance(mm(4));
+        heading(asLeftHeading());
+        writeFields(out, recordTableFields(content));
+    }
     out.advance(mm(4));
     writeChart(out, content);
     out.advance(mm(2));
-    writeTable(out, content);
+    writeTable(out, content.rows);
     painter.end();
 }
 

@@ -15,6 +15,7 @@
 #include "GrowingCaptureText.h"
 #include "OffsetCalculation.h"
 #include "ShownCapture.h"
+#include "UserFacingError.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -92,6 +93,7 @@ bool recordTells(NoteKind kind)
         return true;
     switch (kind) {
     case NoteKind::WritersUnchecked:
+    case NoteKind::NotTheLastTable:
     case NoteKind::OpticalAppliedQuiet:
     case NoteKind::OpticalAppliedAtEnd:
     case NoteKind::OpticalMoved:
@@ -292,12 +294,18 @@ void ServiceRecorder::save()
     content.program = applicationTitle() + QLatin1Char(' ') + versionText();
     content.saved = QDateTime::currentDateTime();
     content.captureFile = source.path;
-    if (source.growing)
+    if (source.growing) {
         describeFirstBytes(content, static_cast<qint64>(source.growing->size()));
-    else if (source.firstBytesOnly)
-        describeFirstBytes(content, static_cast<qint64>(source.text->bytes().size()));
-    else
+    } else if (!m_shown.place().last()) {
+        // A table before the last: the file as it is, and the first bytes that give it as
+        // their last table, which the digest is of.
         describeFile(content);
+        content.tableBytes = static_cast<qint64>(source.firstBytes);
+    } else if (source.firstBytesOnly) {
+        describeFirstBytes(content, static_cast<qint64>(source.text->bytes().size()));
+    } else {
+        describeFile(content);
+    }
     content.headerLine = static_cast<qint64>(table.headerLine) + 1;
     content.opticalSource = opticalSource();
     content.provisional = m_shown.state() == ShownState::Provisional;
@@ -306,6 +314,31 @@ void ServiceRecorder::save()
     for (const NumbersNote& note : m_shown.notes()) {
         if (recordTells(note.kind))
             content.notes << noteText(note);
+    }
+    // The table compared with, its rows ticked where they are averaged.
+    std::vector<SlotRecord> asFoundRows;
+    if (const std::optional<ShownComparison>& comparison = m_shown.comparison()) {
+        const LoadResult& earlier = comparison->table;
+        RecordContent::AsFoundPart& part = content.asFound.emplace();
+        part.table = comparison->place.number;
+        part.count = comparison->place.count;
+        part.headerLine = static_cast<qint64>(earlier.headerLine) + 1;
+        part.opticalOffset = earlier.opticalOffset;
+        part.opticalSource =
+            earlier.opticalLine
+                ? QStringLiteral("from this capture, line %1").arg(*earlier.opticalLine + 1)
+            : !m_shown.source().carriedFrom.isEmpty()
+                ? QStringLiteral("carried over from %1").arg(m_shown.source().carriedFrom)
+                : QStringLiteral("no \"Optical\" line read; taken as 0");
+        part.found = m_shown.asFound();
+        if (part.found) {
+            asFoundRows = earlier.rows;
+            for (SlotRecord& row : asFoundRows)
+                row.select = part.found->averages(row.slot);
+            part.rows = asFoundRows;
+        } else if (earlier.error) {
+            part.error = QString::fromStdString(errorBoxText(earlier.error->message()));
+        }
     }
 
     const QString shown = QDir::toNativeSeparators(target.path);
