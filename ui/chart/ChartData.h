@@ -19,7 +19,7 @@ struct ChartBar
     std::int32_t delta = 0;
     bool ticked = false;
     // The Delta of the table compared with for this slot number; nothing without one.
-    std::optional<std::int32_t> before;
+    std::optional<std::int32_t> before = std::nullopt;
 };
 
 // What the Chart page shows: the grid's rows in its order, the Average Delta the results show
