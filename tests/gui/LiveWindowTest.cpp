@@ -85,6 +85,8 @@ private slots:
     void heldOpticalLineCountsOnceThePortIsQuiet();
     void heldOpticalLineCountsAtTheEnd_data();
     void heldOpticalLineCountsAtTheEnd();
+    void closingDuringASessionAsksFirst_data();
+    void closingDuringASessionAsksFirst();
 };
 
 void LiveWindowTest::sessionShowsLastCompleteTableOnly()
@@ -652,6 +654,47 @@ void LiveWindowTest::heldOpticalLineCountsAtTheEnd()
     const OpenedAsFile file = l.logAsFile();
     QVERIFY2(file.errors.isEmpty(), qPrintable(file.errors.join(u'\n')));
     QCOMPARE(file.newValue, l.newValue());
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+void LiveWindowTest::closingDuringASessionAsksFirst_data()
+{
+    QTest::addColumn<bool>("endIt");
+    QTest::newRow("No: the window and the session stay") << false;
+    QTest::newRow("Yes: the session ends, its log whole, and the window closes") << true;
+}
+
+void LiveWindowTest::closingDuringASessionAsksFirst()
+{
+    QFETCH(bool, endIt);
+    LiveHarness l;
+    const QByteArray first = "Optical Offset (to slot 1) 120\r\n" + basicTable() + "> ";
+    QVERIFY(l.connectAndShow(first));
+    QTRY_COMPARE(l.log(), first);
+    l.answer = endIt;
+    QTest::mouseClick(btnClose(*l.w), Qt::LeftButton);
+    QCOMPARE(l.questions,
+             QStringList{QStringLiteral("A session with the prober on %1 is running. End it and "
+                                        "close?")
+                             .arg(QDir::toNativeSeparators(l.pty.slavePath()))});
+    QCOMPARE(l.w->isVisible(), !endIt);
+    QCOMPARE(l.session()->isActive(), !endIt);
+    // Bytes sent after the question are logged while the session lives.
+    const QByteArray later = "\r\n> idle\r\n";
+    QVERIFY(l.pty.write(later));
+    if (endIt) {
+        QTest::qWait(3 * quietMs);
+        QCOMPARE(l.log(), first);
+    } else {
+        QTRY_COMPARE(l.log(), first + later);
+        QCOMPARE(l.rows(), 3);
+        QCOMPARE(l.newValue(), QStringLiteral("123"));
+        // Without a session the window closes without a word.
+        QVERIFY(l.endSession());
+        QTest::mouseClick(btnClose(*l.w), Qt::LeftButton);
+        QCOMPARE(l.questions.size(), 1);
+        QVERIFY(!l.w->isVisible());
+    }
     QVERIFY(l.h.errors.isEmpty());
 }
 

@@ -254,6 +254,12 @@ void TfrmCorvaneMain::showEvent(QShowEvent* event)
 
 void TfrmCorvaneMain::closeEvent(QCloseEvent* event)
 {
+    bool closing = false; // a failure to end the session keeps the window
+    runHandler(this, [this, &closing] { closing = FDestroyed || EndSessionToClose(); });
+    if (!closing) {
+        event->ignore();
+        return;
+    }
     if (!FDestroyed) {
         FDestroyed = true;
         runHandler(this, [this] { FormDestroy(); });

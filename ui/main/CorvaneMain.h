@@ -255,6 +255,9 @@ private:
     // The live port: Connect/Disconnect and the session on screen (CorvaneMainLive.cpp).
     void CreateLiveLink();
     void DestroyLiveScreen();
+    // Before the window closes: true when no session runs, or the user agreed to end it (then
+    // it has ended, its log whole).
+    bool EndSessionToClose();
     // What the session's screen asks of the window.
     void showSessionText(std::shared_ptr<const corvane::GrowingCaptureText> text) override;
     void showSessionTable(corvane::LoadResult& table) override;

@@ -10,6 +10,7 @@
 #include "LiveLink.h"
 #include "MessageArea.h"
 #include "NativeFilePath.h"
+#include "PortFault.h"
 #include "ResultsGrid.h"
 #include "ShownCapture.h"
 
@@ -40,6 +41,18 @@ void TfrmCorvaneMain::DestroyLiveScreen()
 {
     delete FLiveScreen;
     FLiveScreen = nullptr;
+}
+
+bool TfrmCorvaneMain::EndSessionToClose()
+{
+    if (!FLive->connected())
+        return true;
+    const QString port = corvane::live::portDisplayName(FLiveScreen->settings().portName);
+    if (!FLive->ask(QStringLiteral("A session with the prober on %1 is running. End it and close?")
+                        .arg(port)))
+        return false;
+    FLiveScreen->stop();
+    return true;
 }
 
 void TfrmCorvaneMain::setConnectChooser(corvane::ui::ConnectChooser chooser)
