@@ -328,18 +328,39 @@ void LiveWindowTest::startFailuresSayWhy()
     QVERIFY(QDir(l.logs.path()).entryList({QStringLiteral("capture-*")}).isEmpty());
 }
 
+// Open Log asks only once a file is chosen: a cancelled dialog ends nothing, and the session
+// logs on.
 void LiveWindowTest::openLogWhileConnectedAsksFirst()
 {
     LiveHarness l;
-    QVERIFY(l.connect(l.settings()));
-    l.answer = false;
-    l.h.openLog(WindowHarness::fixture("two_tables.log"));
-    QCOMPARE(l.questions.size(), 1);
+    const QByteArray first = "Optical Offset (to slot 1) 120\r\n" + basicTable() + "> ";
+    QVERIFY(l.connectAndShow(first));
+    l.h.openLog(QString());
+    QVERIFY(l.questions.isEmpty());
     QVERIFY(l.session()->isActive());
+    const QByteArray later = "\r\n> idle\r\n";
+    QVERIFY(l.pty.write(later));
+    QTRY_COMPARE(l.log(), first + later);
+
+    const QString file = WindowHarness::fixture("two_tables.log");
+    l.answer = false;
+    l.h.openLog(file);
+    QCOMPARE(l.questions.size(), 1);
+    QVERIFY2(l.questions.front().startsWith(QDir::toNativeSeparators(file) +
+                                            QStringLiteral(" is to be opened.")),
+             qPrintable(l.questions.front()));
+    QVERIFY(l.session()->isActive());
+    QCOMPARE(l.newValue(), QStringLiteral("123"));
+    QVERIFY(l.pty.write(later));
+    QTRY_COMPARE(l.log(), first + later + later);
+
     l.answer = true;
-    l.h.openLog(WindowHarness::fixture("two_tables.log"));
+    l.h.openLog(file);
+    QCOMPARE(l.questions.size(), 2);
     QVERIFY(!l.session()->isActive());
-    QCOMPARE(l.rows(), 3);
+    QCOMPARE(l.w->captureFile(), QDir::toNativeSeparators(file));
+    QCOMPARE(dtsData(*l.w)->index(2, SlotTableModel::Slot).data().toString(), QStringLiteral("25"));
+    QCOMPARE(l.log(), first + later + later);
     QVERIFY(l.h.errors.isEmpty());
 }
 

@@ -127,7 +127,7 @@ void TfrmCorvaneMain::setRecordChooser(corvane::ui::RecordChooser chooser)
 void TfrmCorvaneMain::openFile(const QString& path)
 {
     runHandler(this, [this, path] {
-        if (!FLive->endSessionFirst(QStringLiteral("%1 is to be opened.").arg(path)))
+        if (!EndSessionToOpen(path))
             return;
         FHelpShown = false;
         OpenCaptureFile(path);
@@ -289,18 +289,23 @@ void TfrmCorvaneMain::dropEvent(QDropEvent* event)
 void TfrmCorvaneMain::btnOpenClick()
 {
     runHandler(this, [this] {
-        if (!FLive->endSessionFirst(QStringLiteral("Open Log replaces the session on screen.")))
-            return;
         FHelpShown = false;
         QString path;
         {
             const FocusReturn focusBack(this);
             path = FFileChooser(this, FLastDir);
         }
-        if (path.isEmpty())
+        // A session goes on while the dialog is open, and when it is cancelled.
+        if (path.isEmpty() || !EndSessionToOpen(path))
             return;
         OpenCaptureFile(path);
     });
+}
+
+bool TfrmCorvaneMain::EndSessionToOpen(const QString& path)
+{
+    return FLive->endSessionFirst(
+        QStringLiteral("%1 is to be opened.").arg(QDir::toNativeSeparators(path)));
 }
 
 void TfrmCorvaneMain::OpenCaptureFile(const QString& path)

@@ -179,6 +179,9 @@ private:
     // what follows from that; once a run, whoever finds it.
     void ShowSettingsFileNotOurs(const QString& fact);
 
+    // Before `path` replaces what is shown: true when no session runs, or the user agreed to
+    // end it (then it has ended).
+    bool EndSessionToOpen(const QString& path);
     // Open Log once a file is chosen.
     void OpenCaptureFile(const QString& path);
     // Shows `text` in the capture view from its start as a newly opened capture (a file, a
