@@ -43,6 +43,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QUrl>
@@ -532,15 +533,36 @@ void TfrmCorvaneMain::tabInputShow()
 void TfrmCorvaneMain::ShowCaptureView()
 {
     stkInput->setCurrentWidget(mmoOrig);
+    pnlHelpBar->hide();
 }
 
 void TfrmCorvaneMain::mniHelpClick()
 {
     runHandler(this, [this] {
+        if (stkInput->currentWidget() == mmoOrig)
+            FUnderHelp = {mmoOrig->topLine(), mmoOrig->horizontalScrollBar()->value()};
         // Help always ends with the help view shown on the selected Input page.
         stkInput->setCurrentWidget(webHelp);
         FHelpShown = true;
+        pnlHelpBar->setVisible(FShown->source().kind != corvane::ShownSource::Kind::None);
         pgeMain->setCurrentWidget(tabInput);
+        webHelp->setFocus();
+    });
+}
+
+void TfrmCorvaneMain::btnBackToCaptureClick()
+{
+    runHandler(this, [this] {
+        if (stkInput->currentWidget() != webHelp)
+            return;
+        ShowCaptureView();
+        FHelpShown = false;
+        // Nothing is read again: the capture, the table and the ticks are those under the help.
+        mmoOrig->setTopLine(FUnderHelp.topLine);
+        mmoOrig->horizontalScrollBar()->setValue(FUnderHelp.left);
+        if (FLiveScreen)
+            FLiveScreen->holdsView(); // a session's view followed its end: it still does
+        mmoOrig->setFocus();
     });
 }
 

@@ -121,6 +121,8 @@ private slots:
     void btnOpenClick();
     void tabInputShow();
     void mniHelpClick();
+    // Back from the help view to the capture under it, as it was.
+    void btnBackToCaptureClick();
     void mniAboutClick();
 
 private:
@@ -137,6 +139,8 @@ private:
     QStackedLayout* stkInput = nullptr; // the help view over the capture view
     CaptureView* mmoOrig = nullptr;
     HelpView* webHelp = nullptr;
+    QFrame* pnlHelpBar = nullptr; // above the help view while a capture lies under it
+    QPushButton* btnBackToCapture = nullptr;
     QWidget* tabOutput = nullptr;
     SlotTableModel* dtsData = nullptr;
     ResultsGrid* grdResults = nullptr;
@@ -237,6 +241,14 @@ private:
     // What the capture reader leaves behind from one load to the next (readerState()).
     std::int32_t FOpticalOffset = 0; // optical offset to slot 1
     std::int32_t FScrollLines = 0;   // mapping header index - 2
+    // Where the capture view stood when the help view covered it: Back to the capture returns
+    // there.
+    struct CapturePlace
+    {
+        qint64 topLine = 0;
+        int left = 0;
+    };
+    CapturePlace FUnderHelp;
     bool FHelpShown = true;
     QString FSaveNote; // why the last Save Record had nothing to save
     // What the numbers shown are and where they came from: the capture or session, the table

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -188,9 +189,13 @@ void TfrmCorvaneMain::CreateInputPage()
 {
     tabInput = new QWidget;
     tabInput->setObjectName(QStringLiteral("tabInput"));
-    stkInput = new QStackedLayout(tabInput);
+    auto* page = new QVBoxLayout(tabInput);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    stkInput = new QStackedLayout;
     stkInput->setObjectName(QStringLiteral("stkInput"));
     stkInput->setContentsMargins(0, 0, 0, 0);
+    page->addLayout(stkInput);
 
     mmoOrig = new CaptureView(tabInput);
     mmoOrig->setObjectName(QStringLiteral("mmoOrig"));
@@ -201,6 +206,26 @@ void TfrmCorvaneMain::CreateInputPage()
     webHelp->setObjectName(QStringLiteral("webHelp"));
     stkInput->addWidget(webHelp);
     stkInput->setCurrentWidget(webHelp); // the help view lies over the capture view at start
+
+    // Above the help view while a capture lies under it: the way back to it (Esc), which leaves
+    // the help document as it is. Made after the views, so that a page turn focuses a view.
+    pnlHelpBar = new QFrame(tabInput);
+    pnlHelpBar->setObjectName(QStringLiteral("pnlHelpBar"));
+    auto* bar = new QHBoxLayout(pnlHelpBar);
+    bar->setContentsMargins(2, 2, 2, 2);
+    btnBackToCapture = new QPushButton(QStringLiteral("Back to the capture"), pnlHelpBar);
+    btnBackToCapture->setObjectName(QStringLiteral("btnBackToCapture"));
+    btnBackToCapture->setToolTip(QStringLiteral("Show the capture as it was (Esc)"));
+    btnBackToCapture->setAutoDefault(false);
+    bar->addWidget(btnBackToCapture);
+    bar->addStretch(1);
+    pnlHelpBar->hide();
+    page->insertWidget(0, pnlHelpBar);
+    // Only while the button is on screen: the shortcut's parent is it.
+    auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), btnBackToCapture);
+    back->setContext(Qt::WindowShortcut);
+    connect(back, &QShortcut::activated, this, &TfrmCorvaneMain::btnBackToCaptureClick);
+    connect(btnBackToCapture, &QPushButton::clicked, this, &TfrmCorvaneMain::btnBackToCaptureClick);
 
     pgeMain->addTab(tabInput, QStringLiteral("Input"));
 }
