@@ -487,9 +487,16 @@ void TfrmCorvaneMain::SaveRecord()
     runHandler(this, [this] {
         FSaveNote = FRecorder->whyNothingToSave();
         ShowNotes(false);
-        if (FSaveNote.isEmpty()) {
+        if (!FSaveNote.isEmpty())
+            return;
+        QString saved;
+        {
             const FocusReturn focusBack(this);
-            FRecorder->save();
+            saved = FRecorder->save();
+        }
+        if (!saved.isEmpty()) {
+            FSaveNote = QStringLiteral("Record saved: %1").arg(saved);
+            ShowNotes(false);
         }
     });
 }

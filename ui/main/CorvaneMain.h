@@ -250,7 +250,7 @@ private:
     };
     CapturePlace FUnderHelp;
     bool FHelpShown = true;
-    QString FSaveNote; // why the last Save Record had nothing to save
+    QString FSaveNote; // why the last Save Record had nothing to save, or where it saved
     // What the numbers shown are and where they came from: the capture or session, the table
     // and its state, the optical offset's source, the notes.
     corvane::ShownCapture* FShown = nullptr;
