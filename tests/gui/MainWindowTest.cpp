@@ -32,6 +32,21 @@ using namespace corvane::ui;
 
 namespace {
 
+// How many pixels of `widget` as drawn now are plainly red (the no-data report).
+int redPixels(QWidget& widget)
+{
+    const QImage image = widget.grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) > 180 && qGreen(pixel) < 90 && qBlue(pixel) < 90)
+                ++red;
+        }
+    }
+    return red;
+}
+
 struct Results
 {
     QString optical, average, averageHex, thru, thruHex;
@@ -343,27 +358,37 @@ void MainWindowTest::loadNotesStayUntilTheNextLoad()
 void MainWindowTest::noDataNoteShowsOnEveryPage()
 {
     // Open Log keeps the page: an engineer on the Output page sees the zeros, and the strip
-    // says why, whichever page is shown, until the next capture loads.
+    // says why, whichever page is shown, until the next capture loads; every page shows the
+    // red report too, the grid where its rows would be.
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
     QVERIFY(h.showAt(QSize(700, 500)));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     h.openLog(WindowHarness::fixture("basic.log"));
     pgeMain(w)->setCurrentWidget(tabOutput(w));
+    QCOMPARE(redPixels(*tabOutput(w)), 0);
     h.openLog(WindowHarness::fixture("no_data.log"));
     QCOMPARE(pgeMain(w)->currentWidget(), tabOutput(w));
     QCOMPARE(lblThru(w)->text(), QStringLiteral("0"));
+    QCOMPARE(grdResults(w)->message().value(1),
+             QStringLiteral("NO CASSETTE MAPPING DATA FOUND IN FILE"));
     auto* area = part<MessageArea>(w, "pnlMessage");
     auto* label = part<QLabel>(*area, "lblMessage");
     for (int page = 0; page < pgeMain(w)->count(); ++page) {
-        pgeMain(w)->setCurrentIndex((pgeMain(w)->indexOf(tabOutput(w)) + page) %
-                                    pgeMain(w)->count());
+        if (page > 0)
+            QTest::keyClick(&w, Qt::Key_Tab, Qt::ControlModifier);
         QVERIFY(area->isVisible());
         QVERIFY(label->isVisible());
         QCOMPARE(label->text(),
                  QStringLiteral("No cassette mapping data in this capture: no new value."));
+        QVERIFY2(redPixels(*pgeMain(w)->currentWidget()) > 100,
+                 qPrintable(pgeMain(w)->tabText(pgeMain(w)->currentIndex())));
     }
     h.openLog(WindowHarness::fixture("basic.log"));
     QVERIFY(!area->isVisible());
+    QVERIFY(grdResults(w)->message().isEmpty());
+    QCOMPARE(redPixels(*tabOutput(w)), 0);
     QVERIFY(h.errors.isEmpty());
 }
 

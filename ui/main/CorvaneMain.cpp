@@ -361,6 +361,7 @@ void TfrmCorvaneMain::ShowNewCapture(std::shared_ptr<const corvane::IndexedCaptu
     mmoOrig->setCapture(std::move(text));
     FitCaptureScrollBars();
     chtDeltas->setMessage({});
+    grdResults->setMessage({});
 }
 
 void TfrmCorvaneMain::ReloadCapture()
@@ -441,6 +442,7 @@ void TfrmCorvaneMain::ShowNoDataReport()
     mmoOrig->setLines(report);
     FitCaptureScrollBars();
     chtDeltas->setMessage(report);
+    grdResults->setMessage(report);
 }
 
 void TfrmCorvaneMain::UpdateResults()
