@@ -103,7 +103,8 @@ private slots:
     void fileThatCannotBeOpenedChangesNothing();
     void cancelledChooserChangesNothing();
     void secondFileReplacesAllRows();
-    void openLogLeavesTheKeyboardFocusWhereItWas();
+    void loadFocusesThePageShown_data();
+    void loadFocusesThePageShown();
     void droppedFileOpensLikeOpenLog();
     void outputPageMenuHoldsHelpAndAbout();
     void controlsAtTheirFixedPlaces_data();
@@ -601,18 +602,66 @@ void MainWindowTest::secondFileReplacesAllRows()
     QCOMPARE(slotNumbers, (QStringList{"1", "13", "25"}));
 }
 
-void MainWindowTest::openLogLeavesTheKeyboardFocusWhereItWas()
+void MainWindowTest::loadFocusesThePageShown_data()
 {
+    QTest::addColumn<int>("page"); // 0 Input, 1 Output, 2 Chart
+    QTest::addColumn<bool>("reload");
+    const QStringList pages{"Input", "Output", "Chart"};
+    for (const bool reload : {false, true}) {
+        for (int page = 0; page < 3; ++page)
+            QTest::newRow(qPrintable(pages[page] + (reload ? ", F5" : ", Ctrl+O")))
+                << page << reload;
+    }
+}
+
+// After a load the keys go on in the page shown: Page Down reads the capture, Down and Space
+// tick a slot in the grid. The chart takes no focus: there they stay where they were.
+void MainWindowTest::loadFocusesThePageShown()
+{
+    QFETCH(int, page);
+    QFETCH(bool, reload);
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    w.show();
+    QVERIFY(h.showAt(QSize(700, 500)));
+    w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    pgeMain(w)->setCurrentWidget(tabOutput(w));
+    const QString path = h.openCapture(WindowHarness::chatter(300) +
+                                       WindowHarness::fixtureBytes("full_cassette.log") +
+                                       WindowHarness::chatter(300));
+    QVERIFY(!path.isEmpty());
+    pgeMain(w)->setCurrentIndex(page);
     btnOpen(w)->setFocus();
-    h.openLog(WindowHarness::fixture("full_cassette.log"));
+    QTRY_VERIFY(btnOpen(w)->hasFocus());
+    if (reload) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("> \r\n");
+        file.close();
+        QTRY_VERIFY_WITH_TIMEOUT(part<QPushButton>(w, "btnReload")->isVisible(), 5000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    } else {
+        h.choice = path;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    }
+    QCOMPARE(h.chooserStarts.size(), reload ? 1 : 2);
+    QVERIFY(part<QPushButton>(w, "btnReload")->isHidden());
     QCOMPARE(dtsData(w)->rowCount(), 25);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(btnOpen(w)));
-    QCOMPARE(grdResults(w)->currentIndex().row(), 0);
+    QWidget* focused = QApplication::focusWidget();
+    if (page == 0) {
+        QCOMPARE(focused, static_cast<QWidget*>(mmoOrig(w)));
+        const qint64 top = mmoOrig(w)->topLine();
+        QTest::keyClick(focused, Qt::Key_PageDown);
+        QVERIFY(mmoOrig(w)->topLine() > top);
+    } else if (page == 1) {
+        QVERIFY(focused == grdResults(w) || grdResults(w)->isAncestorOf(focused));
+        QTest::keyClick(focused, Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(dtsData(w)->record(1).select);
+    } else {
+        QCOMPARE(focused, static_cast<QWidget*>(btnOpen(w)));
+    }
+    QCOMPARE(grdResults(w)->currentIndex().row(), page == 1 ? 1 : 0);
+    QVERIFY(h.errors.isEmpty());
 }
 
 void MainWindowTest::droppedFileOpensLikeOpenLog()

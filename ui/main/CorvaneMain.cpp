@@ -42,6 +42,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -336,17 +337,19 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
     // Followed from here on, also when a row of it failed to read.
     FShown->captureRead(corvane::ShownSource::file(FCaptureFile, std::move(lines), asRead),
                         std::move(result));
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    if (!failure) {
+        dtmData.tblData.first();
+        // Making the first row current opens its tick box, which takes the keyboard focus.
+        if (dtsData->rowCount() > 0)
+            grdResults->setCurrentIndex(dtsData->index(0, SlotTableModel::Select));
+    }
+    // The keys go on in what was loaded (Page Down reads the capture, Space ticks a slot); on
+    // a page without such a control they stay where they were.
+    if (!FocusShownPage() && focused)
+        focused->setFocus();
     if (failure)
         throw *failure;
-    dtmData.tblData.first();
-    if (dtsData->rowCount() > 0) {
-        // Making the first row current opens its tick box, which takes the keyboard focus.
-        // The focus stays where the user had it: a key meant for Open Log must not tick a slot.
-        QWidget* focused = QApplication::focusWidget();
-        grdResults->setCurrentIndex(dtsData->index(0, SlotTableModel::Select));
-        if (focused && focused != grdResults && !grdResults->isAncestorOf(focused))
-            focused->setFocus();
-    }
 }
 
 void TfrmCorvaneMain::ShowNewCapture(std::shared_ptr<const corvane::IndexedCaptureLines> text)

@@ -171,6 +171,9 @@ private:
     void CreateKeyboardShortcuts();
     // The next (1) or previous (-1) page, round the end, with the focus in it.
     void TurnPage(int step);
+    // The focus into the page shown: its first control that takes it from the keyboard; false
+    // when it has none.
+    bool FocusShownPage();
 
     void FormCreate();
     void FormDestroy();

@@ -174,15 +174,21 @@ void TfrmCorvaneMain::TurnPage(int step)
 {
     const int count = pgeMain->count();
     pgeMain->setCurrentIndex((pgeMain->currentIndex() + step + count) % count);
+    FocusShownPage();
+}
+
+bool TfrmCorvaneMain::FocusShownPage()
+{
     // The keys go on into the page shown (the capture or help, the grid, the chart), not to a
     // button of the window that happened to have the focus.
     for (QWidget* child : pgeMain->currentWidget()->findChildren<QWidget*>()) {
         if (child->isVisible() && child->isEnabled() && !child->focusProxy() &&
             (child->focusPolicy() & Qt::TabFocus)) {
             child->setFocus(Qt::TabFocusReason);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void TfrmCorvaneMain::CreateInputPage()
