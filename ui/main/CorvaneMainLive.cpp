@@ -29,6 +29,10 @@ void TfrmCorvaneMain::CreateLiveLink()
     mnuHelpAbout->addSeparator();
     mnuHelpAbout->addAction(FLive->action());
     mmoOrig->addContextActions({FLive->action()});
+    // Tab runs through the bottom buttons as they stand, left to right.
+    QWidget::setTabOrder(btnOpen, FLive->button());
+    QWidget::setTabOrder(FLive->button(), btnSaveRecord);
+    QWidget::setTabOrder(btnSaveRecord, btnClose);
     FLiveScreen = new LiveScreen(
         {this, mmoOrig, pnlMessage, pnlResults, FLive, dtmData.tblData, *FShown}, *this);
     connect(FLive, &LiveLink::connectRequested, this, [this](const ConnectSettings& settings) {
