@@ -87,6 +87,7 @@ private slots:
     void heldOpticalLineCountsAtTheEnd();
     void closingDuringASessionAsksFirst_data();
     void closingDuringASessionAsksFirst();
+    void handedOverPortNamesBothPortsAndIsRemembered();
 };
 
 void LiveWindowTest::sessionShowsLastCompleteTableOnly()
@@ -716,6 +717,48 @@ void LiveWindowTest::closingDuringASessionAsksFirst()
         QCOMPARE(l.questions.size(), 1);
         QVERIFY(!l.w->isVisible());
     }
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+// A port handed over during a session: the question names both ports with their rates; the
+// port taken is offered by Connect afterwards, as one chosen in the dialog is.
+void LiveWindowTest::handedOverPortNamesBothPortsAndIsRemembered()
+{
+    LiveHarness l;
+    QVERIFY(l.connectAndShow("Optical Offset (to slot 1) 120\r\n" + basicTable() + "> "));
+    PseudoTerminal other;
+    QVERIFY(other.ready());
+    const QString question =
+        QStringLiteral("A session with the prober on %1 at 9600 baud is running; %2 at 115200 "
+                       "baud is to be connected.\n\nEnd the session with the prober first? Its "
+                       "log keeps every byte received.")
+            .arg(QDir::toNativeSeparators(l.pty.slavePath()),
+                 QDir::toNativeSeparators(other.slavePath()));
+    l.answer = false;
+    l.w->connectFromOtherInstance(other.slavePath(), 115200);
+    QTRY_COMPARE(l.questions.size(), 1);
+    QCOMPARE(l.questions.front(), question);
+    QVERIFY(l.session()->isActive());
+    QVERIFY(l.strip().contains(QStringLiteral("Connected to %1 at 9600").arg(l.pty.slavePath())));
+
+    l.answer = true;
+    l.w->connectFromOtherInstance(other.slavePath(), 115200);
+    QTRY_COMPARE(l.questions.size(), 2);
+    QCOMPARE(l.questions.back(), question);
+    QTRY_VERIFY2(
+        l.strip().contains(QStringLiteral("Connected to %1 at 115200").arg(other.slavePath())),
+        qPrintable(l.strip()));
+    QVERIFY(l.endSession());
+    std::optional<ConnectSettings> offered;
+    l.w->setConnectChooser([&offered](QWidget*, const ConnectSettings& current) {
+        offered = current;
+        return std::nullopt;
+    });
+    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    QVERIFY(offered);
+    QCOMPARE(offered->portName, other.slavePath());
+    QCOMPARE(offered->baudRate, 115200);
+    QCOMPARE(offered->logFolder, l.logs.path());
     QVERIFY(l.h.errors.isEmpty());
 }
 

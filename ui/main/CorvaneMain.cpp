@@ -100,6 +100,9 @@ TfrmCorvaneMain::TfrmCorvaneMain(corvane::TdtmData& data, const QString& program
             [this] { runHandler(this, [this] { ShownChanged(); }); });
     connect(FLive, &LiveLink::settingsFileNotOurs, this,
             [this](const QString& fact) { ShowSettingsFileNotOurs(fact); });
+    connect(FLive, &LiveLink::settingsNotRemembered, this, [this](const QString& note) {
+        pnlMessage->setProgramMessages(pnlMessage->programMessages() << note);
+    });
     dtmData.setResultsUpdate([this] { UpdateResults(); });
     runHandler(this, [this] { FormCreate(); });
 }

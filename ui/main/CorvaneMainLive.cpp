@@ -72,7 +72,15 @@ void TfrmCorvaneMain::setLiveQuestion(std::function<bool(QWidget*, const QString
 void TfrmCorvaneMain::connectToPort(const QString& port, int baudRate)
 {
     runHandler(this, [this, port, baudRate] {
-        if (FLive->endSessionFirst(QStringLiteral("A session with the prober is running.")))
+        const auto portAtRate = [](const ConnectSettings& settings) {
+            return QStringLiteral("%1 at %2 baud")
+                .arg(corvane::live::portDisplayName(settings.portName))
+                .arg(settings.baudRate);
+        };
+        if (FLive->endSessionFirst(
+                QStringLiteral("A session with the prober on %1 is running; %2 is to be connected.")
+                    .arg(portAtRate(FLiveScreen->settings()),
+                         portAtRate(FLive->settingsFor(port, baudRate)))))
             FLive->connectTo(port, baudRate);
     });
 }
