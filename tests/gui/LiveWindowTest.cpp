@@ -749,12 +749,7 @@ void LiveWindowTest::handedOverPortNamesBothPortsAndIsRemembered()
         l.strip().contains(QStringLiteral("Connected to %1 at 115200").arg(other.slavePath())),
         qPrintable(l.strip()));
     QVERIFY(l.endSession());
-    std::optional<ConnectSettings> offered;
-    l.w->setConnectChooser([&offered](QWidget*, const ConnectSettings& current) {
-        offered = current;
-        return std::nullopt;
-    });
-    QTest::mouseClick(part<QPushButton>(*l.w, "btnConnect"), Qt::LeftButton);
+    const std::optional<ConnectSettings> offered = l.offeredByConnect();
     QVERIFY(offered);
     QCOMPARE(offered->portName, other.slavePath());
     QCOMPARE(offered->baudRate, 115200);

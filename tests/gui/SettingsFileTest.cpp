@@ -330,12 +330,7 @@ void SettingsFileTest::handedOverPortIsRemembered()
 
     // Connect offers the port, its rate and the rest as the session had them.
     QVERIFY(lh.endSession());
-    std::optional<ConnectSettings> offered;
-    lh.w->setConnectChooser([&offered](QWidget*, const ConnectSettings& current) {
-        offered = current;
-        return std::nullopt;
-    });
-    QTest::mouseClick(part<QPushButton>(*lh.w, "btnConnect"), Qt::LeftButton);
+    const std::optional<ConnectSettings> offered = lh.offeredByConnect();
     QVERIFY(offered);
     QCOMPARE(offered->portName, lh.pty.slavePath());
     QCOMPARE(offered->baudRate, 57600);
