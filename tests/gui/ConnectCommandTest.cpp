@@ -230,17 +230,21 @@ void ConnectCommandTest::openLogWhileConnectedAsksFirst()
     QObject::connect(link, &LiveLink::disconnectRequested, link,
                      [link] { link->setConnected(false); });
 
+    // Asked once a file is chosen; a cancelled dialog asks nothing.
+    h.openLog(QString());
+    QVERIFY(questions.isEmpty());
+    QVERIFY(link->connected());
     h.openLog(WindowHarness::fixture("basic.log"));
     QCOMPARE(questions.size(), 1);
-    QVERIFY(h.chooserStarts.isEmpty()); // "no": the chooser never opened
-    QVERIFY(link->connected());
+    QCOMPARE(h.chooserStarts.size(), 2);
+    QVERIFY(link->connected()); // "no"
     QVERIFY(w.captureFile().isEmpty());
 
     answer = true;
     h.openLog(WindowHarness::fixture("basic.log"));
     QCOMPARE(questions.size(), 2);
     QVERIFY(!link->connected());
-    QCOMPARE(h.chooserStarts.size(), 1);
+    QCOMPARE(h.chooserStarts.size(), 3);
     QCOMPARE(dtsData(w)->rowCount(), 3);
     QCOMPARE(part<QPushButton>(w, "btnConnect")->text(), QStringLiteral("Co&nnect..."));
 

@@ -13,6 +13,7 @@
 #include "SlotTableModel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -48,6 +49,8 @@ private slots:
     void folderThatTakesNoFile();
     void helpCommandShowsHelpOverCapture_data();
     void helpCommandShowsHelpOverCapture();
+    void backToTheCaptureAsItWas_data();
+    void backToTheCaptureAsItWas();
     void aboutBoxCentredOnWindow_data();
     void aboutBoxCentredOnWindow();
     void windowPictures();
@@ -214,6 +217,75 @@ void HelpAboutWindowTest::helpCommandShowsHelpOverCapture()
         QCOMPARE(stkInput(w)->currentWidget(), mmoOrig(w));
         QVERIFY(!w.helpShown());
     }
+    QVERIFY(h.errors.isEmpty());
+}
+
+void HelpAboutWindowTest::backToTheCaptureAsItWas_data()
+{
+    QTest::addColumn<bool>("byEsc");
+    QTest::newRow("the button") << false;
+    QTest::newRow("Esc") << true;
+}
+
+// From the help view back to the capture under it: the same text (not read again, though the
+// file changed meanwhile), the same place in it, the same ticks; the help document untouched.
+void HelpAboutWindowTest::backToTheCaptureAsItWas()
+{
+    QFETCH(bool, byEsc);
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    QVERIFY(h.showAt(QSize(700, 500)));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto* back = part<QPushButton>(w, "btnBackToCapture");
+    const QByteArray helpFile = readAll(w.helpPath());
+    mniHelp(w)->trigger();
+    QVERIFY(!back->isVisible()); // no capture yet to go back to
+
+    const QString path = h.openCapture(WindowHarness::chatter(300) +
+                                       WindowHarness::fixtureBytes("full_cassette.log") +
+                                       WindowHarness::chatter(300));
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(dtsData(w)->rowCount(), 25);
+    for (int page = 0; page < 4; ++page)
+        QTest::keyClick(mmoOrig(w), Qt::Key_PageDown);
+    const qint64 top = mmoOrig(w)->topLine();
+    QVERIFY(top > w.scrollLines() + 1);
+    QVERIFY(setTicked(w, 12));
+    const QString newValue = lblThru(w)->text();
+    const auto lines = w.captureLines();
+    const qint64 lineCount = mmoOrig(w)->lineCount();
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(WindowHarness::chatter(50));
+    }
+
+    pgeMain(w)->setCurrentWidget(tabOutput(w));
+    mniHelp(w)->trigger();
+    QCOMPARE(stkInput(w)->currentWidget(), webHelp(w));
+    QVERIFY(back->isVisible());
+    QVERIFY(back->geometry().bottom() < webHelp(w)->geometry().top());
+    w.resize(QSize(760, 540)); // a resize scrolls the hidden capture to the table again
+    QTRY_COMPARE(w.size(), QSize(760, 540));
+    if (byEsc)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else
+        QTest::mouseClick(back, Qt::LeftButton);
+
+    QCOMPARE(pgeMain(w)->currentWidget(), tabInput(w));
+    QCOMPARE(stkInput(w)->currentWidget(), mmoOrig(w));
+    QVERIFY(!back->isVisible());
+    QVERIFY(!w.helpShown());
+    QVERIFY(mmoOrig(w)->hasFocus());
+    QCOMPARE(mmoOrig(w)->topLine(), top);
+    QCOMPARE(w.captureLines(), lines);
+    QCOMPARE(mmoOrig(w)->lineCount(), lineCount);
+    QCOMPARE(dtsData(w)->rowCount(), 25);
+    for (int row = 0; row < 25; ++row)
+        QCOMPARE(dtsData(w)->record(row).select, row == 0 || row == 12);
+    QCOMPARE(lblThru(w)->text(), newValue);
+    QCOMPARE(readAll(w.helpPath()), helpFile);
     QVERIFY(h.errors.isEmpty());
 }
 

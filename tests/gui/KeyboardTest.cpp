@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QTabBar>
 
+#include <algorithm>
+
 using namespace corvane::ui;
 
 namespace {
@@ -31,6 +33,8 @@ private slots:
     void pageKeysWorkFromAnywhere_data();
     void pageKeysWorkFromAnywhere();
     void wholeJobByKeyboard();
+    void bottomButtonsTabLeftToRight_data();
+    void bottomButtonsTabLeftToRight();
 };
 
 void KeyboardTest::pageKeysWorkFromAnywhere_data()
@@ -161,6 +165,48 @@ void KeyboardTest::wholeJobByKeyboard()
     QVERIFY(tabTo(btnClose(w)));
     press(w, Qt::Key_Space);
     QTRY_VERIFY(!w.isVisible());
+    QVERIFY(h.errors.isEmpty());
+}
+
+void KeyboardTest::bottomButtonsTabLeftToRight_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("smallest") << QSize(TfrmCorvaneMain::minimumOuterSize);
+    QTest::newRow("wide") << QSize(1000, 500);
+}
+
+// Tab from Open Log walks the bottom buttons in the order they stand, Shift+Tab back.
+void KeyboardTest::bottomButtonsTabLeftToRight()
+{
+    QFETCH(QSize, size);
+    WindowHarness h;
+    startWithFullCassette(h);
+    TfrmCorvaneMain& w = *h.window;
+    w.resize(size);
+    QTRY_COMPARE(btnClose(w)->x(), pnlBottom(w)->width() - 90);
+    QList<QWidget*> buttons;
+    for (QPushButton* button : pnlBottom(w)->findChildren<QPushButton*>()) {
+        QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+        buttons << button;
+    }
+    std::sort(buttons.begin(), buttons.end(),
+              [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+    QCOMPARE(buttons.size(), 4);
+    QCOMPARE(buttons.front(), static_cast<QWidget*>(btnOpen(w)));
+    buttons.front()->setFocus();
+    QTRY_VERIFY(buttons.front()->hasFocus());
+    QList<QWidget*> walked{QApplication::focusWidget()};
+    for (int step = 1; step < buttons.size(); ++step) {
+        press(w, Qt::Key_Tab);
+        walked << QApplication::focusWidget();
+    }
+    QCOMPARE(walked, buttons);
+    QList<QWidget*> back{QApplication::focusWidget()};
+    for (int step = 1; step < buttons.size(); ++step) {
+        press(w, Qt::Key_Backtab, Qt::ShiftModifier);
+        back.prepend(QApplication::focusWidget());
+    }
+    QCOMPARE(back, buttons);
     QVERIFY(h.errors.isEmpty());
 }
 

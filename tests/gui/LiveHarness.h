@@ -13,6 +13,8 @@
 
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace corvane::ui {
 
 inline constexpr int quietMs = 40;
@@ -116,6 +118,18 @@ struct LiveHarness
     {
         QTest::mouseClick(part<QPushButton>(*w, "btnConnect"), Qt::LeftButton);
         return !session()->isActive();
+    }
+
+    // What Connect offers now: the button, and the dialog cancelled.
+    std::optional<ConnectSettings> offeredByConnect()
+    {
+        std::optional<ConnectSettings> offered;
+        w->setConnectChooser([&offered](QWidget*, const ConnectSettings& current) {
+            offered = current;
+            return std::nullopt;
+        });
+        QTest::mouseClick(part<QPushButton>(*w, "btnConnect"), Qt::LeftButton);
+        return offered;
     }
 
     QString strip() const { return part<MessageArea>(*w, "pnlMessage")->text(); }

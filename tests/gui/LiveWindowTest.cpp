@@ -85,6 +85,9 @@ private slots:
     void heldOpticalLineCountsOnceThePortIsQuiet();
     void heldOpticalLineCountsAtTheEnd_data();
     void heldOpticalLineCountsAtTheEnd();
+    void closingDuringASessionAsksFirst_data();
+    void closingDuringASessionAsksFirst();
+    void handedOverPortNamesBothPortsAndIsRemembered();
 };
 
 void LiveWindowTest::sessionShowsLastCompleteTableOnly()
@@ -326,18 +329,39 @@ void LiveWindowTest::startFailuresSayWhy()
     QVERIFY(QDir(l.logs.path()).entryList({QStringLiteral("capture-*")}).isEmpty());
 }
 
+// Open Log asks only once a file is chosen: a cancelled dialog ends nothing, and the session
+// logs on.
 void LiveWindowTest::openLogWhileConnectedAsksFirst()
 {
     LiveHarness l;
-    QVERIFY(l.connect(l.settings()));
-    l.answer = false;
-    l.h.openLog(WindowHarness::fixture("two_tables.log"));
-    QCOMPARE(l.questions.size(), 1);
+    const QByteArray first = "Optical Offset (to slot 1) 120\r\n" + basicTable() + "> ";
+    QVERIFY(l.connectAndShow(first));
+    l.h.openLog(QString());
+    QVERIFY(l.questions.isEmpty());
     QVERIFY(l.session()->isActive());
+    const QByteArray later = "\r\n> idle\r\n";
+    QVERIFY(l.pty.write(later));
+    QTRY_COMPARE(l.log(), first + later);
+
+    const QString file = WindowHarness::fixture("two_tables.log");
+    l.answer = false;
+    l.h.openLog(file);
+    QCOMPARE(l.questions.size(), 1);
+    QVERIFY2(l.questions.front().startsWith(QDir::toNativeSeparators(file) +
+                                            QStringLiteral(" is to be opened.")),
+             qPrintable(l.questions.front()));
+    QVERIFY(l.session()->isActive());
+    QCOMPARE(l.newValue(), QStringLiteral("123"));
+    QVERIFY(l.pty.write(later));
+    QTRY_COMPARE(l.log(), first + later + later);
+
     l.answer = true;
-    l.h.openLog(WindowHarness::fixture("two_tables.log"));
+    l.h.openLog(file);
+    QCOMPARE(l.questions.size(), 2);
     QVERIFY(!l.session()->isActive());
-    QCOMPARE(l.rows(), 3);
+    QCOMPARE(l.w->captureFile(), QDir::toNativeSeparators(file));
+    QCOMPARE(dtsData(*l.w)->index(2, SlotTableModel::Slot).data().toString(), QStringLiteral("25"));
+    QCOMPARE(l.log(), first + later + later);
     QVERIFY(l.h.errors.isEmpty());
 }
 
@@ -652,6 +676,84 @@ void LiveWindowTest::heldOpticalLineCountsAtTheEnd()
     const OpenedAsFile file = l.logAsFile();
     QVERIFY2(file.errors.isEmpty(), qPrintable(file.errors.join(u'\n')));
     QCOMPARE(file.newValue, l.newValue());
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+void LiveWindowTest::closingDuringASessionAsksFirst_data()
+{
+    QTest::addColumn<bool>("endIt");
+    QTest::newRow("No: the window and the session stay") << false;
+    QTest::newRow("Yes: the session ends, its log whole, and the window closes") << true;
+}
+
+void LiveWindowTest::closingDuringASessionAsksFirst()
+{
+    QFETCH(bool, endIt);
+    LiveHarness l;
+    const QByteArray first = "Optical Offset (to slot 1) 120\r\n" + basicTable() + "> ";
+    QVERIFY(l.connectAndShow(first));
+    QTRY_COMPARE(l.log(), first);
+    l.answer = endIt;
+    QTest::mouseClick(btnClose(*l.w), Qt::LeftButton);
+    QCOMPARE(l.questions,
+             QStringList{QStringLiteral("A session with the prober on %1 is running. End it and "
+                                        "close?")
+                             .arg(QDir::toNativeSeparators(l.pty.slavePath()))});
+    QCOMPARE(l.w->isVisible(), !endIt);
+    QCOMPARE(l.session()->isActive(), !endIt);
+    // Bytes sent after the question are logged while the session lives.
+    const QByteArray later = "\r\n> idle\r\n";
+    QVERIFY(l.pty.write(later));
+    if (endIt) {
+        QTest::qWait(3 * quietMs);
+        QCOMPARE(l.log(), first);
+    } else {
+        QTRY_COMPARE(l.log(), first + later);
+        QCOMPARE(l.rows(), 3);
+        QCOMPARE(l.newValue(), QStringLiteral("123"));
+        // Without a session the window closes without a word.
+        QVERIFY(l.endSession());
+        QTest::mouseClick(btnClose(*l.w), Qt::LeftButton);
+        QCOMPARE(l.questions.size(), 1);
+        QVERIFY(!l.w->isVisible());
+    }
+    QVERIFY(l.h.errors.isEmpty());
+}
+
+// A port handed over during a session: the question names both ports with their rates; the
+// port taken is offered by Connect afterwards, as one chosen in the dialog is.
+void LiveWindowTest::handedOverPortNamesBothPortsAndIsRemembered()
+{
+    LiveHarness l;
+    QVERIFY(l.connectAndShow("Optical Offset (to slot 1) 120\r\n" + basicTable() + "> "));
+    PseudoTerminal other;
+    QVERIFY(other.ready());
+    const QString question =
+        QStringLiteral("A session with the prober on %1 at 9600 baud is running; %2 at 115200 "
+                       "baud is to be connected.\n\nEnd the session with the prober first? Its "
+                       "log keeps every byte received.")
+            .arg(QDir::toNativeSeparators(l.pty.slavePath()),
+                 QDir::toNativeSeparators(other.slavePath()));
+    l.answer = false;
+    l.w->connectFromOtherInstance(other.slavePath(), 115200);
+    QTRY_COMPARE(l.questions.size(), 1);
+    QCOMPARE(l.questions.front(), question);
+    QVERIFY(l.session()->isActive());
+    QVERIFY(l.strip().contains(QStringLiteral("Connected to %1 at 9600").arg(l.pty.slavePath())));
+
+    l.answer = true;
+    l.w->connectFromOtherInstance(other.slavePath(), 115200);
+    QTRY_COMPARE(l.questions.size(), 2);
+    QCOMPARE(l.questions.back(), question);
+    QTRY_VERIFY2(
+        l.strip().contains(QStringLiteral("Connected to %1 at 115200").arg(other.slavePath())),
+        qPrintable(l.strip()));
+    QVERIFY(l.endSession());
+    const std::optional<ConnectSettings> offered = l.offeredByConnect();
+    QVERIFY(offered);
+    QCOMPARE(offered->portName, other.slavePath());
+    QCOMPARE(offered->baudRate, 115200);
+    QCOMPARE(offered->logFolder, l.logs.path());
     QVERIFY(l.h.errors.isEmpty());
 }
 

@@ -32,6 +32,21 @@ using namespace corvane::ui;
 
 namespace {
 
+// How many pixels of `widget` as drawn now are plainly red (the no-data report).
+int redPixels(QWidget& widget)
+{
+    const QImage image = widget.grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) > 180 && qGreen(pixel) < 90 && qBlue(pixel) < 90)
+                ++red;
+        }
+    }
+    return red;
+}
+
 struct Results
 {
     QString optical, average, averageHex, thru, thruHex;
@@ -88,7 +103,8 @@ private slots:
     void fileThatCannotBeOpenedChangesNothing();
     void cancelledChooserChangesNothing();
     void secondFileReplacesAllRows();
-    void openLogLeavesTheKeyboardFocusWhereItWas();
+    void loadFocusesThePageShown_data();
+    void loadFocusesThePageShown();
     void droppedFileOpensLikeOpenLog();
     void outputPageMenuHoldsHelpAndAbout();
     void controlsAtTheirFixedPlaces_data();
@@ -343,27 +359,37 @@ void MainWindowTest::loadNotesStayUntilTheNextLoad()
 void MainWindowTest::noDataNoteShowsOnEveryPage()
 {
     // Open Log keeps the page: an engineer on the Output page sees the zeros, and the strip
-    // says why, whichever page is shown, until the next capture loads.
+    // says why, whichever page is shown, until the next capture loads; every page shows the
+    // red report too, the grid where its rows would be.
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
     QVERIFY(h.showAt(QSize(700, 500)));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     h.openLog(WindowHarness::fixture("basic.log"));
     pgeMain(w)->setCurrentWidget(tabOutput(w));
+    QCOMPARE(redPixels(*tabOutput(w)), 0);
     h.openLog(WindowHarness::fixture("no_data.log"));
     QCOMPARE(pgeMain(w)->currentWidget(), tabOutput(w));
     QCOMPARE(lblThru(w)->text(), QStringLiteral("0"));
+    QCOMPARE(grdResults(w)->message().value(1),
+             QStringLiteral("NO CASSETTE MAPPING DATA FOUND IN FILE"));
     auto* area = part<MessageArea>(w, "pnlMessage");
     auto* label = part<QLabel>(*area, "lblMessage");
     for (int page = 0; page < pgeMain(w)->count(); ++page) {
-        pgeMain(w)->setCurrentIndex((pgeMain(w)->indexOf(tabOutput(w)) + page) %
-                                    pgeMain(w)->count());
+        if (page > 0)
+            QTest::keyClick(&w, Qt::Key_Tab, Qt::ControlModifier);
         QVERIFY(area->isVisible());
         QVERIFY(label->isVisible());
         QCOMPARE(label->text(),
                  QStringLiteral("No cassette mapping data in this capture: no new value."));
+        QVERIFY2(redPixels(*pgeMain(w)->currentWidget()) > 100,
+                 qPrintable(pgeMain(w)->tabText(pgeMain(w)->currentIndex())));
     }
     h.openLog(WindowHarness::fixture("basic.log"));
     QVERIFY(!area->isVisible());
+    QVERIFY(grdResults(w)->message().isEmpty());
+    QCOMPARE(redPixels(*tabOutput(w)), 0);
     QVERIFY(h.errors.isEmpty());
 }
 
@@ -576,18 +602,66 @@ void MainWindowTest::secondFileReplacesAllRows()
     QCOMPARE(slotNumbers, (QStringList{"1", "13", "25"}));
 }
 
-void MainWindowTest::openLogLeavesTheKeyboardFocusWhereItWas()
+void MainWindowTest::loadFocusesThePageShown_data()
 {
+    QTest::addColumn<int>("page"); // 0 Input, 1 Output, 2 Chart
+    QTest::addColumn<bool>("reload");
+    const QStringList pages{"Input", "Output", "Chart"};
+    for (const bool reload : {false, true}) {
+        for (int page = 0; page < 3; ++page)
+            QTest::newRow(qPrintable(pages[page] + (reload ? ", F5" : ", Ctrl+O")))
+                << page << reload;
+    }
+}
+
+// After a load the keys go on in the page shown: Page Down reads the capture, Down and Space
+// tick a slot in the grid. The chart takes no focus: there they stay where they were.
+void MainWindowTest::loadFocusesThePageShown()
+{
+    QFETCH(int, page);
+    QFETCH(bool, reload);
     WindowHarness h;
     TfrmCorvaneMain& w = h.start();
-    w.show();
+    QVERIFY(h.showAt(QSize(700, 500)));
+    w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    pgeMain(w)->setCurrentWidget(tabOutput(w));
+    const QString path = h.openCapture(WindowHarness::chatter(300) +
+                                       WindowHarness::fixtureBytes("full_cassette.log") +
+                                       WindowHarness::chatter(300));
+    QVERIFY(!path.isEmpty());
+    pgeMain(w)->setCurrentIndex(page);
     btnOpen(w)->setFocus();
-    h.openLog(WindowHarness::fixture("full_cassette.log"));
+    QTRY_VERIFY(btnOpen(w)->hasFocus());
+    if (reload) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("> \r\n");
+        file.close();
+        QTRY_VERIFY_WITH_TIMEOUT(part<QPushButton>(w, "btnReload")->isVisible(), 5000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    } else {
+        h.choice = path;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    }
+    QCOMPARE(h.chooserStarts.size(), reload ? 1 : 2);
+    QVERIFY(part<QPushButton>(w, "btnReload")->isHidden());
     QCOMPARE(dtsData(w)->rowCount(), 25);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(btnOpen(w)));
-    QCOMPARE(grdResults(w)->currentIndex().row(), 0);
+    QWidget* focused = QApplication::focusWidget();
+    if (page == 0) {
+        QCOMPARE(focused, static_cast<QWidget*>(mmoOrig(w)));
+        const qint64 top = mmoOrig(w)->topLine();
+        QTest::keyClick(focused, Qt::Key_PageDown);
+        QVERIFY(mmoOrig(w)->topLine() > top);
+    } else if (page == 1) {
+        QVERIFY(focused == grdResults(w) || grdResults(w)->isAncestorOf(focused));
+        QTest::keyClick(focused, Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(dtsData(w)->record(1).select);
+    } else {
+        QCOMPARE(focused, static_cast<QWidget*>(btnOpen(w)));
+    }
+    QCOMPARE(grdResults(w)->currentIndex().row(), page == 1 ? 1 : 0);
+    QVERIFY(h.errors.isEmpty());
 }
 
 void MainWindowTest::droppedFileOpensLikeOpenLog()

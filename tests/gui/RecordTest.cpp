@@ -161,6 +161,8 @@ private slots:
     void cutCaptureHasNoDigest();
     void saveDialogStartsAtTheSuggestion();
     void nothingToSaveSaysWhy();
+    void stripNamesTheRecordSaved_data();
+    void stripNamesTheRecordSaved();
     void saveRecordButton();
     void saveDialogStartsWhereTheLastRecordWent();
     void textRecordLineEnds();
@@ -702,6 +704,52 @@ void RecordTest::nothingToSaveSaysWhy()
         QStringLiteral("Nothing to save: the mapping table of this capture has no rows.")));
     h.openLog(WindowHarness::fixture("basic.log"));
     QVERIFY(!area->text().contains(QStringLiteral("Nothing to save")));
+    QVERIFY(h.errors.isEmpty());
+}
+
+void RecordTest::stripNamesTheRecordSaved_data()
+{
+    QTest::addColumn<QString>("name"); // in the test's folder; empty: the dialog cancelled
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("text") << "record.txt" << false << true;
+    QTest::newRow("PDF") << "record.pdf" << true << true;
+    QTest::newRow("cancelled") << "" << false << false;
+    QTest::newRow("a folder that is not there") << "gone/record.txt" << false << false;
+}
+
+// Ctrl+S says in the strip where the record went, until the next capture; a cancelled or
+// failed one says nothing of the kind.
+void RecordTest::stripNamesTheRecordSaved()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, pdf);
+    QFETCH(bool, saved);
+    WindowHarness h;
+    TfrmCorvaneMain& w = h.start();
+    QVERIFY(h.show());
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    openCopyOf(h, "basic.log");
+    const QString path = name.isEmpty() ? QString() : h.folder.filePath(name);
+    w.setRecordChooser([&](QWidget*, const QString&) {
+        return RecordTarget{path, pdf ? RecordFormat::Pdf : RecordFormat::Text};
+    });
+    auto* area = part<MessageArea>(w, "pnlMessage");
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    const QString note = QStringLiteral("Record saved: %1").arg(QDir::toNativeSeparators(path));
+    if (saved) {
+        QVERIFY(QFileInfo(path).isFile());
+        QVERIFY2(area->text().endsWith(note), qPrintable(area->text()));
+        QCOMPARE(area->text().count(QStringLiteral("Record saved")), 1);
+        // A tick leaves it; the next capture takes it away.
+        QVERIFY(setTicked(w, 2));
+        QVERIFY(area->text().endsWith(note));
+        h.openLog(WindowHarness::fixture("two_tables.log"));
+    } else if (!name.isEmpty()) {
+        QCOMPARE(h.takeErrors().size(), 1);
+    }
+    QVERIFY2(!area->text().contains(QStringLiteral("Record saved")), qPrintable(area->text()));
     QVERIFY(h.errors.isEmpty());
 }
 

@@ -136,6 +136,8 @@ private slots:
     void notOursFoundByConnect();
     void unwritableAtConnect_data();
     void unwritableAtConnect();
+    void handedOverPortIsRemembered_data();
+    void handedOverPortIsRemembered();
     void folderThatTakesNoFile_data();
     void folderThatTakesNoFile();
 };
@@ -261,6 +263,85 @@ void SettingsFileTest::unwritableAtConnect()
     lh.h.exit();
     QCOMPARE(lh.h.takeErrors(), (QStringList{failed, failed}));
     QCOMPARE(lh.h.readIni(), old);
+}
+
+void SettingsFileTest::handedOverPortIsRemembered_data()
+{
+    QTest::addColumn<QString>("kind"); // what stands under the name: see makeNotOurs
+    QTest::newRow("settings file") << QStringLiteral("settings");
+    QTest::newRow("full disk") << QStringLiteral("full disk");
+    QTest::newRow("file over 1 MiB") << QStringLiteral("large");
+    QTest::newRow("FIFO") << QStringLiteral("FIFO");
+}
+
+// A port given with --connect (or handed over) is kept as a Connect from the dialog keeps it:
+// in the settings file when it takes it, else for the run, with a note in the strip and no box.
+void SettingsFileTest::handedOverPortIsRemembered()
+{
+    QFETCH(QString, kind);
+    LiveHarness lh;
+    if (!lh.pty.ready())
+        QSKIP("no pseudo-terminal");
+    const bool full = kind == QLatin1String("full disk");
+    const bool ours = full || kind == QLatin1String("settings");
+    std::optional<SmallFileSystem> disk;
+    if (full) {
+        disk.emplace(lh.h.folder.path(), 1024 * 1024, 64);
+        if (!disk->whyNone().isEmpty())
+            QSKIP(qPrintable(disk->whyNone()));
+    }
+    const QByteArray old = "[Main]\nLeft=30\n[Live]\nBaud=19200\n";
+    if (ours)
+        lh.h.writeIni(old);
+    else
+        QVERIFY(makeNotOurs(kind, lh.h.iniPath()));
+    const QByteArray before = whatIsThere(lh.h.iniPath());
+    lh.w = &lh.h.start();
+    QVERIFY(lh.h.showAt(TfrmCorvaneMain::minimumOuterSize));
+    if (!ours)
+        QCOMPARE(timesSaid(lh, QStringLiteral("%1 is not this program's settings file (%2)")
+                                   .arg(lh.h.iniPath(), whyNotOurs(kind))),
+                 1);
+    // A capture in the logs' folder: the session's log goes there too.
+    const QString capture = lh.logs.filePath(QStringLiteral("basic.log"));
+    QVERIFY(QFile::copy(WindowHarness::fixture("basic.log"), capture));
+    lh.h.openLog(capture);
+    if (full)
+        QVERIFY(disk->fillSpace());
+
+    lh.w->connectToPort(lh.pty.slavePath(), 57600);
+    QTRY_VERIFY(lh.session()->isActive());
+    QVERIFY2(lh.h.errors.isEmpty(), qPrintable(lh.h.errors.join(u'\n')));
+    if (kind == QLatin1String("settings")) {
+        const corvane::IniFile ini(lh.h.iniPath());
+        QCOMPARE(ini.readString("Live", "Port", QString()), lh.pty.slavePath());
+        QCOMPARE(ini.readString("Live", "Baud", QString()), QStringLiteral("57600"));
+        QCOMPARE(ini.readString("Main", "Left", QString()), QStringLiteral("30"));
+    } else {
+        // Something not ours was said at the start, once a run; a full disk is said now.
+        QCOMPARE(whatIsThere(lh.h.iniPath()), before);
+        if (full)
+            QCOMPARE(timesSaid(lh, QStringLiteral("Failed to write value to INI file: No space "
+                                                  "left on device. Connect offers %1 again only "
+                                                  "until the calculator closes.")
+                                       .arg(lh.pty.slavePath())),
+                     1);
+    }
+
+    // Connect offers the port, its rate and the rest as the session had them.
+    QVERIFY(lh.endSession());
+    const std::optional<ConnectSettings> offered = lh.offeredByConnect();
+    QVERIFY(offered);
+    QCOMPARE(offered->portName, lh.pty.slavePath());
+    QCOMPARE(offered->baudRate, 57600);
+    QCOMPARE(offered->logFolder, QDir::toNativeSeparators(lh.logs.path()));
+
+    lh.h.exit();
+    if (full)
+        QCOMPARE(lh.h.takeErrors().size(), 1); // the window's own settings, as it closes
+    QVERIFY2(lh.h.errors.isEmpty(), qPrintable(lh.h.errors.join(u'\n')));
+    if (!ours)
+        QCOMPARE(whatIsThere(lh.h.iniPath()), before);
 }
 
 void SettingsFileTest::folderThatTakesNoFile_data()

@@ -221,9 +221,37 @@ void ResultsGrid::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
+void ResultsGrid::setMessage(const QStringList& lines)
+{
+    if (m_message == lines)
+        return;
+    m_message = lines;
+    viewport()->update();
+}
+
+void ResultsGrid::paintMessage()
+{
+    QPainter painter(viewport());
+    painter.setPen(Qt::red);
+    const QFontMetrics metrics(font());
+    const int width = viewport()->width();
+    const int lineHeight = metrics.height();
+    int y = (viewport()->height() - lineHeight * static_cast<int>(m_message.size())) / 2;
+    for (const QString& line : m_message) {
+        // A long path loses its middle rather than its name.
+        painter.drawText(QRect(0, y, width, lineHeight), Qt::AlignCenter,
+                         metrics.elidedText(line, Qt::ElideMiddle, width - 8));
+        y += lineHeight;
+    }
+}
+
 void ResultsGrid::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
+    if (!m_message.isEmpty() && (!model() || model()->rowCount() == 0)) {
+        paintMessage();
+        return;
+    }
     const int height = viewport()->height();
     const int cut = rowAt(height - 1);
     if (cut < 0 || rowViewportPosition(cut) + rowHeight(cut) <= height)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QTableView>
 
 namespace corvane::ui {
@@ -36,6 +37,11 @@ public:
     // heading and values need; a wider grid gives it back.
     void fitLastColumnToView();
 
+    // Shown in red in the middle of the grid while it has no rows (a capture without a
+    // mapping table); an empty list shows nothing.
+    void setMessage(const QStringList& lines);
+    QStringList message() const { return m_message; }
+
     // The rows as the clipboard gets them.
     QString copyText() const;
     void copyToClipboard() const;
@@ -61,6 +67,9 @@ private:
     void keepTopRowWhole();
     void setLastColumnWidth(int width);
 
+    void paintMessage();
+
+    QStringList m_message;
     int m_lastColumnWidth = 0; // what the last column has when there is room
     int m_lastColumnNeeds = 0; // what its values need, from the rows of the last load
     bool m_fittingLastColumn = false;

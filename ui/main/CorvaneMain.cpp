@@ -42,7 +42,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QUrl>
@@ -98,6 +100,9 @@ TfrmCorvaneMain::TfrmCorvaneMain(corvane::TdtmData& data, const QString& program
             [this] { runHandler(this, [this] { ShownChanged(); }); });
     connect(FLive, &LiveLink::settingsFileNotOurs, this,
             [this](const QString& fact) { ShowSettingsFileNotOurs(fact); });
+    connect(FLive, &LiveLink::settingsNotRemembered, this, [this](const QString& note) {
+        pnlMessage->setProgramMessages(pnlMessage->programMessages() << note);
+    });
     dtmData.setResultsUpdate([this] { UpdateResults(); });
     runHandler(this, [this] { FormCreate(); });
 }
@@ -127,7 +132,7 @@ void TfrmCorvaneMain::setRecordChooser(corvane::ui::RecordChooser chooser)
 void TfrmCorvaneMain::openFile(const QString& path)
 {
     runHandler(this, [this, path] {
-        if (!FLive->endSessionFirst(QStringLiteral("%1 is to be opened.").arg(path)))
+        if (!EndSessionToOpen(path))
             return;
         FHelpShown = false;
         OpenCaptureFile(path);
@@ -254,6 +259,12 @@ void TfrmCorvaneMain::showEvent(QShowEvent* event)
 
 void TfrmCorvaneMain::closeEvent(QCloseEvent* event)
 {
+    bool closing = false; // a failure to end the session keeps the window
+    runHandler(this, [this, &closing] { closing = FDestroyed || EndSessionToClose(); });
+    if (!closing) {
+        event->ignore();
+        return;
+    }
     if (!FDestroyed) {
         FDestroyed = true;
         runHandler(this, [this] { FormDestroy(); });
@@ -283,18 +294,23 @@ void TfrmCorvaneMain::dropEvent(QDropEvent* event)
 void TfrmCorvaneMain::btnOpenClick()
 {
     runHandler(this, [this] {
-        if (!FLive->endSessionFirst(QStringLiteral("Open Log replaces the session on screen.")))
-            return;
         FHelpShown = false;
         QString path;
         {
             const FocusReturn focusBack(this);
             path = FFileChooser(this, FLastDir);
         }
-        if (path.isEmpty())
+        // A session goes on while the dialog is open, and when it is cancelled.
+        if (path.isEmpty() || !EndSessionToOpen(path))
             return;
         OpenCaptureFile(path);
     });
+}
+
+bool TfrmCorvaneMain::EndSessionToOpen(const QString& path)
+{
+    return FLive->endSessionFirst(
+        QStringLiteral("%1 is to be opened.").arg(QDir::toNativeSeparators(path)));
 }
 
 void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
@@ -330,17 +346,19 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
         corvane::ShownSource::file(FCaptureFile, std::move(lines), asRead);
     source.carriedIn = carriedIn;
     FShown->captureRead(std::move(source), std::move(result));
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    if (!failure) {
+        dtmData.tblData.first();
+        // Making the first row current opens its tick box, which takes the keyboard focus.
+        if (dtsData->rowCount() > 0)
+            grdResults->setCurrentIndex(dtsData->index(0, SlotTableModel::Select));
+    }
+    // The keys go on in what was loaded (Page Down reads the capture, Space ticks a slot); on
+    // a page without such a control they stay where they were.
+    if (!FocusShownPage() && focused)
+        focused->setFocus();
     if (failure)
         throw *failure;
-    dtmData.tblData.first();
-    if (dtsData->rowCount() > 0) {
-        // Making the first row current opens its tick box, which takes the keyboard focus.
-        // The focus stays where the user had it: a key meant for Open Log must not tick a slot.
-        QWidget* focused = QApplication::focusWidget();
-        grdResults->setCurrentIndex(dtsData->index(0, SlotTableModel::Select));
-        if (focused && focused != grdResults && !grdResults->isAncestorOf(focused))
-            focused->setFocus();
-    }
 }
 
 void TfrmCorvaneMain::ShowNewCapture(std::shared_ptr<const corvane::IndexedCaptureLines> text)
@@ -356,6 +374,7 @@ void TfrmCorvaneMain::ShowNewCapture(std::shared_ptr<const corvane::IndexedCaptu
     FitCaptureScrollBars();
     chtDeltas->setMessage({});
     pnlTables->clear();
+    grdResults->setMessage({});
 }
 
 void TfrmCorvaneMain::ReloadCapture()
@@ -436,6 +455,7 @@ void TfrmCorvaneMain::ShowNoDataReport()
     mmoOrig->setLines(report);
     FitCaptureScrollBars();
     chtDeltas->setMessage(report);
+    grdResults->setMessage(report);
 }
 
 void TfrmCorvaneMain::UpdateResults()
@@ -491,9 +511,16 @@ void TfrmCorvaneMain::SaveRecord()
     runHandler(this, [this] {
         FSaveNote = FRecorder->whyNothingToSave();
         ShowNotes(false);
-        if (FSaveNote.isEmpty()) {
+        if (!FSaveNote.isEmpty())
+            return;
+        QString saved;
+        {
             const FocusReturn focusBack(this);
-            FRecorder->save();
+            saved = FRecorder->save();
+        }
+        if (!saved.isEmpty()) {
+            FSaveNote = QStringLiteral("Record saved: %1").arg(saved);
+            ShowNotes(false);
         }
     });
 }
@@ -537,15 +564,36 @@ void TfrmCorvaneMain::tabInputShow()
 void TfrmCorvaneMain::ShowCaptureView()
 {
     stkInput->setCurrentWidget(mmoOrig);
+    pnlHelpBar->hide();
 }
 
 void TfrmCorvaneMain::mniHelpClick()
 {
     runHandler(this, [this] {
+        if (stkInput->currentWidget() == mmoOrig)
+            FUnderHelp = {mmoOrig->topLine(), mmoOrig->horizontalScrollBar()->value()};
         // Help always ends with the help view shown on the selected Input page.
         stkInput->setCurrentWidget(webHelp);
         FHelpShown = true;
+        pnlHelpBar->setVisible(FShown->source().kind != corvane::ShownSource::Kind::None);
         pgeMain->setCurrentWidget(tabInput);
+        webHelp->setFocus();
+    });
+}
+
+void TfrmCorvaneMain::btnBackToCaptureClick()
+{
+    runHandler(this, [this] {
+        if (stkInput->currentWidget() != webHelp)
+            return;
+        ShowCaptureView();
+        FHelpShown = false;
+        // Nothing is read again: the capture, the table and the ticks are those under the help.
+        mmoOrig->setTopLine(FUnderHelp.topLine);
+        mmoOrig->horizontalScrollBar()->setValue(FUnderHelp.left);
+        if (FLiveScreen)
+            FLiveScreen->holdsView(); // a session's view followed its end: it still does
+        mmoOrig->setFocus();
     });
 }
 

@@ -123,6 +123,8 @@ private slots:
     void btnOpenClick();
     void tabInputShow();
     void mniHelpClick();
+    // Back from the help view to the capture under it, as it was.
+    void btnBackToCaptureClick();
     void mniAboutClick();
 
 private:
@@ -139,6 +141,8 @@ private:
     QStackedLayout* stkInput = nullptr; // the help view over the capture view
     CaptureView* mmoOrig = nullptr;
     HelpView* webHelp = nullptr;
+    QFrame* pnlHelpBar = nullptr; // above the help view while a capture lies under it
+    QPushButton* btnBackToCapture = nullptr;
     QWidget* tabOutput = nullptr;
     SlotTableModel* dtsData = nullptr;
     TableChoosers* pnlTables = nullptr; // which table is shown, and which it is compared with
@@ -171,6 +175,9 @@ private:
     void CreateKeyboardShortcuts();
     // The next (1) or previous (-1) page, round the end, with the focus in it.
     void TurnPage(int step);
+    // The focus into the page shown: its first control that takes it from the keyboard; false
+    // when it has none.
+    bool FocusShownPage();
 
     void FormCreate();
     void FormDestroy();
@@ -183,6 +190,9 @@ private:
     // what follows from that; once a run, whoever finds it.
     void ShowSettingsFileNotOurs(const QString& fact);
 
+    // Before `path` replaces what is shown: true when no session runs, or the user agreed to
+    // end it (then it has ended).
+    bool EndSessionToOpen(const QString& path);
     // Open Log once a file is chosen.
     void OpenCaptureFile(const QString& path);
     // Shows `text` in the capture view from its start as a newly opened capture (a file, a
@@ -247,8 +257,16 @@ private:
     // What the capture reader leaves behind from one load to the next (readerState()).
     std::int32_t FOpticalOffset = 0; // optical offset to slot 1
     std::int32_t FScrollLines = 0;   // mapping header index - 2
+    // Where the capture view stood when the help view covered it: Back to the capture returns
+    // there.
+    struct CapturePlace
+    {
+        qint64 topLine = 0;
+        int left = 0;
+    };
+    CapturePlace FUnderHelp;
     bool FHelpShown = true;
-    QString FSaveNote; // why the last Save Record had nothing to save
+    QString FSaveNote; // why the last Save Record had nothing to save, or where it saved
     // What the numbers shown are and where they came from: the capture or session, the table
     // and its state, the optical offset's source, the notes.
     corvane::ShownCapture* FShown = nullptr;
@@ -268,6 +286,9 @@ private:
     // The live port: Connect/Disconnect and the session on screen (CorvaneMainLive.cpp).
     void CreateLiveLink();
     void DestroyLiveScreen();
+    // Before the window closes: true when no session runs, or the user agreed to end it (then
+    // it has ended, its log whole).
+    bool EndSessionToClose();
     // What the session's screen asks of the window.
     void showSessionText(std::shared_ptr<const corvane::GrowingCaptureText> text) override;
     void showSessionTable(corvane::LoadResult& table) override;

@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -175,6 +176,11 @@ void TfrmCorvaneMain::TurnPage(int step)
 {
     const int count = pgeMain->count();
     pgeMain->setCurrentIndex((pgeMain->currentIndex() + step + count) % count);
+    FocusShownPage();
+}
+
+bool TfrmCorvaneMain::FocusShownPage()
+{
     // The keys go on into the page shown (the capture or help, the grid, the chart), not to a
     // button of the window that happened to have the focus.
     // The table choosers above the grid are not the page's content.
@@ -184,18 +190,23 @@ void TfrmCorvaneMain::TurnPage(int step)
         if (child->isVisible() && child->isEnabled() && !child->focusProxy() &&
             (child->focusPolicy() & Qt::TabFocus)) {
             child->setFocus(Qt::TabFocusReason);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void TfrmCorvaneMain::CreateInputPage()
 {
     tabInput = new QWidget;
     tabInput->setObjectName(QStringLiteral("tabInput"));
-    stkInput = new QStackedLayout(tabInput);
+    auto* page = new QVBoxLayout(tabInput);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    stkInput = new QStackedLayout;
     stkInput->setObjectName(QStringLiteral("stkInput"));
     stkInput->setContentsMargins(0, 0, 0, 0);
+    page->addLayout(stkInput);
 
     mmoOrig = new CaptureView(tabInput);
     mmoOrig->setObjectName(QStringLiteral("mmoOrig"));
@@ -206,6 +217,26 @@ void TfrmCorvaneMain::CreateInputPage()
     webHelp->setObjectName(QStringLiteral("webHelp"));
     stkInput->addWidget(webHelp);
     stkInput->setCurrentWidget(webHelp); // the help view lies over the capture view at start
+
+    // Above the help view while a capture lies under it: the way back to it (Esc), which leaves
+    // the help document as it is. Made after the views, so that a page turn focuses a view.
+    pnlHelpBar = new QFrame(tabInput);
+    pnlHelpBar->setObjectName(QStringLiteral("pnlHelpBar"));
+    auto* bar = new QHBoxLayout(pnlHelpBar);
+    bar->setContentsMargins(2, 2, 2, 2);
+    btnBackToCapture = new QPushButton(QStringLiteral("Back to the capture"), pnlHelpBar);
+    btnBackToCapture->setObjectName(QStringLiteral("btnBackToCapture"));
+    btnBackToCapture->setToolTip(QStringLiteral("Show the capture as it was (Esc)"));
+    btnBackToCapture->setAutoDefault(false);
+    bar->addWidget(btnBackToCapture);
+    bar->addStretch(1);
+    pnlHelpBar->hide();
+    page->insertWidget(0, pnlHelpBar);
+    // Only while the button is on screen: the shortcut's parent is it.
+    auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), btnBackToCapture);
+    back->setContext(Qt::WindowShortcut);
+    connect(back, &QShortcut::activated, this, &TfrmCorvaneMain::btnBackToCaptureClick);
+    connect(btnBackToCapture, &QPushButton::clicked, this, &TfrmCorvaneMain::btnBackToCaptureClick);
 
     pgeMain->addTab(tabInput, QStringLiteral("Input"));
 }

@@ -12,6 +12,7 @@
 #include "LiveLink.h"
 #include "MessageArea.h"
 #include "NativeFilePath.h"
+#include "PortFault.h"
 #include "ResultsGrid.h"
 #include "ShownCapture.h"
 
@@ -30,6 +31,10 @@ void TfrmCorvaneMain::CreateLiveLink()
     mnuHelpAbout->addSeparator();
     mnuHelpAbout->addAction(FLive->action());
     mmoOrig->addContextActions({FLive->action()});
+    // Tab runs through the bottom buttons as they stand, left to right.
+    QWidget::setTabOrder(btnOpen, FLive->button());
+    QWidget::setTabOrder(FLive->button(), btnSaveRecord);
+    QWidget::setTabOrder(btnSaveRecord, btnClose);
     FLiveScreen = new LiveScreen(
         {this, mmoOrig, pnlMessage, pnlResults, FLive, dtmData.tblData, *FShown}, *this);
     connect(FLive, &LiveLink::connectRequested, this, [this](const ConnectSettings& settings) {
@@ -42,6 +47,18 @@ void TfrmCorvaneMain::DestroyLiveScreen()
 {
     delete FLiveScreen;
     FLiveScreen = nullptr;
+}
+
+bool TfrmCorvaneMain::EndSessionToClose()
+{
+    if (!FLive->connected())
+        return true;
+    const QString port = corvane::live::portDisplayName(FLiveScreen->settings().portName);
+    if (!FLive->ask(QStringLiteral("A session with the prober on %1 is running. End it and close?")
+                        .arg(port)))
+        return false;
+    FLiveScreen->stop();
+    return true;
 }
 
 void TfrmCorvaneMain::setConnectChooser(corvane::ui::ConnectChooser chooser)
@@ -57,7 +74,15 @@ void TfrmCorvaneMain::setLiveQuestion(std::function<bool(QWidget*, const QString
 void TfrmCorvaneMain::connectToPort(const QString& port, int baudRate)
 {
     runHandler(this, [this, port, baudRate] {
-        if (FLive->endSessionFirst(QStringLiteral("A session with the prober is running.")))
+        const auto portAtRate = [](const ConnectSettings& settings) {
+            return QStringLiteral("%1 at %2 baud")
+                .arg(corvane::live::portDisplayName(settings.portName))
+                .arg(settings.baudRate);
+        };
+        if (FLive->endSessionFirst(
+                QStringLiteral("A session with the prober on %1 is running; %2 is to be connected.")
+                    .arg(portAtRate(FLiveScreen->settings()),
+                         portAtRate(FLive->settingsFor(port, baudRate)))))
             FLive->connectTo(port, baudRate);
     });
 }

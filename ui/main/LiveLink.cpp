@@ -2,6 +2,7 @@
 
 #include "ErrorBox.h"
 #include "IniFile.h"
+#include "PortFault.h"
 #include "PortNames.h"
 #include "SettingsFile.h"
 
@@ -82,7 +83,7 @@ void LiveLink::connectOrDisconnect()
     });
 }
 
-void LiveLink::connectTo(const QString& port, int baudRate)
+ConnectSettings LiveLink::settingsFor(const QString& port, int baudRate) const
 {
     ConnectSettings settings = savedSettings();
     const QString name = normalizedPortName(port);
@@ -92,6 +93,21 @@ void LiveLink::connectTo(const QString& port, int baudRate)
     settings.portName = name;
     if (baudRate > 0)
         settings.baudRate = baudRate;
+    return settings;
+}
+
+void LiveLink::connectTo(const QString& port, int baudRate)
+{
+    const ConnectSettings settings = settingsFor(port, baudRate);
+    // Kept as the dialog's choice is, so that Connect offers this port next. The session starts
+    // whether or not they could be kept; no box interrupts a connection asked for from outside.
+    const corvane::SettingsWrite written = remember(settings);
+    if (written.outcome == corvane::SettingsWrite::Outcome::Failed)
+        emit settingsNotRemembered(
+            QStringLiteral("%1. Connect offers %2 again only until the calculator closes.")
+                .arg(written.message, corvane::live::portDisplayName(settings.portName)));
+    else if (written.untold)
+        emit settingsFileNotOurs(written.message);
     emit connectRequested(settings);
 }
 

@@ -55,8 +55,10 @@ public:
     // The button, the menu entry and the shortcut: the dialog, then the session; Disconnect
     // while one runs.
     void connectOrDisconnect();
-    // Connects to `port` with the saved settings (`baudRate` instead of the saved rate when
-    // it is not 0), without the dialog.
+    // The saved settings for `port` (`baudRate` instead of the saved rate when it is not 0).
+    ConnectSettings settingsFor(const QString& port, int baudRate) const;
+    // Connects with settingsFor(port, baudRate), without the dialog; they are remembered as the
+    // dialog's are.
     void connectTo(const QString& port, int baudRate);
 
     // Whether a session runs.
@@ -78,6 +80,9 @@ signals:
     // The settings file turned out not to be one, and the user has not been told in this run:
     // `fact` says so, for the window's strip.
     void settingsFileNotOurs(const QString& fact);
+    // A port connected to without the dialog could not be remembered in the settings file:
+    // `note` says why, for the window's strip.
+    void settingsNotRemembered(const QString& note);
 
 private:
     QWidget* m_window;

@@ -78,6 +78,8 @@ public:
     void start(const ConnectSettings& settings);
     void stop();
     bool active() const;
+    // The settings of the session running (or of the last one).
+    const ConnectSettings& settings() const { return m_settings; }
     // While a session runs the capture view is the session's: it follows the end (scrolled
     // there now) unless the user scrolled away. True then, false when no session runs.
     bool holdsView();

@@ -275,13 +275,13 @@ void ServiceRecorder::describeFirstBytes(RecordContent& content, qint64 received
     content.captureSha256 = digestNow();
 }
 
-void ServiceRecorder::save()
+QString ServiceRecorder::save()
 {
     if (!m_saveAction->isEnabled())
-        return;
+        return {};
     const RecordTarget target = m_chooser(m_window, suggestedPath(QDate::currentDate()));
     if (target.path.isEmpty())
-        return;
+        return {};
     const QFileInfo targetInfo(target.path);
     if (targetInfo.exists() && isCaptureFile(targetInfo, m_shown.source().path))
         throw std::runtime_error(
@@ -358,6 +358,7 @@ void ServiceRecorder::save()
         throw std::runtime_error(
             utf8(QStringLiteral("Cannot write file %1: %2").arg(shown, reason)));
     m_recordDir = QDir::toNativeSeparators(targetInfo.absolutePath());
+    return QDir::toNativeSeparators(targetInfo.absoluteFilePath());
 }
 
 } // namespace corvane::ui

@@ -55,8 +55,9 @@ public:
     // Why Save Record has nothing to save now, for the user; empty when it has.
     QString whyNothingToSave() const;
 
-    // Asks where, then writes the record; a failure throws with the reason.
-    void save();
+    // Asks where, then writes the record; a failure throws with the reason. Returns where it
+    // was written (native separators), or an empty text when the user cancelled.
+    QString save();
 
 signals:
     // The capture's SHA-256 is known (during a session: of the bytes the table shown came from).
