@@ -387,6 +387,38 @@ private slots:
         QCOMPARE(fileBytes(session.logPath()), QByteArray("ours\r\n"));
     }
 
+    // The port is back but refuses access (another program holds it, its permissions are not
+    // set yet): the session tries again until it opens.
+    void aPortBackThatRefusesAccessIsTriedAgain()
+    {
+        QTemporaryDir links;
+        QTemporaryDir logs;
+        PluggedPort port(links.filePath(QStringLiteral("ttyProber")));
+        SerialSession session;
+        session.setRetryInterval(50);
+        QSignalSpy interrupted(&session, &SerialSession::interrupted);
+        QSignalSpy retried(&session, &SerialSession::retryFailed);
+        QSignalSpy resumed(&session, &SerialSession::resumed);
+        QVERIFY(session.start({port.path()}, logs.path(), carried));
+        port.pull();
+        QTRY_COMPARE(interrupted.count(), 1);
+        QVERIFY(port.plugIn());
+        // Another program has it first.
+        auto holder = std::make_unique<SerialSession>();
+        QTemporaryDir holderLogs;
+        QVERIFY(holder->start({port.path()}, holderLogs.path(), carried));
+        QTRY_COMPARE(retried.count(), 1);
+        QCOMPARE(session.retryFault(), PortFault::InUse);
+        QTest::qWait(200);
+        QVERIFY(session.isWaiting());
+        QCOMPARE(retried.count(), 1); // said once, tried again and again
+        holder.reset();
+        QTRY_COMPARE(resumed.count(), 1);
+        QCOMPARE(session.retryFault(), PortFault::None);
+        QVERIFY(port.pty().write("back\r\n"));
+        QTRY_COMPARE(fileBytes(session.logPath()), QByteArray("back\r\n"));
+    }
+
     // An adapter for which the system reported no serial number is known by its port's name
     // alone: an adapter that reports one under that name is another.
     void withoutASerialNumberOnlyTheNameTells()
