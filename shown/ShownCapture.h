@@ -84,7 +84,8 @@ enum class ShownState
 // The table shown is the reader's result for one table of the source's first firstBytes bytes;
 // today always the last table. A table chosen among the capture's tables is a file source
 // with the first bytes that give it; a comparison table would be a second result held here
-// with its own provenance; a session that reconnects gives a source per log, the table's own.
+// with its own provenance. A session whose port came back gives the log of the part the table
+// shown came from (a new part's text: as a new session, carrying the offset shown).
 class ShownCapture : public QObject
 {
     Q_OBJECT

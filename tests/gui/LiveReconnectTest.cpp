@@ -74,6 +74,7 @@ private slots:
     void waitingEnds_data();
     void waitingEnds();
     void windowClosedWhileWaiting();
+    void connectToAnotherPortWhileWaiting();
 };
 
 void LiveReconnectTest::theNextTableAfterTheGapIsShown_data()
@@ -195,6 +196,32 @@ void LiveReconnectTest::windowClosedWhileWaiting()
     QCOMPARE(r.logs().size(), 1);
     QCOMPARE(r.logBytes(0), firstRun);
     QCOMPARE(r.port.pty().readSent(100), QByteArray());
+    QVERIFY(r.l.h.errors.isEmpty());
+}
+
+// Connect to another port (from the command line) while waiting: the session ends first, as
+// the user agrees, and the lost port coming back later is left alone.
+void LiveReconnectTest::connectToAnotherPortWhileWaiting()
+{
+    Replugged r;
+    QVERIFY(r.connect());
+    QVERIFY(r.port.pty().write(firstRun));
+    QTRY_COMPARE(r.l.newValue(), QStringLiteral("123"));
+    QVERIFY(r.pull());
+    corvane::live::PseudoTerminal another;
+    QVERIFY(another.ready());
+    r.l.w->connectToPort(another.slavePath(), 0);
+    QCOMPARE(r.l.questions.size(), 1);
+    QVERIFY(r.l.session()->isActive());
+    QVERIFY(!r.l.session()->isWaiting());
+    QCOMPARE(r.l.session()->settings().portName, another.slavePath());
+    QVERIFY(r.port.plugIn());
+    QVERIFY(another.write("other\r\n"));
+    QTRY_COMPARE(r.l.session()->bytesReceived(), 7);
+    QCOMPARE(r.l.session()->settings().portName, another.slavePath());
+    QVERIFY(r.l.endSession());
+    QCOMPARE(r.logs().size(), 2); // the lost session's log, and the new session's
+    QCOMPARE(r.logBytes(0) + r.logBytes(1), firstRun + "other\r\n");
     QVERIFY(r.l.h.errors.isEmpty());
 }
 
