@@ -185,9 +185,10 @@ void SerialSession::retry()
         return;
     if (!openPort(*name)) {
         // Back, but not open yet (its permissions not set yet, say): tried again.
-        const PortFault fault =
-            describeOpenFailure(*name, m_port.error(), m_port.errorString()).fault;
+        PortFault fault = describeOpenFailure(*name, m_port.error(), m_port.errorString()).fault;
         m_port.clearError();
+        if (fault == PortFault::Missing)
+            fault = PortFault::None; // not back yet
         if (fault != m_retryFault) {
             m_retryFault = fault;
             emit retryFailed();
