@@ -75,6 +75,7 @@ private slots:
     void waitingEnds();
     void windowClosedWhileWaiting();
     void connectToAnotherPortWhileWaiting();
+    void recordAfterTheEndNamesTheLogBeforeTheGap();
 };
 
 void LiveReconnectTest::theNextTableAfterTheGapIsShown_data()
@@ -222,6 +223,32 @@ void LiveReconnectTest::connectToAnotherPortWhileWaiting()
     QVERIFY(r.l.endSession());
     QCOMPARE(r.logs().size(), 2); // the lost session's log, and the new session's
     QCOMPARE(r.logBytes(0) + r.logBytes(1), firstRun + "other\r\n");
+    QVERIFY(r.l.h.errors.isEmpty());
+}
+
+// The session ends after the gap with no table in its last part: a record still names the log
+// the table shown came from, the one before the gap, and the window shows the last log.
+void LiveReconnectTest::recordAfterTheEndNamesTheLogBeforeTheGap()
+{
+    Replugged r;
+    QVERIFY(r.connect());
+    QVERIFY(r.port.pty().write(firstRun));
+    QTRY_COMPARE(r.l.newValue(), QStringLiteral("123"));
+    QVERIFY(r.pull());
+    QVERIFY(r.port.plugIn());
+    QTRY_VERIFY_WITH_TIMEOUT(!r.l.session()->isWaiting(), 5000);
+    QVERIFY(r.port.pty().write("> idle\r\n"));
+    QTRY_COMPARE(r.l.session()->bytesReceived(), firstRun.size() + 8);
+    QVERIFY(r.l.endSession());
+    QCOMPARE(r.l.newValue(), QStringLiteral("123"));
+    QCOMPARE(r.logs().size(), 2);
+    QCOMPARE(r.logBytes(1), QByteArray("> idle\r\n"));
+    const QString first = QDir::toNativeSeparators(QDir(r.l.logs.path()).filePath(r.logs()[0]));
+    const QString record = r.l.h.folder.filePath(QStringLiteral("record.txt"));
+    saveWithKeys(r.l.h, {record, RecordFormat::Text});
+    const QStringList lines = recordText(record).split(u'\n');
+    QVERIFY2(lines.contains(QStringLiteral("Capture file: ") + first),
+             qPrintable(lines.join(u'\n')));
     QVERIFY(r.l.h.errors.isEmpty());
 }
 
