@@ -7,33 +7,66 @@
 namespace corvane {
 
 LiveCapture::LiveCapture(const ReaderState& carried, std::size_t blockSize)
-    : m_text(std::make_shared<GrowingCaptureText>(blockSize)), m_carried(carried)
+    : m_text(std::make_shared<GrowingCaptureText>(blockSize)), m_carried(carried),
+      m_blockSize(blockSize)
 {
 }
 
 LiveUpdate LiveCapture::receive(std::string_view bytes)
 {
+    linkBack(); // bytes after a loss never join the part before it
     m_text->append(bytes);
-    return review(false, false);
+    return review(false, false, false);
 }
 
 LiveUpdate LiveCapture::quiet()
 {
+    if (m_lost)
+        return {}; // the port is away, not quiet: a table it cut stays cut
     m_text->settle();
-    return review(true, false);
+    return review(true, true, false);
 }
 
 LiveUpdate LiveCapture::end()
 {
     m_text->settle();
     m_ended = true;
-    return review(false, true);
+    return review(false, true, true);
+}
+
+LiveUpdate LiveCapture::linkLost()
+{
+    if (m_lost)
+        return {};
+    m_text->settle();
+    m_lost = true;
+    return review(false, true, false);
+}
+
+void LiveCapture::linkBack()
+{
+    if (!m_lost)
+        return;
+    m_lost = false;
+    // As the window carries an offset from one capture it opens into the next.
+    if (m_shown)
+        m_carried.opticalOffset = m_shown->opticalOffset;
+    m_text = std::make_shared<GrowingCaptureText>(m_blockSize);
+    ++m_part;
+    m_lines = 0;
+    m_header = 0;
+    m_rows = 0;
+    m_rowsEnded = false;
+    m_quietAt.reset();
+    m_optical.reset();
+    m_tableOptical.reset();
+    m_held.reset();
 }
 
 LiveTableState LiveCapture::tableState() const
 {
-    if (m_header == 0)
-        return LiveTableState::NoTable;
+    if (m_header == 0) // a table of a part before is complete
+        return m_shown ? LiveTableState::Complete : LiveTableState::NoTable;
     // A row that began after the pause is still arriving.
     const bool quietAfterRows = m_quietAt && *m_quietAt == m_rows && m_text->openBytes().empty();
     return m_rowsEnded || quietAfterRows ? LiveTableState::Complete : LiveTableState::Arriving;
@@ -42,13 +75,13 @@ LiveTableState LiveCapture::tableState() const
 bool LiveCapture::provisional() const
 {
     // Shown, and still the last table: only a pause can have completed it.
-    return m_shown && m_header == m_shownTable.headerLine && !m_rowsEnded;
+    return shownHere() && !m_lost && m_header == m_shownTable.headerLine && !m_rowsEnded;
 }
 
 std::optional<std::size_t> LiveCapture::passedOnOptical() const
 {
     // The table arriving after the one shown takes the "Optical" lines after the shown one's.
-    if (m_shown && m_header != m_shownTable.headerLine && m_tableOptical &&
+    if (shownHere() && m_header != m_shownTable.headerLine && m_tableOptical &&
         *m_tableOptical > m_shownTable.lastLine)
         return m_tableOptical;
     return std::nullopt;
@@ -56,14 +89,14 @@ std::optional<std::size_t> LiveCapture::passedOnOptical() const
 
 SessionFacts LiveCapture::facts() const
 {
-    return {tableState(),   provisional(),     m_held,  m_applied,       m_appliedAtEnd,
-            movedOptical(), passedOnOptical(), m_ended, endsInsideLine()};
+    return {tableState(),   provisional(),     m_held,  m_applied,        m_appliedAtEnd,
+            movedOptical(), passedOnOptical(), m_ended, endsInsideLine(), m_lost};
 }
 
 std::optional<std::size_t> LiveCapture::heldLine() const
 {
     // After the rows of the table shown, which is still the last table, and not yet applied.
-    if (!m_shown || m_header != m_shownTable.headerLine || !m_optical ||
+    if (!shownHere() || m_header != m_shownTable.headerLine || !m_optical ||
         *m_optical <= m_header + m_rows || m_optical == m_applied)
         return std::nullopt;
     return m_optical;
@@ -84,7 +117,7 @@ void LiveCapture::advance()
             showIfComplete();
         }
         // A line that counted for the table shown belongs to this header's table after all.
-        if (m_applied) {
+        if (m_applied && shownHere()) {
             m_moved = m_applied;
             m_applied.reset();
             show(m_shownTable, m_shownTable.opticalLine);
@@ -111,16 +144,18 @@ void LiveCapture::advance()
 
 void LiveCapture::showIfComplete()
 {
-    if (tableState() != LiveTableState::Complete)
-        return;
-    if (m_shown && m_shownTable.headerLine != m_header)
+    if (m_header == 0 || tableState() != LiveTableState::Complete)
+        return; // no table of this part yet
+    if (m_shown && (!shownHere() || m_shownTable.headerLine != m_header))
         m_moved.reset(); // said of the table shown before
+    if (m_shown && !shownHere())
+        m_applied.reset(); // said of a table of a part before
     show({m_header, m_header + m_rows, m_tableOptical}, m_applied ? m_applied : m_tableOptical);
 }
 
 void LiveCapture::show(const MappingTable& table, std::optional<std::size_t> optical)
 {
-    if (m_shown && table == m_shownTable && optical == m_shownOptical)
+    if (shownHere() && table == m_shownTable && optical == m_shownOptical)
         return;
     // The lines the result comes from: the table's, and a later "Optical" line applied to it.
     // Not the line that completed the table: only its first byte may have arrived (a prompt).
@@ -130,6 +165,8 @@ void LiveCapture::show(const MappingTable& table, std::optional<std::size_t> opt
     m_shownBytes = m_text->lineStart(last + 1);
     m_shownTable = table;
     m_shownOptical = optical;
+    m_shownPart = m_part;
+    m_shownText = m_text;
 }
 
 void LiveCapture::readHeld()
@@ -151,9 +188,10 @@ void LiveCapture::readHeld()
     m_held = held;
 }
 
-LiveUpdate LiveCapture::review(bool quiet, bool ended)
+LiveUpdate LiveCapture::review(bool quiet, bool applyHeld, bool atEnd)
 {
     const bool shownBefore = m_shown.has_value();
+    const std::size_t partBefore = m_shownPart;
     const MappingTable tableBefore = m_shownTable;
     const std::optional<std::size_t> opticalBefore = m_shownOptical;
 
@@ -173,10 +211,10 @@ LiveUpdate LiveCapture::review(bool quiet, bool ended)
     }
     // No header came after the held line before the pause or the end: it counts for the
     // table shown, as it does in the log read as a file.
-    if (quiet || ended) {
+    if (applyHeld) {
         if (const std::optional<std::size_t> held = heldLine()) {
             m_applied = held;
-            m_appliedAtEnd = ended;
+            m_appliedAtEnd = atEnd;
             show(m_shownTable, m_applied);
         }
     }
@@ -185,7 +223,8 @@ LiveUpdate LiveCapture::review(bool quiet, bool ended)
     LiveUpdate update;
     if (!m_shown)
         return update;
-    if (!shownBefore || m_shownTable.headerLine != tableBefore.headerLine)
+    if (!shownBefore || m_shownPart != partBefore ||
+        m_shownTable.headerLine != tableBefore.headerLine)
         update.change = TableChange::NewTable;
     else if (m_shownTable.lastLine != tableBefore.lastLine)
         update.change = TableChange::ExtendedTable;

@@ -60,6 +60,7 @@ struct SessionFacts
     std::optional<std::size_t> passedOn;
     bool ended = false;
     bool endsInsideLine = false;
+    bool lost = false; // the link to the port is lost: the table arriving was cut
 
     bool operator==(const SessionFacts&) const = default;
 };
@@ -77,6 +78,10 @@ struct SessionFacts
 // ending, with no header after it makes it the table shown's, as the log read as a file has
 // it. A header that comes after it was applied takes it back to the next table.
 // Each update costs what arrived since the last, plus the reading of a table that changed.
+//
+// A session whose link to the port is lost and comes back is read in parts, one per log: the
+// bytes after the gap never join those before it. The table shown stays until a table of the
+// new part completes.
 class LiveCapture
 {
 public:
@@ -93,6 +98,15 @@ public:
     // The session has ended: a CR received last ends its line and a held "Optical" line counts
     // for the table shown. A table still arriving stays so: the last complete one is kept.
     LiveUpdate end();
+    // The link to the port was lost: the part received so far ends. A CR received last ends its
+    // line; a line still arriving stays cut, and so does a table still arriving: no pause and
+    // no byte after the gap completes either. A held "Optical" line counts for the table shown,
+    // as when the port goes quiet (the part's log ends with it).
+    LiveUpdate linkLost();
+    // The link is back: what arrives from now on is a new part with a text of its own, read as
+    // a capture of its own that carries the table shown's optical offset.
+    void linkBack();
+    bool lost() const { return m_lost; }
 
     LiveTableState tableState() const;
     // True while the table shown was completed by a quiet pause and no line that ends its rows
@@ -126,11 +140,25 @@ public:
     // All of the above, as the notes on the numbers tell them.
     SessionFacts facts() const;
 
+    // The current part's text.
     const GrowingCaptureText& text() const { return *m_text; }
     std::shared_ptr<const GrowingCaptureText> sharedText() const { return m_text; }
+    // The parts so far, less one: 0 until the link was lost and came back.
+    std::size_t part() const { return m_part; }
+    // The part the table shown came from (shownBytes() are its first bytes) and its text; the
+    // current one before the first table.
+    std::size_t shownPart() const { return m_shown ? m_shownPart : m_part; }
+    std::shared_ptr<const GrowingCaptureText> shownText() const
+    {
+        return m_shown ? m_shownText : m_text;
+    }
 
 private:
-    LiveUpdate review(bool quiet, bool ended);
+    // `quiet`: a pause may complete the table; `applyHeld`: a held "Optical" line counts now,
+    // `atEnd` because the session ended.
+    LiveUpdate review(bool quiet, bool applyHeld, bool atEnd);
+    // The table shown is of the current part.
+    bool shownHere() const { return m_shown && m_shownPart == m_part; }
     // Line `m_lines - 1` has settled: a new header, a row of the current table or the line
     // that ends it.
     void advance();
@@ -146,6 +174,9 @@ private:
 
     std::shared_ptr<GrowingCaptureText> m_text;
     ReaderState m_carried;
+    std::size_t m_blockSize;
+    std::size_t m_part = 0;
+    bool m_lost = false;
 
     std::size_t m_lines = 0; // settled lines looked at
     // The last mapping header among them (0: none) and what follows it.
@@ -163,6 +194,8 @@ private:
     MappingTable m_shownTable;
     std::optional<std::size_t> m_shownOptical;
     std::size_t m_shownBytes = 0;
+    std::size_t m_shownPart = 0;
+    std::shared_ptr<GrowingCaptureText> m_shownText;
     std::optional<std::size_t> m_applied;
     bool m_appliedAtEnd = false;
     bool m_ended = false;

@@ -36,7 +36,7 @@ void addSessionNotes(const SessionFacts& s, const LoadResult* shown,
     if (!s.ended) {
         if (s.tableState == LiveTableState::NoTable)
             notes.push_back(note(NoteKind::NoTableYet));
-        else if (s.tableState == LiveTableState::Arriving)
+        else if (s.tableState == LiveTableState::Arriving && !s.lost) // else cut: never used
             notes.push_back(
                 note(shown ? NoteKind::NextTableArriving : NoteKind::FirstTableArriving));
         if (s.provisional)

@@ -1,6 +1,7 @@
 #include "SessionLog.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -33,26 +34,41 @@ constexpr int mostSuffixes = 1000;
 
 bool SessionLog::create(const QString& folder, const QDateTime& start)
 {
+    const QString stem =
+        QStringLiteral("capture-") + start.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return createFirstFree(folder, 1, [&stem](int n) {
+               return n == 1 ? stem + QStringLiteral(".log")
+                             : stem + QStringLiteral("-%1.log").arg(n);
+           }) > 0;
+}
+
+int SessionLog::createPart(const QString& firstPath, int part)
+{
+    const QFileInfo first(firstPath);
+    const QString stem = first.completeBaseName();
+    return createFirstFree(first.absolutePath(), part,
+                           [&stem](int n) { return stem + QStringLiteral("-%1.log").arg(n); });
+}
+
+int SessionLog::createFirstFree(const QString& folder, int first,
+                                const std::function<QString(int)>& name)
+{
     close();
     m_written = 0;
     m_error.clear();
     const QDir dir(folder);
-    const QString stem =
-        QStringLiteral("capture-") + start.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    for (int n = 1; n <= mostSuffixes; ++n) {
-        const QString name =
-            n == 1 ? stem + QStringLiteral(".log") : stem + QStringLiteral("-%1.log").arg(n);
-        m_file.setFileName(dir.absoluteFilePath(name));
+    for (int n = first; n < first + mostSuffixes; ++n) {
+        m_file.setFileName(dir.absoluteFilePath(name(n)));
         // New only: an existing file, ours or anyone's, is never written to.
         if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-            return true;
+            return n;
         if (!m_file.exists())
             break; // not a name taken: the folder takes no file
     }
     m_error = QStringLiteral("Cannot create a session log in the folder %1: %2.")
                   .arg(QDir::toNativeSeparators(dir.absolutePath()), m_file.errorString());
     m_file.setFileName(QString());
-    return false;
+    return 0;
 }
 
 qint64 SessionLog::write(const QByteArray& bytes)

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
+
 namespace corvane::live {
 
 // The session log: every byte received, unchanged, in a new file of its own. Each chunk is
@@ -23,6 +25,11 @@ public:
     // file: when the name is taken, "capture-YYYYMMDD-HHMMSS-2.log" and so on. False with
     // errorText() when the folder takes no file.
     bool create(const QString& folder, const QDateTime& start);
+    // Creates the next part of the session whose first log is `firstPath`, in its folder:
+    // its name with "-N" (N from `part` on: "capture-YYYYMMDD-HHMMSS-2.log"), never an
+    // existing file. The part number taken, or 0 with errorText() when the folder takes no file
+    // (it is gone).
+    int createPart(const QString& firstPath, int part);
 
     // Writes the bytes; the number written, which is less than bytes.size() after an error.
     qint64 write(const QByteArray& bytes);
@@ -42,6 +49,9 @@ public:
     QString errorText() const { return m_error; }
 
 private:
+    // Opens the first free name that `name(n)` gives for n from `first` on; the n taken, or 0.
+    int createFirstFree(const QString& folder, int first, const std::function<QString(int)>& name);
+
     QFile m_file;
     qint64 m_written = 0;
     bool m_unsynced = false;

@@ -111,8 +111,9 @@ enum class ShownState
 //
 // The table shown is the reader's result for one table of the source's first firstBytes bytes:
 // the last table, or one chosen among the capture's tables (a file source with the first bytes
-// that give it). A comparison table is a second result held here with its place; a session
-// that reconnects would give a source per log, the table's own.
+// that give it). A comparison table is a second result held here with its place. A session
+// whose port came back gives the log of the part the table shown came from (a new part's text:
+// as a new session, carrying the offset shown).
 class ShownCapture : public QObject
 {
     Q_OBJECT

@@ -369,9 +369,10 @@ QStringList savedRecord(LiveHarness& l, const QString& name)
 } // namespace
 
 // The audit's session: a run's "Optical" line, its table (New Value 13) and a prompt; then the
-// next run's "Optical" line, its header and half a row, and the cable pulled inside that table.
-// The window shows 13 throughout; records saved while the next table arrives and after the end
-// name the same bytes, whose SHA-256 and numbers they state alike.
+// next run's "Optical" line, its header and half a row, and the cable pulled inside that table
+// (then Disconnect while waiting). The window shows 13 throughout; records saved while the next
+// table arrives and after the end name the same bytes, whose SHA-256 and numbers they state
+// alike.
 void LiveRecordTest::nextRunsOpticalLineNeverReachesTheTableShown()
 {
     LiveHarness l;
@@ -408,7 +409,9 @@ void LiveRecordTest::nextRunsOpticalLineNeverReachesTheTableShown()
     QCOMPARE(newValueOfFirstBytes(l.log(), tableBytes), QStringLiteral("13"));
 
     l.pty.closeMaster(); // the cable is pulled
-    QTRY_VERIFY_WITH_TIMEOUT(!l.session()->isActive(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(l.session()->isWaiting(), 5000);
+    QCOMPARE(l.newValue(), QStringLiteral("13"));
+    QVERIFY(l.endSession()); // Disconnect while waiting
     QTRY_VERIFY(l.strip().contains(QStringLiteral("The session has ended")));
     QCOMPARE(l.newValue(), QStringLiteral("13"));
     QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("10"));

@@ -287,8 +287,11 @@ void LiveWindowTest::portLostMidTable()
     QVERIFY(l.pty.write(first + cut));
     QTRY_COMPARE(l.rows(), 3);
     QTRY_COMPARE(l.log(), first + cut);
-    l.pty.closeMaster(); // the adapter is pulled
-    QTRY_VERIFY_WITH_TIMEOUT(!l.session()->isActive(), 5000);
+    l.pty.closeMaster(); // the adapter is pulled: the session waits for it
+    QTRY_VERIFY_WITH_TIMEOUT(l.session()->isWaiting(), 5000);
+    QCOMPARE(l.rows(), 3);
+    QCOMPARE(l.newValue(), QStringLiteral("123"));
+    QVERIFY(l.endSession()); // Disconnect while waiting
     QTRY_VERIFY(l.strip().contains(QStringLiteral("The session has ended")));
     QVERIFY2(l.strip().contains(QStringLiteral("ends inside a mapping table")),
              qPrintable(l.strip()));
@@ -645,8 +648,10 @@ void LiveWindowTest::heldOpticalLineCountsOnceThePortIsQuiet()
 void LiveWindowTest::heldOpticalLineCountsAtTheEnd_data()
 {
     QTest::addColumn<bool>("portLost");
-    QTest::newRow("Disconnect") << false;
-    QTest::newRow("the port lost") << true;
+    QTest::addColumn<QString>("why");
+    QTest::newRow("Disconnect") << false << "the session ended";
+    // The port lost: nothing more comes before it is back, as when it goes quiet.
+    QTest::newRow("the port lost, then Disconnect") << true << "the port went quiet";
 }
 
 // A session that ends while an "Optical" line is held after the table: nothing more arrives,
@@ -654,6 +659,7 @@ void LiveWindowTest::heldOpticalLineCountsAtTheEnd_data()
 void LiveWindowTest::heldOpticalLineCountsAtTheEnd()
 {
     QFETCH(bool, portLost);
+    QFETCH(QString, why);
     LiveHarness l;
     ConnectSettings s = l.settings();
     s.quietMs = 60000; // the port never goes quiet first
@@ -664,15 +670,14 @@ void LiveWindowTest::heldOpticalLineCountsAtTheEnd()
     QCOMPARE(l.newValue(), QStringLiteral("13"));
     if (portLost) {
         l.pty.closeMaster();
-        QTRY_VERIFY_WITH_TIMEOUT(!l.session()->isActive(), 5000);
-    } else {
-        QVERIFY(l.endSession());
+        QTRY_VERIFY_WITH_TIMEOUT(l.session()->isWaiting(), 5000);
+        QCOMPARE(l.newValue(), QStringLiteral("503"));
     }
+    QVERIFY(l.endSession());
     QTRY_VERIFY(l.strip().contains(QStringLiteral("The session has ended")));
     QCOMPARE(l.newValue(), QStringLiteral("503"));
     QCOMPARE(lblOptOffset(*l.w)->text(), QStringLiteral("500"));
-    QVERIFY2(l.strip().contains(appliedNote(QStringLiteral("the session ended"))),
-             qPrintable(l.strip()));
+    QVERIFY2(l.strip().contains(appliedNote(why)), qPrintable(l.strip()));
     const OpenedAsFile file = l.logAsFile();
     QVERIFY2(file.errors.isEmpty(), qPrintable(file.errors.join(u'\n')));
     QCOMPARE(file.newValue, l.newValue());

@@ -3,6 +3,7 @@
 #include "../gui/SmallFileSystem.h"
 #include "CaptureReader.h"
 #include "CaptureText.h"
+#include "PluggedPort.h"
 #include "PseudoTerminal.h"
 #include "SessionLog.h"
 
@@ -237,9 +238,10 @@ private slots:
         QVERIFY(sameResult(*c.session.capture()->lastComplete(), readLog(c.session.logPath())));
     }
 
-    void thePortGoingAwayMidTableEndsTheSession()
+    void thePortGoingAwayMidTableInterruptsTheSession()
     {
         Connected c;
+        QSignalSpy interrupted(&c.session, &SerialSession::interrupted);
         QVERIFY(c.start());
         for (const Piece& piece : firstTable)
             c.print(piece.bytes);
@@ -252,14 +254,15 @@ private slots:
         QCOMPARE(c.tables.count(), 1); // and the "Optical" line before its header is its own
 
         c.pty.closeMaster();
-        QTRY_COMPARE(c.ended.count(), 1);
-        QCOMPARE(c.ended.first().first().value<SerialSession::End>(), SerialSession::End::PortLost);
-        const QString message = c.ended.first().at(1).toString();
-        QVERIFY2(message.contains(QDir::toNativeSeparators(c.session.logPath())),
-                 qPrintable(message));
-        QVERIFY(!c.session.isActive());
-        QTest::qWait(100);
-        QCOMPARE(c.ended.count(), 1); // once, however often the port reported its error
+        QTRY_COMPARE(interrupted.count(), 1);
+        const QString message = interrupted.first().at(0).toString();
+        QVERIFY2(message.contains(c.pty.slavePath()), qPrintable(message));
+        QVERIFY(c.session.isActive());
+        QVERIFY(c.session.isWaiting());
+        QCOMPARE(c.session.send("x"), -1); // nothing goes anywhere while waiting
+        QTest::qWait(pauseMs);
+        QCOMPARE(interrupted.count(), 1); // once, however often the port reported its error
+        QCOMPARE(c.ended.count(), 0);
         QCOMPARE(fileBytes(c.session.logPath()), c.sent);
         // The last complete table stays: the first, with its own offset; the "Optical" line
         // after it belongs to the table the port was lost in.
@@ -267,6 +270,197 @@ private slots:
         QCOMPARE(slotsOf(*c.session.capture()->lastComplete()),
                  (std::vector<std::int32_t>{1, 2, 13}));
         QCOMPARE(c.session.capture()->lastComplete()->opticalOffset, 50);
+        // Waiting ends with Disconnect.
+        c.session.stop();
+        QCOMPARE(c.ended.count(), 1);
+        QCOMPARE(c.ended.first().first().value<SerialSession::End>(),
+                 SerialSession::End::Disconnected);
+        QVERIFY(!c.session.isActive());
+        QCOMPARE(fileBytes(c.session.logPath()), c.sent);
+    }
+
+    // The adapter pulled and plugged in again under the same name: the session opens it again
+    // by itself, sends nothing, and writes what arrives into the next part's log. A row cut by
+    // the loss never joins the bytes after it.
+    void aLostPortIsOpenedAgainUnderItsName()
+    {
+        QTemporaryDir links;
+        QTemporaryDir logs;
+        PluggedPort port(links.filePath(QStringLiteral("ttyProber")));
+        QVERIFY(port.pty().ready());
+        SerialSession session;
+        session.setQuietTime(quietMs);
+        session.setRetryInterval(50);
+        QSignalSpy interrupted(&session, &SerialSession::interrupted);
+        QSignalSpy resumed(&session, &SerialSession::resumed);
+        QSignalSpy tables(&session, &SerialSession::tableChanged);
+        QVERIFY(session.start({port.path()}, logs.path(), carried));
+        QByteArray before;
+        for (const Piece& piece : firstTable)
+            before += piece.bytes;
+        before += firstTableEnd + header + "\r\n   1     1      900    1000";
+        QVERIFY(port.pty().write(before));
+        QTRY_COMPARE(session.bytesReceived(), before.size());
+        QCOMPARE(tables.count(), 1);
+        const QString firstLog = session.logPath();
+
+        port.pull();
+        QTRY_COMPARE(interrupted.count(), 1);
+        QTest::qWait(4 * quietMs); // no pause completes the cut table while the port is away
+        QVERIFY(port.plugIn());
+        QTRY_COMPARE(resumed.count(), 1);
+        QVERIFY(!session.isWaiting());
+        const QString secondLog = session.logPath();
+        QCOMPARE(QFileInfo(secondLog).fileName(),
+                 QFileInfo(firstLog).completeBaseName() + QStringLiteral("-2.log"));
+        QCOMPARE(resumed.first().at(0).toString(), secondLog);
+        QCOMPARE(session.logPath(0), firstLog);
+        QCOMPARE(session.logPath(1), secondLog);
+        QCOMPARE(port.pty().readSent(200), QByteArray()); // nothing is sent on reconnect
+
+        // The rest of the cut row and a prompt: nothing joins the row before the gap.
+        const QByteArray rest =
+            "    950   1050   1150     25.0     ok\r\n   2     2     1900    2000   2100   1950   "
+            "2050   2150     25.0     ok\r\n> ";
+        QVERIFY(port.pty().write(rest));
+        QTRY_COMPARE(session.bytesReceived(), before.size() + rest.size());
+        QTest::qWait(pauseMs);
+        QCOMPARE(tables.count(), 1);
+        QCOMPARE(slotsOf(*session.capture()->lastComplete()),
+                 (std::vector<std::int32_t>{1, 2, 13}));
+        // A table of the new part: shown with no key pressed, read from the new log.
+        const QByteArray after = "\r\nOptical Offset (to slot 1) 75\r\n" + header +
+                                 "\r\n   1     1      900    1000   1100    910   1010   1110     "
+                                 "25.2     ok\r\n> ";
+        QVERIFY(port.pty().write(after));
+        QTRY_COMPARE(tables.count(), 2);
+        QCOMPARE(session.capture()->lastComplete()->opticalOffset, 75);
+        QCOMPARE(session.capture()->shownPart(), 1u);
+        QVERIFY(sameResult(*session.capture()->lastComplete(), readLog(secondLog)));
+        session.stop();
+        QCOMPARE(fileBytes(firstLog), before);
+        QCOMPARE(fileBytes(secondLog), rest + after);
+        QCOMPARE(filesIn(logs.path()).size(), 2);
+    }
+
+    // Two adapters: the session opens the one it lost, found by its serial number under
+    // another name, never the other one that now has the old name.
+    void theSameAdapterIsFoundByItsSerialNumber()
+    {
+        QTemporaryDir links;
+        QTemporaryDir logs;
+        const QString oldName = links.filePath(QStringLiteral("ttyUSB0"));
+        const QString newName = links.filePath(QStringLiteral("ttyUSB1"));
+        auto lost = std::make_unique<PluggedPort>(oldName);
+        QVERIFY(lost->pty().ready());
+        QList<PortIdentity> listed = {{oldName, QStringLiteral("A1")}};
+        SerialSession session;
+        session.setPortList([&listed] { return listed; });
+        session.setRetryInterval(50);
+        QSignalSpy interrupted(&session, &SerialSession::interrupted);
+        QSignalSpy resumed(&session, &SerialSession::resumed);
+        QVERIFY(session.start({oldName}, logs.path(), carried));
+        QCOMPARE(session.adapterSerialNumber(), QStringLiteral("A1"));
+        lost.reset(); // pulled
+        listed.clear();
+        QTRY_COMPARE(interrupted.count(), 1);
+
+        // Another adapter comes up under the old name: it is not opened.
+        PluggedPort other(oldName);
+        QVERIFY(other.pty().ready());
+        listed = {{oldName, QStringLiteral("B2")}};
+        QVERIFY(other.pty().write("not ours\r\n"));
+        QTest::qWait(300);
+        QVERIFY(session.isWaiting());
+        QCOMPARE(session.bytesReceived(), 0);
+
+        // The lost one under another name: opened, with the same settings.
+        PluggedPort back(newName);
+        QVERIFY(back.pty().ready());
+        listed = {{oldName, QStringLiteral("B2")}, {newName, QStringLiteral("A1")}};
+        QTRY_COMPARE(resumed.count(), 1);
+        QCOMPARE(session.settings().portName, newName);
+        QCOMPARE(session.settings().baudRate, 9600);
+        QVERIFY(back.pty().write("ours\r\n"));
+        QTRY_COMPARE(session.bytesReceived(), 6);
+        QCOMPARE(back.pty().readSent(100), QByteArray());
+        session.stop();
+        QCOMPARE(fileBytes(session.logPath()), QByteArray("ours\r\n"));
+    }
+
+    // The port is back but refuses access (another program holds it, its permissions are not
+    // set yet): the session tries again until it opens.
+    void aPortBackThatRefusesAccessIsTriedAgain()
+    {
+        QTemporaryDir links;
+        QTemporaryDir logs;
+        PluggedPort port(links.filePath(QStringLiteral("ttyProber")));
+        SerialSession session;
+        session.setRetryInterval(50);
+        QSignalSpy interrupted(&session, &SerialSession::interrupted);
+        QSignalSpy retried(&session, &SerialSession::retryFailed);
+        QSignalSpy resumed(&session, &SerialSession::resumed);
+        QVERIFY(session.start({port.path()}, logs.path(), carried));
+        port.pull();
+        QTRY_COMPARE(interrupted.count(), 1);
+        QVERIFY(port.plugIn());
+        // Another program has it first.
+        auto holder = std::make_unique<SerialSession>();
+        QTemporaryDir holderLogs;
+        QVERIFY(holder->start({port.path()}, holderLogs.path(), carried));
+        QTRY_COMPARE(session.retryFault(), PortFault::InUse);
+        const qsizetype said = retried.count();
+        QTest::qWait(200);
+        QVERIFY(session.isWaiting());
+        QCOMPARE(retried.count(), said); // said once, tried again and again
+        holder.reset();
+        QTRY_COMPARE(resumed.count(), 1);
+        QCOMPARE(session.retryFault(), PortFault::None);
+        QVERIFY(port.pty().write("back\r\n"));
+        QTRY_COMPARE(fileBytes(session.logPath()), QByteArray("back\r\n"));
+    }
+
+    // An adapter for which the system reported no serial number is known by its port's name
+    // alone: an adapter that reports one under that name is another.
+    void withoutASerialNumberOnlyTheNameTells()
+    {
+        const QList<PortIdentity> ports = {{QStringLiteral("ttyUSB0"), QStringLiteral("B2")},
+                                           {QStringLiteral("ttyUSB1"), QString()}};
+        QCOMPARE(findSameAdapter(ports, QStringLiteral("/dev/ttyUSB1"), QString()),
+                 std::optional<QString>(QStringLiteral("/dev/ttyUSB1")));
+        QCOMPARE(findSameAdapter(ports, QStringLiteral("/dev/ttyUSB0"), QString()), std::nullopt);
+        QCOMPARE(findSameAdapter(ports, QStringLiteral("ttyUSB0"), QStringLiteral("A1")),
+                 std::nullopt);
+        QCOMPARE(findSameAdapter(ports, QStringLiteral("ttyUSB9"), QStringLiteral("B2")),
+                 std::optional<QString>(QStringLiteral("ttyUSB0")));
+    }
+
+    // The log's folder is gone when the port comes back: the session cannot go on without its
+    // log and ends, saying so, without reading the port.
+    void aFolderGoneWhenThePortComesBackEndsTheSession()
+    {
+        QTemporaryDir links;
+        QTemporaryDir base;
+        const QString logs = base.filePath(QStringLiteral("logs"));
+        QVERIFY(QDir().mkpath(logs));
+        PluggedPort port(links.filePath(QStringLiteral("ttyProber")));
+        SerialSession session;
+        session.setRetryInterval(50);
+        QSignalSpy interrupted(&session, &SerialSession::interrupted);
+        QSignalSpy ended(&session, &SerialSession::ended);
+        QVERIFY(session.start({port.path()}, logs, carried));
+        port.pull();
+        QTRY_COMPARE(interrupted.count(), 1);
+        QVERIFY(QDir(logs).removeRecursively());
+        QVERIFY(port.plugIn());
+        QTRY_COMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().first().value<SerialSession::End>(), SerialSession::End::LogFailed);
+        const QString message = ended.first().at(1).toString();
+        QVERIFY2(message.contains(QStringLiteral("Cannot create a session log in the folder")) &&
+                     message.contains(QStringLiteral("choose another folder in Connect")),
+                 qPrintable(message));
+        QVERIFY(!session.isActive());
+        QCOMPARE(port.pty().readSent(100), QByteArray());
     }
 
     void aLogFolderThatTakesNoFileStopsTheStart_data()
@@ -499,6 +693,28 @@ private slots:
         QCOMPARE(QFileInfo(second.path()).fileName(),
                  QStringLiteral("capture-20260304-050607-3.log"));
         QCOMPARE(fileBytes(existing.fileName()), QByteArray("someone else's"));
+    }
+
+    // The parts of a session after its port came back are named after its first log, in
+    // order; a name taken by another file is skipped, never written to.
+    void thePartsOfASessionAreNamedAfterItsFirstLog()
+    {
+        QTemporaryDir logs;
+        SessionLog first;
+        QVERIFY(first.create(logs.path(), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))));
+        QFile taken(QDir(logs.path()).filePath(QStringLiteral("capture-20260304-050607-3.log")));
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        SessionLog part;
+        QCOMPARE(part.createPart(first.path(), 2), 2);
+        QCOMPARE(QFileInfo(part.path()).fileName(),
+                 QStringLiteral("capture-20260304-050607-2.log"));
+        QCOMPARE(part.createPart(first.path(), 3), 4);
+        QCOMPARE(QFileInfo(part.path()).fileName(),
+                 QStringLiteral("capture-20260304-050607-4.log"));
+        QCOMPARE(part.createPart(logs.filePath(QStringLiteral("gone/capture-x.log")), 2), 0);
+        QVERIFY2(part.errorText().contains(QStringLiteral("Cannot create a session log")),
+                 qPrintable(part.errorText()));
     }
 };
 

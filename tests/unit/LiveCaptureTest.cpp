@@ -460,3 +460,127 @@ TEST(LiveCapture, OddSessionsAgreeWithTheReaderWhereverTheyAreSplit)
         }
     }
 }
+
+// The link to the port is lost and comes back: what arrives after the gap is a part of its
+// own (its own log), read as a capture of its own that carries the table shown's offset.
+// Nothing before the gap joins what comes after it: not a line, not a table.
+TEST(LiveCapture, ALostLinkCutsTheLineAndTheTableArriving)
+{
+    const std::string first = "Optical Offset (to slot 1) 10\r\n" + header + "\r\n" + oneRow + "> ";
+    const std::string secondRow =
+        "   2     2     1900    2000   2100   1950   2050   2150     25.0     ok\r\n";
+    // The cut comes inside a row, at its end before the line break, and after the row whole.
+    const std::string cuts[] = {secondRow.substr(0, 30), secondRow.substr(0, secondRow.size() - 2),
+                                secondRow};
+    for (const std::string& cut : cuts) {
+        SCOPED_TRACE(cut);
+        LiveCapture live(carried);
+        ASSERT_EQ(live.receive(first + "\r\n" + header + "\r\n" + oneRow + cut).change,
+                  TableChange::NewTable);
+        EXPECT_EQ(live.tableState(), LiveTableState::Arriving);
+        EXPECT_EQ(live.linkLost().change, TableChange::None);
+        EXPECT_TRUE(live.lost());
+        EXPECT_TRUE(live.facts().lost);
+        // The port is away, not quiet: the pause completes nothing.
+        EXPECT_EQ(live.quiet().change, TableChange::None);
+        EXPECT_EQ(live.lastComplete()->headerLine, 1u);
+        EXPECT_EQ(live.lastComplete()->rows.size(), 1u);
+
+        // The rest of the row and a prompt after the gap: no row of the cut table, and no
+        // table of their own.
+        const std::string after = secondRow.substr(cut.size()) + "> ";
+        live.linkBack();
+        EXPECT_EQ(live.part(), 1u);
+        EXPECT_EQ(live.text().size(), 0u);
+        EXPECT_EQ(live.receive(after).change, TableChange::None);
+        EXPECT_EQ(live.quiet().change, TableChange::None);
+        EXPECT_EQ(live.end().change, TableChange::None);
+        EXPECT_EQ(live.lastComplete()->headerLine, 1u);
+        EXPECT_EQ(live.lastComplete()->rows.size(), 1u);
+        EXPECT_EQ(live.shownPart(), 0u);
+        EXPECT_EQ(live.shownBytes(), first.size() - 2);
+        EXPECT_EQ(live.text().size(), after.size()) << "the new part holds only its own bytes";
+        EXPECT_EQ(live.tableState(), LiveTableState::Complete);
+        EXPECT_FALSE(live.provisional());
+    }
+}
+
+TEST(LiveCapture, AfterTheGapTheNextTableIsReadFromItsOwnPart)
+{
+    LiveCapture live(carried);
+    const std::string first = "Optical Offset (to slot 1) 10\r\n" + header + "\r\n" + oneRow + "> ";
+    ASSERT_EQ(live.receive(first).change, TableChange::NewTable);
+    live.linkLost();
+    live.linkBack();
+    // No "Optical" line in the new part: the table carries the offset shown, as a log opened
+    // after the one before carries it. Its bytes are the new part's first ones.
+    const std::string second = "> map\r\n" + header + "\r\n" + oneRow + oneRow + "> ";
+    const LiveUpdate update = live.receive(second);
+    ASSERT_EQ(update.change, TableChange::NewTable);
+    ASSERT_TRUE(update.result);
+    EXPECT_EQ(update.result->rows.size(), 2u);
+    EXPECT_EQ(update.result->opticalOffset, 10);
+    EXPECT_EQ(update.result->opticalSource, OpticalSource::CarriedOver);
+    EXPECT_EQ(live.shownPart(), 1u);
+    EXPECT_EQ(live.shownText().get(), &live.text());
+    expectSameLoad(*live.lastComplete(),
+                   readAsFile(std::string_view(second).substr(0, live.shownBytes()),
+                              {10, carried.scrollLines}));
+
+    // A second gap: the part after it starts from this table's offset; a table with its own
+    // line takes that.
+    live.linkLost();
+    live.linkBack();
+    EXPECT_EQ(live.part(), 2u);
+    ASSERT_EQ(
+        live.receive("Optical Offset (to slot 1) 70\r\n" + header + "\r\n" + oneRow + "> ").change,
+        TableChange::NewTable);
+    EXPECT_EQ(live.lastComplete()->opticalOffset, 70);
+    EXPECT_EQ(live.lastComplete()->opticalLine, 0u);
+}
+
+// A table a pause completed is final once the link is lost: rows after the gap never extend
+// it, and an "Optical" line held after it counts for it as when the port goes quiet; one that
+// arrives after the gap never does.
+TEST(LiveCapture, AfterTheGapTheTableShownTakesNothingMore)
+{
+    LiveCapture live(carried);
+    live.receive("Optical Offset (to slot 1) 10\r\n" + header + "\r\n" + oneRow);
+    ASSERT_EQ(live.quiet().change, TableChange::NewTable);
+    EXPECT_TRUE(live.provisional());
+    EXPECT_EQ(live.linkLost().change, TableChange::None);
+    EXPECT_FALSE(live.provisional());
+    live.linkBack();
+    EXPECT_EQ(live.receive(oneRow).change, TableChange::None);
+    EXPECT_EQ(live.quiet().change, TableChange::None);
+    EXPECT_EQ(live.lastComplete()->rows.size(), 1u);
+
+    LiveCapture held(carried);
+    held.receive("Optical Offset (to slot 1) 10\r\n" + header + "\r\n" + oneRow +
+                 "> \r\nOptical Offset (to slot 1) 20\r\n");
+    ASSERT_TRUE(held.heldOptical());
+    EXPECT_EQ(held.linkLost().change, TableChange::OpticalOffset);
+    EXPECT_EQ(held.lastComplete()->opticalOffset, 20);
+    EXPECT_EQ(held.appliedOptical(), 4u);
+    EXPECT_FALSE(held.appliedAtEnd());
+    held.linkBack();
+    EXPECT_EQ(held.receive("> \r\nOptical Offset (to slot 1) 30\r\n").change, TableChange::None);
+    EXPECT_EQ(held.quiet().change, TableChange::None);
+    EXPECT_EQ(held.end().change, TableChange::None);
+    EXPECT_FALSE(held.heldOptical());
+    EXPECT_EQ(held.lastComplete()->opticalOffset, 20);
+}
+
+// The session ends while the link is lost: the part's log ends inside the table it cut.
+TEST(LiveCapture, TheEndWhileLostLeavesTheCutTableCut)
+{
+    LiveCapture live(carried);
+    live.receive("Optical Offset (to slot 1) 10\r\n" + header + "\r\n" + oneRow + "> \r\n" +
+                 header + "\r\n" + oneRow);
+    live.linkLost();
+    EXPECT_EQ(live.end().change, TableChange::None);
+    const SessionFacts facts = live.facts();
+    EXPECT_TRUE(facts.ended);
+    EXPECT_EQ(facts.tableState, LiveTableState::Arriving);
+    EXPECT_EQ(live.lastComplete()->headerLine, 1u);
+}

@@ -201,6 +201,10 @@ std::vector<NotesCase> notesCases()
     provisional.provisional = true;
     SessionFacts provisionalGrowing = session(LiveTableState::Arriving);
     provisionalGrowing.provisional = true;
+    SessionFacts cutByTheLoss = session(LiveTableState::Arriving);
+    cutByTheLoss.lost = true;
+    SessionFacts endedWhileLost = cutByTheLoss;
+    endedWhileLost.ended = true;
     SessionFacts heldLine = session();
     heldLine.held = HeldOptical{6, 500, {}};
     SessionFacts heldUnreadable = session();
@@ -349,6 +353,16 @@ std::vector<NotesCase> notesCases()
          {},
          {},
          {note(K::NextTableArriving)}},
+        // The port lost while a table arrived: that table is cut, never completed; the log
+        // ends inside it should the session end then.
+        {"table_cut_by_the_loss", loaded(), threeRows, cutByTheLoss, {}, {}, {}},
+        {"ended_while_the_port_was_lost",
+         loaded(),
+         threeRows,
+         endedWhileLost,
+         {},
+         {},
+         {note(K::LogEndsInsideTable)}},
         {"provisional", loaded(), threeRows, provisional, {}, {}, {note(K::Provisional)}},
         {"provisional_and_more_rows_arriving",
          loaded(),

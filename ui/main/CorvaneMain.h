@@ -293,6 +293,7 @@ private:
     void showSessionText(std::shared_ptr<const corvane::GrowingCaptureText> text) override;
     void showSessionTable(corvane::LoadResult& table) override;
     void showSessionOffset(const corvane::LoadResult& table) override;
+    void showSessionPart(std::shared_ptr<const corvane::GrowingCaptureText> text) override;
     corvane::ShownSource showSessionLog(const QString& path) override;
     // What the next load carries over (the optical offset and the scroll count); a session
     // starts from it too.

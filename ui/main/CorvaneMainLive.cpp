@@ -126,6 +126,12 @@ void TfrmCorvaneMain::showSessionOffset(const corvane::LoadResult& table)
     UpdateResults();
 }
 
+void TfrmCorvaneMain::showSessionPart(std::shared_ptr<const corvane::GrowingCaptureText> text)
+{
+    mmoOrig->setCapture(std::move(text));
+    FitCaptureScrollBars();
+}
+
 corvane::ShownSource TfrmCorvaneMain::showSessionLog(const QString& path)
 {
     const qint64 topLine = mmoOrig->topLine();

@@ -76,6 +76,9 @@ LiveScreen::LiveScreen(const Parts& parts, LiveScreenWindow& window)
                                 QStringLiteral("Send ETX (Ctrl+C) to the prober"));
     m_sendEsc = makeStripButton(strip, "btnSendEsc", QStringLiteral("Send Esc"),
                                 QStringLiteral("Send ESC to the prober"));
+    m_stopWaiting =
+        makeStripButton(strip, "btnStopWaiting", QStringLiteral("Stop waiting"),
+                        QStringLiteral("End the session instead of waiting for its port"));
     m_provisional = makeLabel(m_parts.resultsPanel, "lblProvisional",
                               QStringLiteral("for now: more rows may follow"), std::nullopt,
                               QColor(0x80, 0x00, 0x00));
@@ -106,6 +109,7 @@ LiveScreen::LiveScreen(const Parts& parts, LiveScreenWindow& window)
     connect(m_sendEtx, &QPushButton::clicked, this, sendEtx);
     connect(m_sendEtxAction, &QAction::triggered, this, sendEtx);
     connect(m_sendEsc, &QPushButton::clicked, this, sendEsc);
+    connect(m_stopWaiting, &QPushButton::clicked, this, [this] { stop(); });
     connect(m_sendEscAction, &QAction::triggered, this, sendEsc);
     // Scrolling up leaves the end; scrolling back down to it follows again.
     connect(m_parts.view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
@@ -134,6 +138,13 @@ LiveScreen::LiveScreen(const Parts& parts, LiveScreenWindow& window)
             [this](const corvane::LiveUpdate& update) {
                 runHandler(m_parts.window, [this, &update] { tableChanged(update); });
             });
+    connect(m_session, &SerialSession::interrupted, this, [this](const QString& message) {
+        runHandler(m_parts.window, [this, &message] { interrupted(message); });
+    });
+    connect(m_session, &SerialSession::retryFailed, this, [this] { showStrip(); });
+    connect(m_session, &SerialSession::resumed, this, [this](const QString& logPath) {
+        runHandler(m_parts.window, [this, &logPath] { resumed(logPath); });
+    });
     connect(m_session, &SerialSession::ended, this,
             [this](SerialSession::End reason, const QString& message) {
                 runHandler(m_parts.window, [this, reason, &message] { ended(reason, message); });
@@ -172,6 +183,8 @@ void LiveScreen::started()
     m_sameTicksTaken = false;
     m_arrived.clear();
     m_echo.clear();
+    m_lostMessage.clear();
+    m_lastGap.clear();
     m_following = true;
     m_sameTicks->hide();
     m_sendEtxAction->setVisible(true);
@@ -211,8 +224,9 @@ void LiveScreen::tell(std::optional<corvane::LoadResult> table,
 {
     const corvane::LiveCapture* capture = m_session->capture();
     corvane::SessionView view;
-    view.logPath = QDir::toNativeSeparators(m_session->logPath());
-    view.text = capture->sharedText();
+    // The log and the text of the part the table shown came from.
+    view.logPath = QDir::toNativeSeparators(m_session->logPath(capture->shownPart()));
+    view.text = capture->shownText();
     view.facts = capture->facts();
     view.shownBytes = capture->shownBytes();
     view.table = std::move(table);
@@ -301,6 +315,7 @@ void LiveScreen::ended(SerialSession::End reason, const QString& message)
     m_sendEtx->hide();
     m_sendEsc->hide();
     m_sameTicks->hide();
+    m_stopWaiting->hide();
 
     QStringList status;
     if (reason != SerialSession::End::Disconnected && !message.isEmpty())
@@ -311,6 +326,8 @@ void LiveScreen::ended(SerialSession::End reason, const QString& message)
     // they are, nothing is read again that would change them.
     try {
         corvane::ShownSource log = m_window.showSessionLog(logPath);
+        if (std::optional<corvane::ShownSource> tableLog = tableLogReadBack())
+            log = std::move(*tableLog);
         const std::optional<corvane::LoadResult>& shown = capture->lastComplete();
         const bool agrees = shown && givesTheSame(*log.text, *shown);
         tell(std::nullopt, std::move(log), agrees);
@@ -325,17 +342,25 @@ void LiveScreen::showStrip()
 {
     if (!active())
         return;
-    const QString port = corvane::live::portDisplayName(m_settings.portName);
+    const bool waiting = m_session->isWaiting();
     QStringList status;
-    status << QStringLiteral("Connected to %1 at %2. %3 bytes received. Log: %4")
-                  .arg(port, describePortSettings(m_settings),
-                       QLocale::system().toString(m_session->bytesReceived()),
-                       QFileInfo(m_session->logPath()).fileName());
+    if (waiting) {
+        status << interruptionLines();
+    } else {
+        const QString port = corvane::live::portDisplayName(m_session->settings().portName);
+        status << QStringLiteral("Connected to %1 at %2. %3 bytes received. Log: %4")
+                      .arg(port, describePortSettings(m_settings),
+                           QLocale::system().toString(m_session->bytesReceived()),
+                           QFileInfo(m_session->logPath()).fileName());
+        if (!m_lastGap.isEmpty())
+            status << m_lastGap;
+    }
     if (m_settings.localEcho && !m_echo.isEmpty())
         status << QStringLiteral("Typed: %1").arg(m_echo);
     m_toEnd->setVisible(!m_following);
-    m_sendEtx->setVisible(true);
-    m_sendEsc->setVisible(true);
+    m_sendEtx->setVisible(!waiting);
+    m_sendEsc->setVisible(!waiting);
+    m_stopWaiting->setVisible(waiting);
     m_parts.strip->setStatusMessages(status);
 }
 

@@ -47,6 +47,9 @@ public:
     // The session's log, read as a file, becomes the capture on the Input page; the table, the
     // ticks and the results stay. Throws when it cannot be read.
     virtual corvane::ShownSource showSessionLog(const QString& path) = 0;
+    // The session's next part (after its port came back) in the capture view: the table, the
+    // ticks and the results stay.
+    virtual void showSessionPart(std::shared_ptr<const corvane::GrowingCaptureText> text) = 0;
     // What a load carries into the next; a session starts from it.
     virtual corvane::ReaderState readerState() const = 0;
 
@@ -104,6 +107,15 @@ private:
     // The session's state in the strip: the port, the bytes received, what was typed.
     void showStrip();
 
+    // The port went away and the session waits for it; it came back (LiveScreenWaiting.cpp).
+    void interrupted(const QString& message);
+    void resumed(const QString& logPath);
+    // What the strip says of the loss while waiting, and of the last gap once the port is back.
+    QStringList interruptionLines() const;
+    // Once the session ended: the log of the table shown when it is not the last one, read
+    // back for the record.
+    std::optional<corvane::ShownSource> tableLogReadBack() const;
+
     // Typing into the capture view.
     bool typed(QKeyEvent* key);
     void paste();
@@ -117,6 +129,9 @@ private:
     QPushButton* m_toEnd;
     QPushButton* m_sendEtx;
     QPushButton* m_sendEsc;
+    QPushButton* m_stopWaiting;
+    QString m_lostMessage; // why the port was lost last
+    QString m_lastGap;     // what the strip says of the last gap once the port is back
     QLabel* m_provisional; // beside the New Value
     QAction* m_sendEtxAction;
     QAction* m_sendEscAction;
