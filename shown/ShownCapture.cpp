@@ -94,22 +94,26 @@ void ShownCapture::sessionShowed(SessionView view)
     const bool sameFacts = m_session && *m_session == view.facts;
     m_session = view.facts;
     const bool newTable = view.table.has_value();
-    if (view.table)
+    if (view.table) {
+        m_place = {}; // the session's own table is its last
         takeTable(std::move(*view.table), view.logPath, m_carriedIntoSession);
+    }
+    // A table chosen before the last keeps the first bytes that give it.
+    const bool earlier = showsEarlierTable();
 
     ShownSource source;
     source.carriedIn = view.carriedIn;
     if (view.logReadBack) {
         source = ShownSource::file(view.logPath, std::move(view.logReadBack), view.logStamp);
-        source.firstBytes = m_table ? view.shownBytes : 0;
-        source.firstBytesOnly = m_table && !view.wholeLogAgrees;
+        source.firstBytes = earlier ? m_source.firstBytes : m_table ? view.shownBytes : 0;
+        source.firstBytesOnly = earlier || (m_table && !view.wholeLogAgrees);
         source.carriedFrom = m_carriedIntoSession;
     } else {
         source.kind = ShownSource::Kind::Session;
         source.carriedFrom = m_carriedIntoSession;
         source.path = view.logPath;
         source.growing = view.text;
-        source.firstBytes = view.shownBytes;
+        source.firstBytes = earlier ? m_source.firstBytes : view.shownBytes;
     }
     const bool sameSource = !newSession && source.kind == m_source.kind &&
                             source.firstBytes == m_source.firstBytes &&
@@ -145,8 +149,9 @@ ShownState ShownCapture::state() const
     case LoadOutcome::Loaded:
         break;
     }
-    return sessionRunning() && m_session->provisional ? ShownState::Provisional
-                                                      : ShownState::Complete;
+    return sessionRunning() && m_session->provisional && !showsEarlierTable()
+               ? ShownState::Provisional
+               : ShownState::Complete;
 }
 
 std::vector<NumbersNote> ShownCapture::notes() const
@@ -157,7 +162,18 @@ std::vector<NumbersNote> ShownCapture::notes() const
     facts.carriedFrom = m_opticalFrom.toStdString();
     if (m_source.text)
         facts.writersUnchecked = m_source.text->writersUnchecked();
-    facts.session = m_session ? &*m_session : nullptr;
+    // What a session says of its last table (held or applied "Optical" lines, more rows to
+    // come) is not said of an earlier one.
+    std::optional<SessionFacts> session = m_session;
+    if (session && showsEarlierTable()) {
+        SessionFacts s;
+        s.tableState = session->tableState;
+        s.ended = session->ended;
+        s.endsInsideLine = session->endsInsideLine;
+        s.lost = session->lost;
+        session = s;
+    }
+    facts.session = session ? &*session : nullptr;
     facts.tableNumber = m_place.number;
     facts.tableCount = m_place.count;
     return numbersNotes(facts);

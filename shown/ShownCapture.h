@@ -125,8 +125,9 @@ public:
     // A capture file was read (Open Log, Reload): `table` is the reader's result for it, its
     // rows taken by the slot table.
     void captureRead(ShownSource source, LoadResult table);
-    // Another table of the same capture file was chosen (`firstBytes`: the first bytes that
-    // give it as the last table, 0 for the last one); it is read from what the capture was.
+    // Another table of the same capture file, or of a running session's text, was chosen
+    // (`firstBytes`: the first bytes that give it as the last table, 0 for a file's last one);
+    // it is read from what the capture was. A session's next table is shown as its last again.
     void tableChosen(LoadResult table, TablePlace place, std::size_t firstBytes);
     // The table the one shown is compared with; nothing: none. A newly read capture or a new
     // session has none.
@@ -142,6 +143,8 @@ public:
     // a capture was read, and in a session until its first table.
     const std::optional<LoadResult>& table() const { return m_table; }
     const TablePlace& place() const { return m_place; }
+    // A table before the capture's last is shown: a session's updates of its last table wait.
+    bool showsEarlierTable() const { return !m_place.last(); }
     const std::optional<ShownComparison>& comparison() const { return m_comparison; }
     // The comparison table over the slot numbers ticked now; nothing without a comparison or
     // when it could not be read.

@@ -477,7 +477,6 @@ void TfrmCorvaneMain::ShownChanged()
     FSaveNote.clear(); // said of what was shown before
     ShowNotes(true);
     // The choosers follow the comparison a session sets by itself.
-    pnlTables->setTableChoice(!FShown->sessionRunning());
     const std::optional<corvane::ShownComparison>& comparison = FShown->comparison();
     const std::optional<std::size_t> compared =
         comparison ? std::optional(comparison->place.number - 1) : std::nullopt;

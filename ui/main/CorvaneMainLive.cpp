@@ -111,8 +111,10 @@ void TfrmCorvaneMain::showSessionTable(corvane::LoadResult& table)
         table.outcome != corvane::LoadOutcome::Failed)
         ReadOpticalOffset(table);
     FScrollLines = table.scrollLines;
-    // A new table of the session is the last one shown, as after Open Log.
-    if (!FShown->table() || FShown->table()->headerLine != table.headerLine)
+    // A new table of the session is the last one shown, as after Open Log; so is its last
+    // table chosen again after an earlier one.
+    if (!FShown->table() || FShown->table()->headerLine != table.headerLine ||
+        FShown->showsEarlierTable())
         pnlTables->showLast(table.headerLine, [this] { return ListTables(); });
     dtmData.takeLoad(table.outcome, std::move(table.rows)); // ticks the first slot
     if (table.outcome == corvane::LoadOutcome::Failed)

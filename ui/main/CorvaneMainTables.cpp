@@ -55,14 +55,23 @@ void TfrmCorvaneMain::ShowChosenTable(std::size_t index)
 {
     const std::vector<ListedTable>& tables = pnlTables->tables();
     const corvane::ShownSource& source = FShown->source();
-    const std::shared_ptr<const corvane::CaptureText> text = source.text;
+    const std::shared_ptr<const corvane::IndexedCaptureLines> text = shownText(source);
     if (!text || index >= tables.size())
         return;
+    const bool last = index + 1 == tables.size();
+    if (last && source.growing && FLiveScreen) {
+        // A running session's last table is the one it reads as more arrives.
+        FLiveScreen->showLastTable();
+        CompareWith(pnlTables->comparedIndex());
+        return;
+    }
     const corvane::MappingTable& chosen = tables[index].table;
     corvane::LoadResult result = corvane::loadMappingTable(*text, chosen, source.carriedIn);
-    const bool last = index + 1 == tables.size();
     const std::optional<corvane::UserFacingError> failure = result.error;
     LoadMappingRows(result);
+    // A session's view follows its end; the user asked for an earlier table's lines.
+    if (source.growing && FLiveScreen)
+        FLiveScreen->readBackTo(static_cast<qint64>(FScrollLines) + 1);
     grdResults->fitColumnsToRows();
     FShown->tableChosen(std::move(result), {index + 1, tables.size()},
                         last ? 0 : corvane::bytesGivingTable(*text, chosen));

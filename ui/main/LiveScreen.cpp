@@ -11,6 +11,7 @@
 #include "Windows1252.h"
 
 #include "CaptureText.h"
+#include "GrowingCaptureText.h"
 #include "LiveCapture.h"
 #include "ResultLabels.h"
 #include "SerialSession.h"
@@ -124,6 +125,9 @@ LiveScreen::LiveScreen(const Parts& parts, LiveScreenWindow& window)
     // A table complete only for now is marked beside the New Value.
     connect(&m_parts.shown, &corvane::ShownCapture::changed, this, [this] {
         m_provisional->setVisible(m_parts.shown.state() == corvane::ShownState::Provisional);
+        // The offer is of the last table's ticks.
+        if (m_parts.shown.showsEarlierTable())
+            m_sameTicks->hide();
     });
 
     m_catchUp.setSingleShot(true);
@@ -244,6 +248,14 @@ void LiveScreen::tableChanged(const corvane::LiveUpdate& update)
     if (!update.result)
         return;
     catchUp();
+    const bool newTable = update.change == corvane::TableChange::NewTable;
+    const bool earlierShown = m_parts.shown.showsEarlierTable();
+    if (earlierShown && !newTable) {
+        // The user reads an earlier table: the last one's rows and offset wait until it is
+        // chosen again (it is then read as it stands).
+        tell();
+        return;
+    }
     corvane::LoadResult result = *update.result;
     // The rows on screen are the whole table unless the read before failed.
     const std::optional<corvane::LoadResult>& before = m_parts.shown.table();
@@ -260,11 +272,13 @@ void LiveScreen::tableChanged(const corvane::LiveUpdate& update)
         return;
     }
     std::set<std::int32_t> ticks = tickedSlots(m_parts.table);
-    const bool newTable = update.change == corvane::TableChange::NewTable;
     // The offer stays while the table grows (a pause may have cut it before its last rows).
     const bool offered = newTable || !m_sameTicks->isHidden();
     if (newTable) {
-        if (m_parts.table.recordCount() > 0)
+        // The ticks of an earlier table shown are not those of the table before.
+        if (earlierShown)
+            m_previousTicks.clear();
+        else if (m_parts.table.recordCount() > 0)
             m_previousTicks = ticks;
         m_sameTicksTaken = false;
     } else if (m_sameTicksTaken) {
@@ -275,12 +289,17 @@ void LiveScreen::tableChanged(const corvane::LiveUpdate& update)
     // The table before a new one is how the machine was found before the value just typed.
     std::optional<corvane::ShownComparison> previous;
     if (newTable) {
-        if (before && before->outcome == corvane::LoadOutcome::Loaded && !m_arrived.empty()) {
-            corvane::LoadResult earlier = *before;
+        std::optional<corvane::LoadResult> earlier;
+        if (earlierShown) {
+            earlier = lastTableReadAgain();
+        } else if (before) {
+            earlier = *before;
             const std::span<const corvane::SlotRecord> rows = m_parts.table.records();
-            earlier.rows.assign(rows.begin(), rows.end());
+            earlier->rows.assign(rows.begin(), rows.end());
+        }
+        if (earlier && earlier->outcome == corvane::LoadOutcome::Loaded && !m_arrived.empty()) {
             previous = corvane::ShownComparison::of({m_arrived.size(), m_arrived.size() + 1},
-                                                    std::move(earlier));
+                                                    std::move(*earlier));
             previous->arrived = m_arrived.rbegin()->second;
         }
         m_arrived[result.headerLine] = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
@@ -294,6 +313,40 @@ void LiveScreen::tableChanged(const corvane::LiveUpdate& update)
     tell(std::move(result));
     if (previous && !m_parts.shown.comparisonChosen())
         m_parts.shown.compareWith(std::move(previous));
+}
+
+std::optional<corvane::LoadResult> LiveScreen::lastTableReadAgain() const
+{
+    const corvane::ShownSource& source = m_parts.shown.source();
+    if (!source.growing || m_arrived.empty())
+        return std::nullopt;
+    const std::size_t header = m_arrived.rbegin()->first;
+    for (const corvane::MappingTable& table : corvane::listMappingTables(*source.growing)) {
+        if (table.headerLine == header)
+            return corvane::loadMappingTable(*source.growing, table, m_carriedIn);
+    }
+    return std::nullopt;
+}
+
+void LiveScreen::showLastTable()
+{
+    const std::optional<corvane::LoadResult>& last = m_session->capture()->lastComplete();
+    if (!last)
+        return;
+    corvane::LoadResult result = *last;
+    m_window.showSessionTable(result); // ticks the first slot
+    m_sameTicks->hide();
+    tell(std::move(result));
+}
+
+void LiveScreen::readBackTo(qint64 topLine)
+{
+    const corvane::LiveCapture* capture = m_session->capture();
+    if (!active() || capture->shownPart() != capture->part())
+        return;
+    m_following = false;
+    m_parts.view->setTopLine(topLine);
+    showStrip();
 }
 
 QString LiveScreen::arrivedAt(std::size_t headerLine) const

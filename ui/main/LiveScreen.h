@@ -89,6 +89,11 @@ public:
     // When the session's table with its header on `headerLine` arrived ("HH:mm:ss"); empty for
     // one it did not show.
     QString arrivedAt(std::size_t headerLine) const;
+    // The session's last table shown again, as when it arrived (the user chose it back).
+    void showLastTable();
+    // An earlier table was chosen: the view leaves the end for `topLine` when it shows the
+    // part that table is in.
+    void readBackTo(qint64 topLine);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -99,6 +104,9 @@ private:
     void grew();
     void catchUp();
     void tableChanged(const corvane::LiveUpdate& update);
+    // The session's last table read again from its text (its rows are not on screen while the
+    // user reads an earlier one); nothing before the first.
+    std::optional<corvane::LoadResult> lastTableReadAgain() const;
     void ended(corvane::live::SerialSession::End reason, const QString& message);
     // Tells the window's ShownCapture how the session stands; `table` when the table shown
     // changed, `log` once the session's log was read back after its end.

@@ -104,11 +104,6 @@ void TableChoosers::clear()
     setEnabled(false);
 }
 
-void TableChoosers::setTableChoice(bool enabled)
-{
-    cboTable->setEnabled(enabled);
-}
-
 const std::vector<ListedTable>& TableChoosers::tables()
 {
     list();

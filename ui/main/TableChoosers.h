@@ -57,8 +57,6 @@ public:
     void showLast(std::size_t headerLine, Lister lister);
     // Nothing to choose: no table, or the capture failed to read.
     void clear();
-    // Whether the user may choose another table to show (not while a session runs).
-    void setTableChoice(bool enabled);
 
     // The tables, listed now when they were not yet.
     const std::vector<ListedTable>& tables();
