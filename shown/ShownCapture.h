@@ -110,10 +110,10 @@ enum class ShownState
 // hear of every change by changed().
 //
 // The table shown is the reader's result for one table of the source's first firstBytes bytes:
-// the last table, or one chosen among the capture's tables (a file source with the first bytes
-// that give it). A comparison table is a second result held here with its place. A session
-// whose port came back gives the log of the part the table shown came from (a new part's text:
-// as a new session, carrying the offset shown).
+// the last table, or one chosen among the capture's tables (of a file or a session, with the
+// first bytes that give it). A comparison table is a second result held here with its place. A
+// session whose port came back gives the log of the part the table shown came from (a new part's
+// text: as a new session, carrying the offset shown).
 class ShownCapture : public QObject
 {
     Q_OBJECT
