@@ -42,8 +42,10 @@ std::vector<ListedTable> TfrmCorvaneMain::ListTables() const
     const bool session = FShown->source().kind == corvane::ShownSource::Kind::Session;
     const std::size_t shownHeader = FShown->table() ? FShown->table()->headerLine : 0;
     for (const corvane::MappingTable& table : corvane::listMappingTables(*text)) {
-        // A session's table after the one shown is still arriving.
-        if (session && table.headerLine > shownHeader)
+        // A session's table after its last complete one is still arriving: after the one
+        // shown, or, while an earlier table is shown, after as many as were complete then.
+        if (session && (FShown->showsEarlierTable() ? listed.size() == FShown->place().count
+                                                    : table.headerLine > shownHeader))
             break;
         listed.push_back(
             {table, session && FLiveScreen ? FLiveScreen->arrivedAt(table.headerLine) : QString()});
