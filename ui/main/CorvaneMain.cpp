@@ -347,12 +347,8 @@ void TfrmCorvaneMain::OpenCaptureFile(const QString& path)
     source.carriedIn = carriedIn;
     FShown->captureRead(std::move(source), std::move(result));
     const QPointer<QWidget> focused = QApplication::focusWidget();
-    if (!failure) {
-        dtmData.tblData.first();
-        // Making the first row current opens its tick box, which takes the keyboard focus.
-        if (dtsData->rowCount() > 0)
-            grdResults->setCurrentIndex(dtsData->index(0, SlotTableModel::Select));
-    }
+    if (!failure)
+        MakeFirstRowCurrent(); // its tick box takes the keyboard focus
     // The keys go on in what was loaded (Page Down reads the capture, Space ticks a slot); on
     // a page without such a control they stay where they were.
     if (!FocusShownPage() && focused)
@@ -398,6 +394,13 @@ void TfrmCorvaneMain::CaptureLeaseReleased()
         FReloadBar->captureDamaged();
     else if (FCaptureLines->mayHaveChanged())
         FReloadBar->captureMayHaveChanged();
+}
+
+void TfrmCorvaneMain::MakeFirstRowCurrent()
+{
+    dtmData.tblData.first();
+    if (dtsData->rowCount() > 0)
+        grdResults->setCurrentIndex(dtsData->index(0, SlotTableModel::Select));
 }
 
 void TfrmCorvaneMain::LoadMappingRows(corvane::LoadResult& result)

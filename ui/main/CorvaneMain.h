@@ -202,6 +202,8 @@ private:
     // The capture reader's steps, applied to the one load result: the table takes its rows.
     // A row that cannot be read ends them; the caller reports the failure.
     void LoadMappingRows(corvane::LoadResult& result);
+    // Makes the first row of a newly loaded table the grid's current one.
+    void MakeFirstRowCurrent();
     // The index of the last mapping header, 0 when there is none; reads the optical offset
     // first, in every case (ReadOpticalOffset).
     std::size_t FindMappingHeader(const corvane::LoadResult& result);

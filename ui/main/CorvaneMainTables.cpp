@@ -81,9 +81,7 @@ void TfrmCorvaneMain::ShowChosenTable(std::size_t index)
     CompareWith(pnlTables->comparedIndex());
     if (failure)
         throw *failure;
-    dtmData.tblData.first();
-    if (dtsData->rowCount() > 0)
-        grdResults->setCurrentIndex(dtsData->index(0, SlotTableModel::Select));
+    MakeFirstRowCurrent();
 }
 
 void TfrmCorvaneMain::CompareWith(std::optional<std::size_t> index)
